@@ -1,0 +1,150 @@
+#include "NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace trelvix {
+
+void AppendFloat(std::string& out, double value) {
+    if (value == 0) {
+        out.push_back('0');
+        return;
+    }
+    if (!std::isfinite(value)) {
+        out += std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+        return;
+    }
+    // 15 significant digits, correctly rounded, then the general form.
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const char* p = sci;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    }
+    char digits[16];
+    int nDigits = 0;
+    digits[nDigits++] = *p++;
+    if (*p == '.') {
+        ++p;
+        while (*p != 'e') digits[nDigits++] = *p++;
+    }
+    ++p;  // 'e'
+    int exponent = 0;
+    std::from_chars(*p == '+' ? p + 1 : p, res.ptr, exponent);
+    while (nDigits > 1 && digits[nDigits - 1] == '0') --nDigits;
+
+    if (negative) out.push_back('-');
+    if (exponent < -5 || exponent >= 15) {
+        out.push_back(digits[0]);
+        if (nDigits > 1) {
+            out.push_back('.');
+            out.append(digits + 1, static_cast<size_t>(nDigits - 1));
+        }
+        out.push_back('E');
+        if (exponent < 0) out.push_back('-');
+        AppendInt(out, exponent < 0 ? -exponent : exponent);
+    } else if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out.append(digits, static_cast<size_t>(nDigits));
+    } else {
+        const int intDigits = exponent + 1;
+        for (int i = 0; i < intDigits; ++i) out.push_back(i < nDigits ? digits[i] : '0');
+        if (nDigits > intDigits) {
+            out.push_back('.');
+            out.append(digits + intDigits, static_cast<size_t>(nDigits - intDigits));
+        }
+    }
+}
+
+std::string FloatToStr(double value) {
+    std::string out;
+    AppendFloat(out, value);
+    return out;
+}
+
+void AppendInt(std::string& out, int64_t value) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
+std::string IntToStr(int64_t value) {
+    std::string out;
+    AppendInt(out, value);
+    return out;
+}
+
+std::optional<int32_t> TryStrToInt(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size()) return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+std::optional<double> TryStrToFloat(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    text = text.substr(b, e - b);
+    if (text.empty()) return std::nullopt;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    // Only digits, one point and an exponent: no "inf", "nan" or hex forms.
+    if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value,
+                                     std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow does not convert.
+        bool anyNonZeroBeforeE = false;
+        for (char c : text) {
+            if (c == 'e' || c == 'E') break;
+            if (c >= '1' && c <= '9') anyNonZeroBeforeE = true;
+        }
+        size_t ePos = text.find_first_of("eE");
+        if (ePos != std::string_view::npos && ePos + 1 < text.size() && text[ePos + 1] == '-')
+            value = 0;
+        else if (anyNonZeroBeforeE)
+            return std::nullopt;
+    } else if (res.ec != std::errc{}) {
+        return std::nullopt;
+    }
+    if (res.ptr != text.data() + text.size()) {
+        // from_chars stops before a trailing point ("5."); accept that one form.
+        if (!(res.ptr + 1 == text.data() + text.size() && *res.ptr == '.')) return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+long double RoundHalfEven(long double value) { return std::nearbyintl(value); }
+
+long double RoundHalfEvenTo(long double value, int decimals) {
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    return std::nearbyintl(value * scale) / scale;
+}
+
+}  // namespace trelvix

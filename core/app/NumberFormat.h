@@ -1,0 +1,27 @@
+#pragma once
+// Number <-> text without the C locale: "." always, general form with at
+// most 15 significant digits, exponent form below 0.00001.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trelvix {
+
+std::string FloatToStr(double value);
+void AppendFloat(std::string& out, double value);
+void AppendInt(std::string& out, int64_t value);
+std::string IntToStr(int64_t value);
+
+// Whole number with optional sign, decimal digits only, in 32-bit range.
+std::optional<int32_t> TryStrToInt(std::string_view text);
+// Decimal number with "." and optional exponent; blanks around it allowed.
+std::optional<double> TryStrToFloat(std::string_view text);
+
+// Rounding to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double value);
+long double RoundHalfEven(long double value);
+// Rounds halves to even at `decimals` places (two for the journey distance).
+long double RoundHalfEvenTo(long double value, int decimals);
+
+}  // namespace trelvix

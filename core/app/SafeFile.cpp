@@ -1,0 +1,123 @@
+#include "SafeFile.h"
+
+#include "TrelvixError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trelvix {
+
+namespace {
+constexpr size_t FlushSize = 1 << 20;
+}
+
+TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string errorText)
+    : target_(std::move(target)), errorText_(std::move(errorText)) {
+    std::string pattern = (target_.parent_path().empty() ? std::filesystem::path(".")
+                                                         : target_.parent_path()) /
+                          ("." + target_.filename().string() + ".XXXXXX");
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) Fail(errno);
+    temp_ = pattern;
+    // Keep the permissions of the file we replace; a new file gets the usual ones.
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+    buffer_.reserve(FlushSize);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void TAtomicFileWriter::Fail(int err) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    throw ETrelvixError(TErrorKind::FileWrite, errorText_, std::strerror(err));
+}
+
+void TAtomicFileWriter::Write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > FlushSize && !buffer_.empty()) {
+        Write({});
+    }
+    if (bytes.size() >= FlushSize || (bytes.empty() && !buffer_.empty())) {
+        std::string_view chunks[2] = {buffer_, bytes};
+        for (std::string_view chunk : chunks) {
+            while (!chunk.empty()) {
+                const ssize_t n = ::write(fd_, chunk.data(), chunk.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    Fail(errno);
+                }
+                chunk.remove_prefix(static_cast<size_t>(n));
+            }
+        }
+        buffer_.clear();
+        return;
+    }
+    buffer_.append(bytes);
+}
+
+void TAtomicFileWriter::Commit() {
+    Write({});
+    if (::fdatasync(fd_) != 0 && errno != EINVAL) Fail(errno);
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        Fail(errno);
+    }
+    fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+    temp_.clear();
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
+                         const std::string& errorText) {
+    TAtomicFileWriter writer(target, errorText);
+    writer.Write(content);
+    writer.Commit();
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, const std::string& errorText) {
+    out.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        throw ETrelvixError(TErrorKind::FileRead, errorText, std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw ETrelvixError(TErrorKind::FileRead, errorText, std::strerror(EISDIR));
+    }
+    if (st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
+    size_t used = 0;
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() < 4096 ? 65536 : out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            out.clear();
+            throw ETrelvixError(TErrorKind::FileRead, errorText, std::strerror(err));
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(used);
+    return true;
+}
+
+}  // namespace trelvix

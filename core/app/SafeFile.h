@@ -1,0 +1,40 @@
+#pragma once
+// Replacing a user's file safely: the new content goes to a temporary file in
+// the same folder, is flushed to disk and then renamed over the old file, so
+// a crash or a full disk leaves either the old file or the new one.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace trelvix {
+
+class TAtomicFileWriter {
+public:
+    // Opens a temporary file beside `target`. Throws ETrelvixError(FileWrite)
+    // with `errorText` (which names the file) and the system's reason.
+    TAtomicFileWriter(std::filesystem::path target, std::string errorText);
+    ~TAtomicFileWriter();  // removes the temporary file unless committed
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    void Write(std::string_view bytes);
+    // Flushes, syncs and renames over the target.
+    void Commit();
+
+private:
+    void Fail(int err);
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::string errorText_;
+    std::string buffer_;
+    int fd_ = -1;
+};
+
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
+                         const std::string& errorText);
+
+// Whole file into memory; throws ETrelvixError(FileRead) with errorText.
+// Returns false (and leaves out empty) when the file does not exist.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, const std::string& errorText);
+
+}  // namespace trelvix

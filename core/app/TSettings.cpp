@@ -1,0 +1,100 @@
+#include "TSettings.h"
+
+#include "TrelvixError.h"
+
+#include <cstring>
+
+namespace trelvix {
+
+namespace {
+
+std::vector<uint8_t> DoubleBytes(double value) {
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &value, 8);  // little-endian on every target we build for
+    return bytes;
+}
+
+}  // namespace
+
+TSettingsStore::TSettingsStore(TRegistryStore& machine, TRegistryStore& user, TFileExists fileExists)
+    : machine_(machine), user_(user), fileExists_(std::move(fileExists)) {}
+
+std::optional<std::string> TSettingsStore::DataModuleCreate(TSettings& settings,
+                                                            const std::string& applicationTitle) {
+    // Writers need the key even when the browser step fails.
+    keyPath_ = "\\Software\\" + applicationTitle.substr(0, 255);
+    std::optional<std::string> error;
+    try {
+        BrowserLimit();
+        try {
+            ReadSettings(settings);
+        } catch (const ETrelvixError&) {
+            // Settings that could not be read keep their initial values.
+        }
+    } catch (const ETrelvixError& e) {
+        error = e.FullMessage();
+    }
+    // The exports divide by the interval: a stored 0 or a missing value reads as 1.
+    settings.RecordInterval = UsableRecordInterval(settings.RecordInterval);
+    return error;
+}
+
+void TSettingsStore::BrowserLimit() {
+    // Raises the browser's script limit so the map page's long loops run.
+    if (user_.KeyExists(BrowserKey) && user_.ValueExists(BrowserKey, MaxScriptStatements)) {
+        if (user_.ReadInteger(BrowserKey, MaxScriptStatements) < ScriptStatementsFloor)
+            user_.WriteValue(BrowserKey, MaxScriptStatements, TRegValue::FromDWord(ScriptStatementsFloor));
+        return;
+    }
+    user_.CreateKey(BrowserKey);
+    user_.WriteValue(BrowserKey, MaxScriptStatements, TRegValue::FromDWord(ScriptStatementsFloor));
+}
+
+void TSettingsStore::ReadSettings(TSettings& settings) {
+    if (machine_.KeyExists(keyPath_)) {
+        if (machine_.ValueExists(keyPath_, "TimeZoneDifferent"))
+            settings.TimeZoneDifferent = machine_.ReadInteger(keyPath_, "TimeZoneDifferent");
+        if (machine_.ValueExists(keyPath_, "RecordInterval"))
+            settings.RecordInterval = machine_.ReadInteger(keyPath_, "RecordInterval");
+        if (machine_.ValueExists(keyPath_, "DayLightSavingTime")) {
+            const std::vector<uint8_t> bytes = machine_.ReadBinary(keyPath_, "DayLightSavingTime");
+            if (bytes.size() != 8)
+                throw ETrelvixError(TErrorKind::Settings, "Invalid data type for 'DayLightSavingTime'");
+            std::memcpy(&settings.DayLightSavingTime, bytes.data(), 8);
+        }
+        if (machine_.ValueExists(keyPath_, "MesureUnit"))
+            settings.MesureUnit = machine_.ReadInteger(keyPath_, "MesureUnit");
+        if (machine_.ValueExists(keyPath_, "GoogleEarthPath"))
+            settings.GoogleEarthPath = machine_.ReadString(keyPath_, "GoogleEarthPath");
+        return;
+    }
+    settings.TimeZoneDifferent = 0;
+    settings.RecordInterval = 1;
+    settings.MesureUnit = 0;
+    settings.DayLightSavingTime = 0.0;
+    machine_.CreateKey(keyPath_);
+    machine_.WriteValue(keyPath_, "TimeZoneDifferent", TRegValue::FromDWord(0));
+    machine_.WriteValue(keyPath_, "RecordInterval", TRegValue::FromDWord(1));
+    machine_.WriteValue(keyPath_, "MesureUnit", TRegValue::FromDWord(0));
+    machine_.WriteValue(keyPath_, "DayLightSavingTime", TRegValue::FromBinary(DoubleBytes(0.0)));
+    settings.GoogleEarthPath = DefaultGoogleEarthPath;
+    if (fileExists_ && fileExists_(settings.GoogleEarthPath))
+        machine_.WriteValue(keyPath_, "GoogleEarthPath", TRegValue::FromString(settings.GoogleEarthPath));
+}
+
+void TSettingsStore::WriteDownload(double dayLightSaving, int32_t mesureUnit) {
+    machine_.WriteValue(keyPath_, "DaylightSavingtime", TRegValue::FromBinary(DoubleBytes(dayLightSaving)));
+    machine_.WriteValue(keyPath_, "MesureUnit", TRegValue::FromDWord(static_cast<uint32_t>(mesureUnit)));
+}
+
+void TSettingsStore::WriteKmz(int32_t recordInterval, int32_t timeZoneDifferent) {
+    machine_.WriteValue(keyPath_, "RecordInterval", TRegValue::FromDWord(static_cast<uint32_t>(recordInterval)));
+    machine_.WriteValue(keyPath_, "TimeZoneDifferent",
+                        TRegValue::FromDWord(static_cast<uint32_t>(timeZoneDifferent)));
+}
+
+void TSettingsStore::WriteGoogleEarthPath(const std::string& path) {
+    machine_.WriteValue(keyPath_, "GoogleEarthPath", TRegValue::FromString(path));
+}
+
+}  // namespace trelvix
