@@ -1,0 +1,166 @@
+#include "app/TSettings.h"
+
+#include "../TestFiles.h"
+#include "app/TrelvixError.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+const std::string Key = "\\Software\\Trelvix";
+const std::string Browser = TSettingsStore::BrowserKey;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    test::TTempDir dir;
+    TRegistryStore machine{dir / "HKEY_LOCAL_MACHINE.reg"};
+    TRegistryStore user{dir / "HKEY_CURRENT_USER.reg"};
+    bool googleEarthInstalled = false;
+
+    std::optional<std::string> Create(TSettings& s) {
+        TSettingsStore store(machine, user, [this](const std::string& path) {
+            return googleEarthInstalled && path == TSettingsStore::DefaultGoogleEarthPath;
+        });
+        return store.DataModuleCreate(s, "Trelvix");
+    }
+    // What a fresh process would read from the hive files.
+    TRegistryStore Reopen(const char* name) { return TRegistryStore(dir / name); }
+};
+
+TEST_F(SettingsTest, FirstRunWritesTheDefaultsInOrder) {
+    TSettings s;
+    EXPECT_FALSE(Create(s).has_value());
+    EXPECT_EQ(s.TimeZoneDifferent, 0);
+    EXPECT_EQ(s.RecordInterval, 1);
+    EXPECT_EQ(s.MesureUnit, 0);
+    EXPECT_EQ(s.DayLightSavingTime, 0.0);
+    EXPECT_EQ(s.GoogleEarthPath, TSettingsStore::DefaultGoogleEarthPath);  // kept in memory either way
+    EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"),
+              "; Trelvix settings hive\n"
+              "\n[\\Software\\Trelvix]\n"
+              "\"TimeZoneDifferent\"=dword:00000000\n"
+              "\"RecordInterval\"=dword:00000001\n"
+              "\"MesureUnit\"=dword:00000000\n"
+              "\"DayLightSavingTime\"=hex:00,00,00,00,00,00,00,00\n");
+    EXPECT_EQ(Reopen("HKEY_CURRENT_USER.reg").ReadInteger(Browser, "MaxScriptStatements"), 50000000);
+}
+
+TEST_F(SettingsTest, FirstRunRecordsGoogleEarthOnlyWhenInstalled) {
+    googleEarthInstalled = true;
+    TSettings s;
+    Create(s);
+    EXPECT_EQ(Reopen("HKEY_LOCAL_MACHINE.reg").ReadString(Key, "googleearthpath"),
+              TSettingsStore::DefaultGoogleEarthPath);
+}
+
+TEST_F(SettingsTest, SecondRunReadsBackWithoutWriting) {
+    {
+        TSettings first;
+        Create(first);
+        TSettingsStore store(machine, user, nullptr);
+        TSettings again;
+        store.DataModuleCreate(again, "Trelvix");
+        store.WriteDownload(1.5, 1);  // the name's other spelling names the same value
+        store.WriteKmz(10, -8);
+    }
+    const std::string before = test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg");
+    TRegistryStore machine2 = Reopen("HKEY_LOCAL_MACHINE.reg");
+    TRegistryStore user2 = Reopen("HKEY_CURRENT_USER.reg");
+    TSettingsStore store(machine2, user2, nullptr);
+    TSettings s;
+    EXPECT_FALSE(store.DataModuleCreate(s, "Trelvix").has_value());
+    EXPECT_EQ(s.TimeZoneDifferent, -8);
+    EXPECT_EQ(s.RecordInterval, 10);
+    EXPECT_EQ(s.DayLightSavingTime, 1.5);
+    EXPECT_EQ(s.MesureUnit, 1);
+    EXPECT_EQ(s.GoogleEarthPath, "");
+    EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"), before);
+    EXPECT_EQ(before.find("DaylightSavingtime"), std::string::npos);
+}
+
+TEST_F(SettingsTest, MissingRecordIntervalReadsAsOne) {
+    machine.WriteValue(Key, "TimeZoneDifferent", TRegValue::FromDWord(static_cast<uint32_t>(-5)));
+    TSettings s;
+    Create(s);
+    EXPECT_EQ(s.TimeZoneDifferent, -5);
+    EXPECT_EQ(s.RecordInterval, 1);  // an interval of 0 would divide by zero in the exports
+    EXPECT_FALSE(Reopen("HKEY_LOCAL_MACHINE.reg").ValueExists(Key, "RecordInterval"));
+}
+
+TEST_F(SettingsTest, WrongTypedValueStopsTheReadingQuietly) {
+    machine.WriteValue(Key, "TimeZoneDifferent", TRegValue::FromDWord(3));
+    machine.WriteValue(Key, "RecordInterval", TRegValue::FromString("5"));
+    machine.WriteValue(Key, "MesureUnit", TRegValue::FromDWord(2));
+    TSettings s;
+    EXPECT_FALSE(Create(s).has_value());
+    EXPECT_EQ(s.TimeZoneDifferent, 3);  // read before the error
+    EXPECT_EQ(s.MesureUnit, 0);         // after it: initial value
+    EXPECT_EQ(s.RecordInterval, 1);
+}
+
+TEST_F(SettingsTest, DaylightSavingMustBeEightBytes) {
+    machine.WriteValue(Key, "DayLightSavingTime", TRegValue::FromBinary({1, 2, 3, 4}));
+    machine.WriteValue(Key, "MesureUnit", TRegValue::FromDWord(2));
+    TSettings s;
+    Create(s);
+    EXPECT_EQ(s.DayLightSavingTime, 0.0);
+    EXPECT_EQ(s.MesureUnit, 0);
+}
+
+TEST_F(SettingsTest, BrowserLimitIsRaisedButNeverLowered) {
+    for (const auto& [stored, expected] : {std::pair<uint32_t, int32_t>{60000000, 60000000}, {1000, 50000000}}) {
+        user.WriteValue(Browser, "MaxScriptStatements", TRegValue::FromDWord(stored));
+        TSettings s;
+        EXPECT_FALSE(Create(s).has_value());
+        EXPECT_EQ(Reopen("HKEY_CURRENT_USER.reg").ReadInteger(Browser, "MaxScriptStatements"), expected);
+    }
+    // The key without the value gets it.
+    TRegistryStore other(dir / "other.reg");
+    other.CreateKey(Browser);
+    TSettingsStore store(machine, other, nullptr);
+    TSettings s;
+    store.DataModuleCreate(s, "Trelvix");
+    EXPECT_EQ(TRegistryStore(dir / "other.reg").ReadInteger(Browser, "MaxScriptStatements"), 50000000);
+}
+
+TEST_F(SettingsTest, BrowserErrorIsReportedAndLeavesInitialSettings) {
+    machine.WriteValue(Key, "MesureUnit", TRegValue::FromDWord(2));
+    user.WriteValue(Browser, "MaxScriptStatements", TRegValue::FromString("lots"));
+    TSettings s;
+    const auto error = Create(s);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "Invalid data type for 'MaxScriptStatements'");
+    EXPECT_EQ(s.MesureUnit, 0);
+}
+
+TEST_F(SettingsTest, CorruptHiveIsAnErrorNotACrash) {
+    test::WriteBytes(dir / "HKEY_LOCAL_MACHINE.reg", "[\\Software\\Trelvix]\n\"MesureUnit\"=dword:zz\n");
+    TSettings s;
+    EXPECT_FALSE(Create(s).has_value());  // swallowed: the settings step fails quietly
+    EXPECT_EQ(s.MesureUnit, 0);
+    // Nothing was written over the user's file.
+    EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"), "[\\Software\\Trelvix]\n\"MesureUnit\"=dword:zz\n");
+}
+
+TEST(RegistryStore, RoundTripsEveryTypeAndIgnoresCase) {
+    test::TTempDir dir;
+    {
+        TRegistryStore store(dir / "hive.reg");
+        EXPECT_FALSE(store.KeyExists("\\Software\\X"));
+        store.WriteValue("\\Software\\X", "Path", TRegValue::FromString("C:\\a \"b\"\nc"));
+        store.WriteValue("\\Software\\X", "Bytes", TRegValue::FromBinary({0, 255, 16}));
+        store.WriteValue("\\software\\x\\", "Number", TRegValue::FromDWord(0xdeadbeef));
+    }
+    TRegistryStore store(dir / "hive.reg");
+    EXPECT_TRUE(store.KeyExists("\\SOFTWARE\\x"));
+    EXPECT_EQ(store.ReadString("\\Software\\X", "path"), "C:\\a \"b\"\nc");
+    EXPECT_EQ(store.ReadBinary("\\Software\\X", "BYTES"), (std::vector<uint8_t>{0, 255, 16}));
+    EXPECT_EQ(static_cast<uint32_t>(store.ReadInteger("\\Software\\X", "number")), 0xdeadbeefu);
+    EXPECT_THROW(store.ReadInteger("\\Software\\X", "Path"), ETrelvixError);
+    EXPECT_THROW(store.ReadString("\\Software\\X", "Missing"), ETrelvixError);
+}
+
+}  // namespace
+}  // namespace trelvix

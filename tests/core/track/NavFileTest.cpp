@@ -1,0 +1,188 @@
+#include "track/TNavFile.h"
+
+#include "../TestFiles.h"
+#include "app/TrelvixError.h"
+#include "track/FieldText.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+TTrackPoint ReadOne(const std::string& line) { return TNavFile::ParseLine(line); }
+
+TEST(NavFile, ConvertsEachFieldByItsTypeCode) {
+    const TTrackPoint p = ReadOne("2008/05/01 07:09:05,120.312342,E,22.618843,N,-35,12.6,4,7,/home/ann,IMG_1.JPG,x");
+    EXPECT_EQ(FormatLogDateTime(p.GPS_DATETIME), "2008/05/01 07:09:05");
+    EXPECT_EQ(p.LONGITUDE, 120.312342);
+    EXPECT_EQ(p.EW, 'E');
+    EXPECT_EQ(p.LATITUDE, 22.618843);
+    EXPECT_EQ(p.NS, 'N');
+    EXPECT_EQ(p.ALTITUDE, -35);
+    EXPECT_EQ(p.SPEED, 12.6);
+    EXPECT_EQ(p.MODE, 4);
+    EXPECT_EQ(p.JOURNEY_INDEX, 7);
+    EXPECT_EQ(p.PATH.View(), "/home/ann");
+    EXPECT_EQ(p.FILENAME.View(), "IMG_1.JPG");
+    EXPECT_EQ(p.RESERVED.View(), "x");
+    for (int f = 0; f < FieldCount; ++f) EXPECT_FALSE(p.IsNull(static_cast<TField>(f))) << f;
+}
+
+TEST(NavFile, UnconvertibleAndEmptyValuesReadAsNull) {
+    // Date with a fraction of a second, a float with a comma, a whole number
+    // with a fraction, letters in numbers, an empty altitude.
+    const TTrackPoint p = ReadOne("2008/05/01 07:09:05.5,12;5,WEST,abc,,,1e999,4.0,x7");
+    for (TField f : {TField::GPS_DATETIME, TField::LONGITUDE, TField::LATITUDE, TField::ALTITUDE, TField::SPEED,
+                     TField::MODE, TField::JOURNEY_INDEX})
+        EXPECT_TRUE(p.IsNull(f)) << static_cast<int>(f);
+    EXPECT_EQ(p.EW, 'W');  // a text is cut to its length, here one letter
+    EXPECT_EQ(p.NS, 0);
+    EXPECT_EQ(FieldText(p, TField::ALTITUDE), "");
+    EXPECT_EQ(FieldText(p, TField::PATH), "");  // eleven values missing read as empty texts
+}
+
+TEST(NavFile, QuotedValuesKeepCommasAndLoseTheirQuotes) {
+    const TTrackPoint p = ReadOne("2008/05/01,1,E,2,N,3,4,1,1,\"/home/ann/a,b\",\"say \"\"hi\"\"\",r\\n");
+    EXPECT_EQ(p.PATH.View(), "/home/ann/a,b");
+    EXPECT_EQ(p.FILENAME.View(), "say \"hi\"");
+    EXPECT_EQ(p.RESERVED.View(), "r\\n");  // a backslash is an ordinary character
+    const TTrackPoint eleven = ReadOne("2008/05/01,1,E,2,N,3,4,1,1,p,f");
+    EXPECT_EQ(eleven.FILENAME.View(), "f");
+    EXPECT_TRUE(eleven.RESERVED.Empty());
+}
+
+TEST(NavFile, LongTextsAreCutTo256Characters) {
+    const std::string longPath(300, 'p');
+    const TTrackPoint p = ReadOne("2008/05/01,1,E,2,N,3,4,1,1," + longPath + ",f,r");
+    EXPECT_EQ(p.PATH.View(), longPath.substr(0, 256));
+}
+
+TEST(NavFile, ValueLimitEndsTheReading) {
+    std::string line = "2008/05/01";
+    for (int i = 1; i < 120; ++i) line += ",";
+    EXPECT_NO_THROW(ReadOne(line));  // exactly 120 values
+    line += ",";
+    try {
+        ReadOne(line);
+        FAIL() << "121 values must not read";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(std::string(e.what()), "CSV string has more than 120 values: " + line.substr(0, 40) + "...");
+    }
+}
+
+class NavFileOnDisk : public ::testing::Test {
+protected:
+    test::TTempDir dir;
+};
+
+TEST_F(NavFileOnDisk, LineEndsOfEveryKindAndEmptyLines) {
+    const std::string a = "2008/05/01 07:00:00,1,E,1,N,1,1,1,1,,,";
+    const std::string b = "2008/05/01 07:00:01,2,E,2,N,2,2,1,1,\"multi\r\nline\",,";
+    const std::string c = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,";
+    WriteBytes(dir / "ends.nav", a + "\r\n\r\n" + b + "\n\n" + c + "\r" + a + "\n");
+    TNavFile file;
+    file.Open(dir / "ends.nav");
+    ASSERT_EQ(file.RecordCount(), 4u);
+    EXPECT_EQ(file.Line(1), b);
+    EXPECT_EQ(file.Record(1).PATH.View(), "multi\r\nline");
+    EXPECT_EQ(file.Line(2), c);
+}
+
+TEST_F(NavFileOnDisk, TooLongLineEndsTheOpeningWithItsText) {
+    const std::string ok(16382, 'x');
+    WriteBytes(dir / "ok.nav", ok + "\r\n");
+    TNavFile file;
+    EXPECT_NO_THROW(file.Open(dir / "ok.nav"));
+    EXPECT_EQ(file.RecordCount(), 1u);
+    WriteBytes(dir / "long.nav", "2008/05/01,1,E,2,N,3,4,1,1,,,\r\n" + ok + "y\r\n");
+    try {
+        file.Open(dir / "long.nav");
+        FAIL() << "a 16383-character line must not read";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(std::string(e.what()), "CSV string is too long: " + std::string(40, 'x') + "...");
+    }
+    EXPECT_FALSE(file.Active());
+}
+
+TEST_F(NavFileOnDisk, UnreadableFileNamesItself) {
+    std::filesystem::create_directory(dir / "folder.nav");
+    TNavFile file;
+    try {
+        file.Open(dir / "folder.nav");
+        FAIL();
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(std::string(e.what()), "Can't read CSV file " + (dir / "folder.nav").string());
+        EXPECT_FALSE(e.Reason().empty());
+    }
+}
+
+TEST_F(NavFileOnDisk, RewriteSortsStablyWithCrLfAndWholeLines) {
+    const std::string longReserved(3000, 'r');  // beyond 2048 characters, kept whole
+    const std::string l1 = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,first at :02";
+    const std::string l2 = "2008/05/01 07:00:01,2,E,2,N,2,2,1,1,,," + longReserved;
+    const std::string l3 = "2008/05/01 07:00:02,4,E,4,N,4,4,1,1,,,second at :02";
+    const std::string l4 = "not a time,5,E,5,N,5,5,1,1,,,";
+    WriteBytes(dir / "log.nav", l1 + "\n\n" + l2 + "\r" + l3 + "\r\n\r\n" + l4);
+    {
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        EXPECT_TRUE(file.Changed());
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), l4 + "\r\n" + l2 + "\r\n" + l1 + "\r\n" + l3 + "\r\n");
+}
+
+TEST_F(NavFileOnDisk, UnsortedFileIsNotRewrittenWithoutASort) {
+    const std::string content = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\n2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\n";
+    WriteBytes(dir / "log.nav", content);
+    TNavFile file;
+    file.Open(dir / "log.nav");
+    file.Close();
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), content);
+}
+
+TEST_F(NavFileOnDisk, MissingFileOpensEmptyAndIsCreatedEmptyAfterTheSort) {
+    TNavFile file;
+    file.Open(dir / "new.nav");
+    EXPECT_TRUE(file.Active());
+    EXPECT_EQ(file.RecordCount(), 0u);
+    file.SortByDateTime();
+    file.Close();
+    ASSERT_TRUE(std::filesystem::exists(dir / "new.nav"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "new.nav"), 0u);
+}
+
+TEST_F(NavFileOnDisk, FailedRewriteKeepsTheLogAndNamesTheFile) {
+    // A file-size limit makes every write past 40 bytes fail as a full disk
+    // does (also for root, who ignores read-only folders).
+    const std::string content = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\n2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\n";
+    WriteBytes(dir / "log.nav", content);
+    TNavFile file;
+    file.Open(dir / "log.nav");
+    file.SortByDateTime();
+    {
+        test::TFileSizeLimit limit(40);
+        try {
+            file.Close();
+            FAIL() << "the rewrite cannot succeed past the size limit";
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to csv file " + (dir / "log.nav").string());
+            EXPECT_FALSE(e.Reason().empty());
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), content);
+    EXPECT_TRUE(file.Active());  // the content is still there to try again
+    size_t entries = 0;          // and no temporary file is left behind
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1u);
+    file.Close();
+    EXPECT_EQ(ReadBytes(dir / "log.nav"),
+              "2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\r\n2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\r\n");
+}
+
+}  // namespace
+}  // namespace trelvix
