@@ -88,36 +88,69 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     writer.Commit();
 }
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& out, const std::string& errorText) {
-    out.clear();
+namespace {
+
+// Reads the whole file through `grow`, which must return a buffer of at least
+// the size asked for with the bytes read so far kept.
+template <typename Grow>
+size_t ReadAll(const std::filesystem::path& file, const std::string& errorText, bool& exists, Grow grow) {
+    exists = false;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return false;
+        if (errno == ENOENT) return 0;
         throw ETrelvixError(TErrorKind::FileRead, errorText, std::strerror(errno));
     }
+    exists = true;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw ETrelvixError(TErrorKind::FileRead, errorText, std::strerror(EISDIR));
     }
-    if (st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
+    size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    char* buffer = grow(capacity, 0);
     size_t used = 0;
     for (;;) {
-        if (used == out.size()) out.resize(out.size() < 4096 ? 65536 : out.size() * 2);
-        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (used == capacity) {
+            capacity *= 2;
+            buffer = grow(capacity, used);
+        }
+        const ssize_t n = ::read(fd, buffer + used, capacity - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            out.clear();
             throw ETrelvixError(TErrorKind::FileRead, errorText, std::strerror(err));
         }
         if (n == 0) break;
         used += static_cast<size_t>(n);
     }
     ::close(fd);
+    return used;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, const std::string& errorText) {
+    out.clear();
+    bool exists = false;
+    const size_t used = ReadAll(file, errorText, exists, [&out](size_t capacity, size_t) {
+        out.resize(capacity);
+        return out.data();
+    });
     out.resize(used);
-    return true;
+    return exists;
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, TFileBytes& out, const std::string& errorText) {
+    out = {};
+    bool exists = false;
+    out.size = ReadAll(file, errorText, exists, [&](size_t capacity, size_t used) {
+        std::unique_ptr<char[]> bigger(new char[capacity]);  // not zero-filled: read() fills it
+        if (used) std::memcpy(bigger.get(), out.data.get(), used);
+        out.data = std::move(bigger);
+        return out.data.get();
+    });
+    return exists;
 }
 
 }  // namespace trelvix

@@ -3,6 +3,7 @@
 // the same folder, is flushed to disk and then renamed over the old file, so
 // a crash or a full disk leaves either the old file or the new one.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,13 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
 // Whole file into memory; throws ETrelvixError(FileRead) with errorText.
 // Returns false (and leaves out empty) when the file does not exist.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, const std::string& errorText);
+
+// The same into a buffer that is not zero-filled first (large logs).
+struct TFileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+bool ReadWholeFile(const std::filesystem::path& file, TFileBytes& out, const std::string& errorText);
 
 }  // namespace trelvix

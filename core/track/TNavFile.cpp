@@ -48,8 +48,7 @@ char LetterValue(std::string_view raw) {
 TNavFile::~TNavFile() { CloseIgnoringErrors(); }
 
 void TNavFile::Reset() {
-    content_.clear();
-    content_.shrink_to_fit();
+    content_ = {};
     lines_.clear();
     lines_.shrink_to_fit();
     points_.clear();
@@ -116,38 +115,42 @@ TTrackPoint TNavFile::ParseLine(std::string_view line) {
     return p;
 }
 
+size_t TNavFile::LineLength(std::string_view text) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        else if ((c == '\r' || c == '\n') && !quoted) return i;
+    }
+    return text.size();
+}
+
 void TNavFile::Open(const std::filesystem::path& file) {
     Reset();
     file_ = file;
     try {
         ReadWholeFile(file, content_, "Can't read CSV file " + file.string());
-        const char* const data = content_.data();
-        const size_t size = content_.size();
-        // A rough count of lines saves the vectors from growing many times.
-        const size_t estimate = size / 64 + 1;
+        const std::string_view text = content_.View();
+        // Reserve for the line count so the vectors grow once.
+        const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+        const size_t estimate = std::max(lf, cr) + 1;
         lines_.reserve(estimate);
         points_.reserve(estimate);
         size_t pos = 0;
-        while (pos < size) {
+        while (pos < text.size()) {
             const size_t start = pos;
-            bool quoted = false;
-            size_t end = pos;
-            while (end < size) {
-                const char c = data[end];
-                if (c == '"') quoted = !quoted;
-                else if ((c == '\r' || c == '\n') && !quoted) break;
-                ++end;
-            }
-            pos = end;
-            if (pos < size) {  // consume the line end: CR, LF or CR LF
-                if (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') pos += 2;
+            const size_t length = LineLength(text.substr(start));
+            pos = start + length;
+            if (pos < text.size()) {  // consume the line end: CR, LF or CR LF
+                if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') pos += 2;
                 else ++pos;
             }
-            if (end == start) continue;  // empty line
-            const std::string_view line(data + start, end - start);
+            if (length == 0) continue;  // empty line
+            const std::string_view line = text.substr(start, length);
             if (line.size() > MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
             points_.push_back(ParseLine(line));
-            lines_.push_back({start, static_cast<uint32_t>(line.size())});
+            lines_.push_back(start);
         }
     } catch (...) {
         Reset();
@@ -178,8 +181,8 @@ void TNavFile::SortByDateTime() {
 }
 
 std::string_view TNavFile::Line(size_t i) const {
-    const TLineSpan& s = lines_[order_[i]];
-    return std::string_view(content_.data() + s.offset, s.length);
+    const std::string_view rest = content_.View().substr(lines_[order_[i]]);
+    return rest.substr(0, LineLength(rest));
 }
 
 std::vector<TTrackPoint> TNavFile::CopyRecords() const {

@@ -3,6 +3,7 @@
 // each line as it was read, sorts by GPS_DATETIME and, when closed after a
 // sort, rewrites the file in the new order (atomically, CR LF, whole lines).
 #include "TTrackPoint.h"
+#include "app/SafeFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -50,17 +51,15 @@ public:
     // Parses one log line (without its line end) into a point. Throws on
     // more than MaxValues values. Exposed for the readers of single lines.
     static TTrackPoint ParseLine(std::string_view line);
+    // The length of the line starting at `text` (up to its CR or LF outside quotes).
+    static size_t LineLength(std::string_view text);
 
 private:
-    struct TLineSpan {
-        uint64_t offset;
-        uint32_t length;
-    };
     void Reset();
 
     std::filesystem::path file_;
-    std::string content_;  // the file as read; lines point into it
-    std::vector<TLineSpan> lines_;
+    TFileBytes content_;            // the file as read; lines point into it
+    std::vector<uint64_t> lines_;   // where each line starts in content_
     std::vector<TTrackPoint> points_;  // in file order
     std::vector<uint32_t> order_;      // current order: indexes into points_/lines_
     bool active_ = false;
