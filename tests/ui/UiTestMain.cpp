@@ -1,0 +1,14 @@
+// The ui tests' entry: a QApplication on the offscreen platform unless the
+// caller chose another one (xvfb-run for the tests that need a display).
+#include "app/ProcessSetup.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    trelvix::ui::PrepareBeforeApplication();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
