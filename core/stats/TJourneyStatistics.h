@@ -1,0 +1,59 @@
+#pragma once
+// The journey summary of the points a filter pass accepts: distance,
+// altitudes, speeds, trip and moving time. The pass resets it, hands it every
+// accepted point in time order and rounds the distance at the end.
+#include "app/DateTime.h"
+#include "track/TTrackPoint.h"
+
+#include <cstdint>
+#include <string>
+
+namespace trelvix {
+
+// "HH:MM:SS" with the hours running past 24; "00:00:00" for 0 or less.
+std::string TimeSpend(double spanInDays);
+// count / 3600 when count is above 0, else 0.
+double TimeSpendInHour(int32_t count);
+
+class TJourneyStatistics {
+public:
+    // A speed, altitude or coordinate that is null or not readable.
+    static constexpr int32_t Missing = -99999;
+    // The lowest altitude while no altitude was seen.
+    static constexpr int32_t NoAltitude = 99999;
+
+    void ResetParameters();
+    // Adds one accepted point; distances in the unit's distance unit.
+    void JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit);
+    // The pass's last step: two decimals, halves to even.
+    void RoundTotalDistance();
+
+    // The point's SPEED as a whole number, Missing when null or fractional.
+    static int32_t WholeSpeed(const TTrackPoint& point);
+    // Signed coordinates (W and S negative), Missing when null.
+    static long double SignedLongitude(const TTrackPoint& point);
+    static long double SignedLatitude(const TTrackPoint& point);
+
+    // The texts of the two times: "0:0:0" until a pass sets them.
+    std::string TripTimeText() const;
+    std::string MovingTimeText() const;
+
+    long double TotalDistance = 0;
+    long double PreviousLongitude = Missing;
+    long double PreviousLatitude = Missing;
+    TDateTime PreviousTime = 0;
+    double TripTime = 0;    // days
+    double MovingTime = 0;  // days: one second per moving point
+    int32_t MovingCount = 0;
+    int32_t AverageSpeed = 0;  // whole distance units per moving hour
+    int32_t HighestSpeed = 0;
+    int32_t HighestAltitude = 0;
+    int32_t LowestAltitude = NoAltitude;
+
+private:
+    // The texts are formatted when read, not on every point.
+    bool tripTimeSet_ = false;
+    bool movingTimeSet_ = false;
+};
+
+}  // namespace trelvix

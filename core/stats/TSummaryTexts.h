@@ -1,0 +1,35 @@
+#pragma once
+// The journey summary as the summary labels show it, with the unit suffixes
+// of the measurement unit.
+#include "TJourneyStatistics.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace trelvix {
+
+struct TUnitSuffixes {
+    std::string_view Distance, Altitude, Speed;  // each begins with a blank; empty for an unknown unit
+};
+TUnitSuffixes UnitSuffixes(int32_t mesureUnit);
+
+struct TSummaryTexts {
+    std::string TotalDistance;  // slblTotalDistance
+    std::string TotalTime;      // slblTotalTime
+    std::string TotalMoveTime;  // slblTotalMoveTime
+    std::string MaxHeight;      // slblMaxHeight
+    std::string MinHeight;      // slblMinHeight
+    std::string MaxSpeed;       // slblMaxSpeed
+    std::string AvgSpeed;       // slblAvgSpeed
+
+    static constexpr size_t LineCount = 7;
+    // Caption and value, in the panel's order from "Total Distance:" to "Avg. Spd.:".
+    std::array<std::pair<std::string_view, std::string_view>, LineCount> Lines() const;
+};
+
+TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, int32_t mesureUnit);
+
+}  // namespace trelvix

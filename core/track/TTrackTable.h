@@ -1,0 +1,164 @@
+#pragma once
+// The track table (CDSVelmora): the loaded Track points in ascending
+// GPS_DATETIME order, and the current view, the points the last filter pass
+// accepted. Everything shown or exported walks the view.
+//
+// Ownership: the table owns its rows. Rows are stored in the order they came
+// (Open, then Insert appends) and never move, so a row number is a stable
+// bookmark; `order_` lists the rows by time (stable for equal times, null times
+// first) and `view_` is the accepted subsequence of it. Readers such as the
+// grid model read row i of the view through Row(i) without copying.
+//
+// Observers are told of every change on the thread that makes it; a Qt model
+// queues them itself when that is not its own thread.
+#include "TTrackPoint.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace trelvix {
+
+class TTrackTableObserver {
+public:
+    virtual ~TTrackTableObserver() = default;
+    // DisableControls/EnableControls: the grid stops and resumes drawing.
+    virtual void ControlsDisabled() {}
+    virtual void ControlsEnabled() {}
+    // The whole view is replaced (open, close, filter pass, a moved key).
+    virtual void ViewAboutToChange() {}
+    virtual void ViewChanged() {}
+    // One row enters the view at viewPos.
+    virtual void RowAboutToBeInserted(size_t /*viewPos*/) {}
+    virtual void RowInserted(size_t /*viewPos*/) {}
+    // The fields of the row at viewPos changed.
+    virtual void RowChanged(size_t /*viewPos*/) {}
+    // The cursor moved; not sent while the controls are disabled, and sent
+    // once when they are enabled again.
+    virtual void CursorMoved(size_t /*viewPos*/) {}
+};
+
+class TTrackTable {
+public:
+    using TBookmark = uint32_t;  // a row number; stays valid until Close
+    static constexpr size_t npos = std::numeric_limits<size_t>::max();
+    static constexpr TBookmark NoBookmark = std::numeric_limits<TBookmark>::max();
+    enum class TState { Browse, Edit, Insert };
+
+    TTrackTable() = default;
+    TTrackTable(const TTrackTable&) = delete;
+    TTrackTable& operator=(const TTrackTable&) = delete;
+
+    // Takes the rows (sorted stably by time if they are not already) and
+    // shows all of them until the first filter pass.
+    void Open(std::vector<TTrackPoint> rows);
+    void Close();
+    bool Active() const { return active_; }
+
+    // --- all rows -----------------------------------------------------------
+    size_t RowCount() const { return rows_.size(); }
+    // The i-th row in time order.
+    const TTrackPoint& OrderedRow(size_t i) const { return rows_[order_[i]]; }
+
+    // --- the view -----------------------------------------------------------
+    // One pass over every row in ascending time order; `accept` is called once
+    // per row, in that order, and the rows it accepts become the view. The
+    // cursor goes to the first accepted row (npos when none).
+    template <class TAccept>
+    void ApplyFilter(TAccept&& accept);
+    // Shows every row again.
+    void ClearFilter();
+
+    size_t ViewCount() const { return view_.size(); }
+    bool ViewEmpty() const { return view_.empty(); }
+    const TTrackPoint& Row(size_t viewPos) const { return rows_[view_[viewPos]]; }
+    TBookmark RowIdOf(size_t viewPos) const { return view_[viewPos]; }
+
+    // --- cursor -------------------------------------------------------------
+    // The view position of the current row; npos when the view is empty.
+    size_t RecNo() const { return cursor_; }
+    bool HasCurrent() const { return cursor_ != npos; }
+    const TTrackPoint& Current() const { return Row(cursor_); }
+    void First();
+    void Last();
+    void Next();   // past the last row Eof() turns true and the cursor stays
+    void Prior();  // before the first Bof() turns true and the cursor stays
+    void MoveTo(size_t viewPos);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+
+    // --- bookmarks ----------------------------------------------------------
+    TBookmark GetBookmark() const { return HasCurrent() ? view_[cursor_] : NoBookmark; }
+    // Moves to the bookmarked row; false (cursor unchanged) if it is not in the view.
+    bool GotoBookmark(TBookmark bookmark);
+    const TTrackPoint& BookmarkedRow(TBookmark bookmark) const { return rows_[bookmark]; }
+
+    // --- search by time (over the view; null times count as earliest) --------
+    // The first view position whose time equals `time`, or npos.
+    size_t FindKey(TDateTime time) const;
+    // The first view position whose time is not earlier than `time`;
+    // ViewCount() when every row is earlier.
+    size_t LowerBound(TDateTime time) const;
+    // Moves to FindKey(time) if found; returns whether it was.
+    bool Locate(TDateTime time);
+
+    // --- editing ------------------------------------------------------------
+    // Edit: a copy of the current row to change, written back by Post.
+    // Insert: a fresh row (every field null), added by Post at its time in the
+    // order and in the view, and made current. Cancel drops the buffer.
+    TTrackPoint& Edit();
+    TTrackPoint& Insert();
+    void Post();
+    void Cancel();
+    TState State() const { return state_; }
+
+    // --- display controls and observers ---------------------------------------
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disabled_ > 0; }
+    void AddObserver(TTrackTableObserver* observer);
+    void RemoveObserver(TTrackTableObserver* observer);
+
+    // Null times sort before every time.
+    static double SortKey(const TTrackPoint& p) {
+        return p.IsNull(TField::GPS_DATETIME) ? -std::numeric_limits<double>::infinity() : p.GPS_DATETIME;
+    }
+
+private:
+    template <class F>
+    void Notify(F&& f) {
+        for (TTrackTableObserver* o : observers_) f(*o);
+    }
+    void SetCursor(size_t viewPos);
+    void ResetCursor();
+    // Position in `keys` (order_ or view_) where row `id` stands or would stand.
+    size_t PositionIn(const std::vector<uint32_t>& keys, uint32_t id) const;
+    size_t UpperBoundIn(const std::vector<uint32_t>& keys, double key) const;
+    void PostEdit();
+    void PostInsert();
+
+    std::vector<TTrackPoint> rows_;
+    std::vector<uint32_t> order_;  // rows by time
+    std::vector<uint32_t> view_;   // accepted rows by time
+    size_t cursor_ = npos;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool active_ = false;
+    TState state_ = TState::Browse;
+    TTrackPoint buffer_;
+    int disabled_ = 0;
+    std::vector<TTrackTableObserver*> observers_;
+};
+
+template <class TAccept>
+void TTrackTable::ApplyFilter(TAccept&& accept) {
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    view_.clear();
+    for (uint32_t id : order_)
+        if (accept(static_cast<const TTrackPoint&>(rows_[id]))) view_.push_back(id);
+    ResetCursor();
+    Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+}
+
+}  // namespace trelvix

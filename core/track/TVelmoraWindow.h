@@ -1,0 +1,25 @@
+#pragma once
+// What the track data module asks of the main window. The window implements
+// the calls it needs; every call does nothing by default, so the tool and the
+// tests run the data module without one.
+#include "app/DateTime.h"
+#include "stats/TSummaryTexts.h"
+
+#include <optional>
+
+namespace trelvix {
+
+class TVelmoraWindow {
+public:
+    virtual ~TVelmoraWindow() = default;
+    // ButtonFiltering's picture: 0 inactive, 1 active.
+    virtual void SetFilteringPicture(int /*picture*/) {}
+    // ShowParameters: the summary labels, and the date and time pickers for
+    // each range bound that is given (only bounds above 0 are).
+    virtual void ShowParameters(const TSummaryTexts& /*texts*/, std::optional<TDateTime> /*rangeStart*/,
+                                std::optional<TDateTime> /*rangeEnd*/) {}
+    // Bring the grid panel spnlGPSData to the front, filling the view area.
+    virtual void ShowGridPanel() {}
+};
+
+}  // namespace trelvix
