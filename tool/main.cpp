@@ -1,21 +1,74 @@
-// trelvix-tool: the command-line companion, on core alone.
-#include <cstdio>
-#include <cstring>
-#include <string>
+// trelvix-tool: the command-line companion, on core alone. It reads nothing
+// but its arguments and files.
+#include "Selection.h"
+#include "ToolCommands.h"
+#include "app/TrelvixError.h"
 
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trelvix::tool {
 namespace {
 
-const char* const Usage =
-    "usage: trelvix-tool COMMAND [OPTIONS] ...\n"
-    "commands arrive as their features are built; see the README.\n";
+struct TCommand {
+    std::string_view Name;
+    std::string_view Synopsis;
+    int (*Run)(TArgs&);
+};
+
+// One line per subcommand.
+constexpr TCommand Commands[] = {
+    {"stats", "[--unit 0|1|2] [SELECTION] LOG", RunStats},
+    {"tree", "LOG", RunTree},
+};
+
+std::string Usage() {
+    std::string text = "usage:\n";
+    for (const TCommand& c : Commands) {
+        text += "  trelvix-tool " + std::string(c.Name);
+        text.append(c.Name.size() < 8 ? 8 - c.Name.size() : 1, ' ');
+        text += std::string(c.Synopsis) + "\n";
+    }
+    text += SelectionUsage;
+    text += "exit status: 0 done, 1 the work failed, 2 the arguments were wrong\n";
+    return text;
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "trelvix-tool: %s\n%s", message.c_str(), Usage().c_str());
+    return ExitUsage;
+}
+
+int Run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return UsageError("no command given");
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage().c_str(), stdout);
+            return ExitDone;
+        }
+    for (const TCommand& c : Commands) {
+        if (c.Name != args[0]) continue;
+        TArgs rest(std::vector<std::string>(args.begin() + 1, args.end()));
+        try {
+            return c.Run(rest);
+        } catch (const EUsage& e) {
+            return UsageError(e.what());
+        } catch (const ETrelvixError& e) {
+            std::fprintf(stderr, "trelvix-tool: %s\n", e.FullMessage().c_str());
+            return ExitFailed;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "trelvix-tool: %s\n", e.what());
+            return ExitFailed;
+        }
+    }
+    return UsageError("unknown command '" + args[0] + "'");
+}
 
 }  // namespace
+}  // namespace trelvix::tool
 
-int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
-    }
-    std::fprintf(stderr, "trelvix-tool: unknown command '%s'\n%s", argv[1], Usage);
-    return 2;
-}
+int main(int argc, char** argv) { return trelvix::tool::Run(argc, argv); }

@@ -37,6 +37,9 @@ public:
     // the content open so nothing is lost.
     void Close();
     void CloseIgnoringErrors() noexcept;
+    // Forgets the content without rewriting the file: for readers that must
+    // leave their input as it is (the command-line tool).
+    void Discard() noexcept { Reset(); }
 
     bool Active() const { return active_; }
     bool Changed() const { return changed_; }

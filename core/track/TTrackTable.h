@@ -155,8 +155,15 @@ template <class TAccept>
 void TTrackTable::ApplyFilter(TAccept&& accept) {
     Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
     view_.clear();
-    for (uint32_t id : order_)
-        if (accept(static_cast<const TTrackPoint&>(rows_[id]))) view_.push_back(id);
+    try {
+        for (uint32_t id : order_)
+            if (accept(static_cast<const TTrackPoint&>(rows_[id]))) view_.push_back(id);
+    } catch (...) {
+        view_.clear();  // a pass that failed shows nothing rather than a part
+        ResetCursor();
+        Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+        throw;
+    }
     ResetCursor();
     Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
 }

@@ -1,0 +1,123 @@
+#include "TJourneyStatistics.h"
+
+#include "GeodesicDistance.h"
+#include "app/NumberFormat.h"
+
+#include <cmath>
+#include <limits>
+
+namespace trelvix {
+
+namespace {
+
+void AppendTwoDigits(std::string& out, int64_t value) {
+    if (value < 10) out.push_back('0');
+    AppendInt(out, value);
+}
+
+int32_t TruncateToInt32(long double value) {
+    // A whole number as the label shows it; kept in range for absurd logs.
+    constexpr long double Low = std::numeric_limits<int32_t>::min();
+    constexpr long double High = std::numeric_limits<int32_t>::max();
+    if (!(value > Low)) return std::numeric_limits<int32_t>::min();
+    if (!(value < High)) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::string TimeSpend(double spanInDays) {
+    if (!(spanInDays > 0)) return "00:00:00";
+    // To the nearest millisecond, as the date-time conversion splits it; the
+    // milliseconds are then dropped.
+    const auto ms = static_cast<int64_t>(std::llround(spanInDays * SecondsPerDay * 1000.0));
+    const int64_t seconds = ms / 1000;
+    std::string out;
+    AppendTwoDigits(out, seconds / 3600);
+    out.push_back(':');
+    AppendTwoDigits(out, seconds / 60 % 60);
+    out.push_back(':');
+    AppendTwoDigits(out, seconds % 60);
+    return out;
+}
+
+double TimeSpendInHour(int32_t count) { return count > 0 ? count / 3600.0 : 0.0; }
+
+void TJourneyStatistics::ResetParameters() { *this = TJourneyStatistics(); }
+
+int32_t TJourneyStatistics::WholeSpeed(const TTrackPoint& point) {
+    if (point.IsNull(TField::SPEED)) return Missing;
+    const double value = point.SPEED;
+    const double whole = std::nearbyint(value);
+    if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
+        return Missing;
+    if (value == whole) return static_cast<int32_t>(whole);
+    // The value reads as its text, 15 significant digits: a fraction too
+    // small to show there (0.99999999999999989) still makes a whole number.
+    if (std::fabs(value - whole) > std::fabs(value) * 1e-14) return Missing;
+    return TryStrToInt(FloatToStr(value)).value_or(Missing);
+}
+
+long double TJourneyStatistics::SignedLongitude(const TTrackPoint& point) {
+    if (point.IsNull(TField::LONGITUDE)) return Missing;
+    return point.EW == 'W' ? -static_cast<long double>(point.LONGITUDE) : point.LONGITUDE;
+}
+
+long double TJourneyStatistics::SignedLatitude(const TTrackPoint& point) {
+    if (point.IsNull(TField::LATITUDE)) return Missing;
+    return point.NS == 'S' ? -static_cast<long double>(point.LATITUDE) : point.LATITUDE;
+}
+
+void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit) {
+    const int32_t speed = WholeSpeed(point);
+    if (speed > HighestSpeed) HighestSpeed = speed;
+
+    const long double longitude = SignedLongitude(point);
+    const long double latitude = SignedLatitude(point);
+    if (longitude != Missing && latitude != Missing) {
+        if (PreviousLongitude == Missing || PreviousLatitude == Missing) {
+            PreviousLongitude = longitude;
+            PreviousLatitude = latitude;
+        } else if (longitude != PreviousLongitude || latitude != PreviousLatitude) {
+            const auto d = static_cast<double>(
+                GeodesicDistance(mesureUnit, PreviousLatitude, PreviousLongitude, latitude, longitude));
+            // Positions a whole turn apart or exactly opposite have no value
+            // in the formula; such a step is skipped like a zero one.
+            if (d != 0 && std::isfinite(d)) {
+                TotalDistance += d;
+                PreviousLongitude = longitude;
+                PreviousLatitude = latitude;
+            }
+        }
+    }
+
+    const TDateTime time = point.DateTimeOr(0);
+    if (PreviousTime == 0) {
+        PreviousTime = time;
+    } else {
+        TripTime += time - PreviousTime;
+        tripTimeSet_ = true;
+        if (speed > 0) {
+            ++MovingCount;
+            MovingTime = MovingCount * OneSecond;
+            movingTimeSet_ = true;
+            const double hours = TimeSpendInHour(MovingCount);
+            if (hours > 0) AverageSpeed = TruncateToInt32(TotalDistance / hours);
+        }
+        PreviousTime = time;
+    }
+
+    if (point.IsNull(TField::ALTITUDE) || point.ALTITUDE == Missing) return;
+    if (point.ALTITUDE > HighestAltitude) HighestAltitude = point.ALTITUDE;
+    if (point.ALTITUDE < LowestAltitude) LowestAltitude = point.ALTITUDE;
+}
+
+void TJourneyStatistics::RoundTotalDistance() { TotalDistance = RoundHalfEvenTo(TotalDistance, 2); }
+
+std::string TJourneyStatistics::TripTimeText() const { return tripTimeSet_ ? TimeSpend(TripTime) : "0:0:0"; }
+
+std::string TJourneyStatistics::MovingTimeText() const {
+    return movingTimeSet_ ? TimeSpend(MovingTime) : "0:0:0";
+}
+
+}  // namespace trelvix

@@ -1,0 +1,232 @@
+#include "TTrackTable.h"
+
+#include "app/TrelvixError.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace trelvix {
+
+namespace {
+
+[[noreturn]] void Fail(const char* text) { throw ETrelvixError(TErrorKind::Argument, text); }
+
+}  // namespace
+
+void TTrackTable::Open(std::vector<TTrackPoint> rows) {
+    if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    rows_ = std::move(rows);
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    auto byTime = [this](uint32_t a, uint32_t b) { return SortKey(rows_[a]) < SortKey(rows_[b]); };
+    if (!std::is_sorted(order_.begin(), order_.end(), byTime)) std::stable_sort(order_.begin(), order_.end(), byTime);
+    view_.reserve(rows_.size());
+    view_ = order_;
+    active_ = true;
+    state_ = TState::Browse;
+    ResetCursor();
+    Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+}
+
+void TTrackTable::Close() {
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    // Give the memory back: a million points are tens of megabytes.
+    std::vector<TTrackPoint>().swap(rows_);
+    std::vector<uint32_t>().swap(order_);
+    std::vector<uint32_t>().swap(view_);
+    active_ = false;
+    state_ = TState::Browse;
+    buffer_ = TTrackPoint();
+    ResetCursor();
+    Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+}
+
+void TTrackTable::ClearFilter() {
+    ApplyFilter([](const TTrackPoint&) { return true; });
+}
+
+// ---- cursor -------------------------------------------------------------------
+
+void TTrackTable::SetCursor(size_t viewPos) {
+    cursor_ = viewPos;
+    eof_ = bof_ = false;
+    if (!ControlsDisabled()) Notify([viewPos](TTrackTableObserver& o) { o.CursorMoved(viewPos); });
+}
+
+void TTrackTable::ResetCursor() {
+    if (view_.empty()) {
+        cursor_ = npos;
+        eof_ = bof_ = true;
+        return;
+    }
+    SetCursor(0);
+    bof_ = true;
+}
+
+void TTrackTable::First() { ResetCursor(); }
+
+void TTrackTable::Last() {
+    if (view_.empty()) return ResetCursor();
+    SetCursor(view_.size() - 1);
+    eof_ = true;
+}
+
+void TTrackTable::Next() {
+    if (view_.empty() || cursor_ + 1 >= view_.size()) {
+        eof_ = true;
+        return;
+    }
+    SetCursor(cursor_ + 1);
+}
+
+void TTrackTable::Prior() {
+    if (view_.empty() || cursor_ == 0) {
+        bof_ = true;
+        return;
+    }
+    SetCursor(cursor_ - 1);
+}
+
+void TTrackTable::MoveTo(size_t viewPos) {
+    if (viewPos >= view_.size()) Fail("Track table position out of range");
+    SetCursor(viewPos);
+}
+
+// ---- bookmarks and search -------------------------------------------------------
+
+size_t TTrackTable::UpperBoundIn(const std::vector<uint32_t>& keys, double key) const {
+    return static_cast<size_t>(
+        std::upper_bound(keys.begin(), keys.end(), key,
+                         [this](double k, uint32_t id) { return k < SortKey(rows_[id]); }) -
+        keys.begin());
+}
+
+size_t TTrackTable::PositionIn(const std::vector<uint32_t>& keys, uint32_t id) const {
+    const double key = SortKey(rows_[id]);
+    auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                               [this](uint32_t other, double k) { return SortKey(rows_[other]) < k; });
+    for (; it != keys.end() && SortKey(rows_[*it]) == key; ++it)
+        if (*it == id) return static_cast<size_t>(it - keys.begin());
+    return npos;
+}
+
+bool TTrackTable::GotoBookmark(TBookmark bookmark) {
+    if (bookmark >= rows_.size()) return false;
+    const size_t pos = PositionIn(view_, bookmark);
+    if (pos == npos) return false;
+    SetCursor(pos);
+    return true;
+}
+
+size_t TTrackTable::LowerBound(TDateTime time) const {
+    return static_cast<size_t>(
+        std::lower_bound(view_.begin(), view_.end(), time,
+                         [this](uint32_t id, double k) { return SortKey(rows_[id]) < k; }) -
+        view_.begin());
+}
+
+size_t TTrackTable::FindKey(TDateTime time) const {
+    const size_t pos = LowerBound(time);
+    return pos < view_.size() && SortKey(Row(pos)) == time ? pos : npos;
+}
+
+bool TTrackTable::Locate(TDateTime time) {
+    const size_t pos = FindKey(time);
+    if (pos == npos) return false;
+    SetCursor(pos);
+    return true;
+}
+
+// ---- editing --------------------------------------------------------------------
+
+TTrackPoint& TTrackTable::Edit() {
+    if (!active_) Fail("Track table is not open");
+    if (state_ != TState::Browse) Fail("Track table is already being edited");
+    if (!HasCurrent()) Fail("Track table has no current point");
+    buffer_ = Current();
+    state_ = TState::Edit;
+    return buffer_;
+}
+
+TTrackPoint& TTrackTable::Insert() {
+    if (!active_) Fail("Track table is not open");
+    if (state_ != TState::Browse) Fail("Track table is already being edited");
+    if (rows_.size() + 1 >= NoBookmark) Fail("Too many points for the track table");
+    buffer_ = TTrackPoint();
+    state_ = TState::Insert;
+    return buffer_;
+}
+
+void TTrackTable::Cancel() {
+    state_ = TState::Browse;
+    buffer_ = TTrackPoint();
+}
+
+void TTrackTable::Post() {
+    if (state_ == TState::Edit) PostEdit();
+    else if (state_ == TState::Insert) PostInsert();
+    state_ = TState::Browse;
+    buffer_ = TTrackPoint();
+}
+
+void TTrackTable::PostEdit() {
+    const uint32_t id = view_[cursor_];
+    TTrackPoint& row = rows_[id];
+    if (SortKey(row) == SortKey(buffer_)) {
+        row = std::move(buffer_);
+        const size_t pos = cursor_;
+        Notify([pos](TTrackTableObserver& o) { o.RowChanged(pos); });
+        return;
+    }
+    // A new time moves the row in the order and in the view.
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(PositionIn(order_, id)));
+    view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+    row = std::move(buffer_);
+    const double key = SortKey(row);
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(UpperBoundIn(order_, key)), id);
+    const size_t pos = UpperBoundIn(view_, key);
+    view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos), id);
+    cursor_ = pos;
+    Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+    SetCursor(pos);
+}
+
+void TTrackTable::PostInsert() {
+    const auto id = static_cast<uint32_t>(rows_.size());
+    const double key = SortKey(buffer_);
+    const size_t pos = UpperBoundIn(view_, key);
+    Notify([pos](TTrackTableObserver& o) { o.RowAboutToBeInserted(pos); });
+    rows_.push_back(std::move(buffer_));
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(UpperBoundIn(order_, key)), id);
+    view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos), id);
+    Notify([pos](TTrackTableObserver& o) { o.RowInserted(pos); });
+    SetCursor(pos);
+}
+
+// ---- controls and observers --------------------------------------------------------
+
+void TTrackTable::DisableControls() {
+    if (disabled_++ == 0) Notify([](TTrackTableObserver& o) { o.ControlsDisabled(); });
+}
+
+void TTrackTable::EnableControls() {
+    if (disabled_ == 0 || --disabled_ > 0) return;
+    Notify([](TTrackTableObserver& o) { o.ControlsEnabled(); });
+    if (HasCurrent()) {
+        const size_t pos = cursor_;
+        Notify([pos](TTrackTableObserver& o) { o.CursorMoved(pos); });
+    }
+}
+
+void TTrackTable::AddObserver(TTrackTableObserver* observer) {
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TTrackTable::RemoveObserver(TTrackTableObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+}  // namespace trelvix

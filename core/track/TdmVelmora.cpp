@@ -1,0 +1,87 @@
+#include "TdmVelmora.h"
+
+#include "TTableWalk.h"
+
+namespace trelvix {
+
+// The file layer's own destructor closes it, ignoring a failed rewrite.
+TdmVelmora::~TdmVelmora() = default;
+
+std::optional<std::string> TdmVelmora::DataModuleCreate(TSettingsStore& store, const std::string& title) {
+    SettingsStore = &store;
+    return store.DataModuleCreate(Settings, title);
+}
+
+void TdmVelmora::LoadNav(const std::filesystem::path& file) {
+    CDSVelmora.Close();
+    CSVDSVelmora.Close();
+    CSVDSVelmora.Open(file);
+    CSVDSVelmora.SortByDateTime();
+    CDSVelmora.Open(CSVDSVelmora.CopyRecords());
+    Filter.Level = LevelAllModes;
+    LogFiltering();
+}
+
+bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) {
+    if (!Filter.Accepts(point)) return false;
+    if (Filter.FeedsStatistics()) Statistics.JourneyStatistic(point, Settings.MesureUnit);
+    return true;
+}
+
+void TdmVelmora::LogFiltering() {
+    if (!CDSVelmora.Active()) return;
+    Statistics.ResetParameters();
+    TTableWalk walk(CDSVelmora);
+    walk.KeepPosition();
+    CDSVelmora.ApplyFilter([this](const TTrackPoint& point) { return CDSVelmoraFilterRecord(point); });
+    if (!CDSVelmora.ViewEmpty()) {
+        const TTrackPoint& last = CDSVelmora.Row(CDSVelmora.ViewCount() - 1);
+        if (!last.IsNull(TField::GPS_DATETIME)) Filter.RangeEnd = last.GPS_DATETIME;
+        const TTrackPoint& first = CDSVelmora.Row(0);
+        if (!first.IsNull(TField::GPS_DATETIME)) Filter.RangeStart = first.GPS_DATETIME;
+    }
+    Statistics.RoundTotalDistance();
+    CDSVelmora.First();
+}
+
+const TJourneyNode* TdmVelmora::OpenLogFile(const std::filesystem::path& file, TJourneyTree& tree,
+                                            const TTextCompare& less) {
+    // LoadNav ends with the level-0 pass that opening asks for, so no second one.
+    LoadNav(file);
+    return CreateDBTree(tree, less);
+}
+
+bool TdmVelmora::ButtonFilteringClick(TDateTime rangeStart, TDateTime rangeEnd, int32_t speedLower,
+                                      int32_t speedUpper) {
+    if (!CDSVelmora.Active() || CDSVelmora.ViewEmpty()) return false;
+    Filter.RangeStart = rangeStart;
+    Filter.RangeEnd = rangeEnd;
+    Filter.SpeedLower = speedLower;
+    Filter.SpeedUpper = speedUpper;
+    Filter.Level = LevelRange;
+    LogFiltering();
+    if (Window) Window->SetFilteringPicture(1);
+    Filter.CustomFilter = true;
+    PublishParameters();
+    return true;
+}
+
+void TdmVelmora::ButtonPOIClick() {
+    Filter.Level = LevelLandmarks;
+    LogFiltering();
+    Filter.CustomFilter = false;
+    if (Window) {
+        Window->SetFilteringPicture(0);
+        Window->ShowGridPanel();
+    }
+}
+
+TSummaryTexts TdmVelmora::ShowParameters() const { return SummaryTexts(Statistics, Settings.MesureUnit); }
+
+void TdmVelmora::PublishParameters() {
+    if (!Window) return;
+    auto bound = [](TDateTime t) { return t > 0 ? std::optional<TDateTime>(t) : std::nullopt; };
+    Window->ShowParameters(ShowParameters(), bound(Filter.RangeStart), bound(Filter.RangeEnd));
+}
+
+}  // namespace trelvix

@@ -1,0 +1,91 @@
+#include "Selection.h"
+
+#include "app/TrelvixError.h"
+#include "track/TdmVelmora.h"
+
+namespace trelvix::tool {
+
+const char* const SelectionUsage =
+    "SELECTION:  (none) all modes | --landmarks | --mode M [--journey J]\n"
+    "            | --from \"YYYY/MM/DD HH:MM:SS\" --to \"...\" [--speed-min N] [--speed-max N]\n";
+
+namespace {
+
+TDateTime ParseTime(const std::string& text, std::string_view option) {
+    if (auto time = ParseLogDateTime(text)) return *time;
+    throw EUsage(std::string(option) + " needs a time \"YYYY/MM/DD HH:MM:SS\", not '" + text + "'");
+}
+
+}  // namespace
+
+TSelection TakeSelection(TArgs& args) {
+    const bool landmarks = args.TakeFlag("--landmarks");
+    const auto mode = args.TakeValue("--mode");
+    const auto journey = args.TakeValue("--journey");
+    const auto from = args.TakeValue("--from");
+    const auto to = args.TakeValue("--to");
+    const auto speedMin = args.TakeValue("--speed-min");
+    const auto speedMax = args.TakeValue("--speed-max");
+
+    const bool range = from || to || speedMin || speedMax;
+    if (landmarks + static_cast<bool>(mode) + range > 1)
+        throw EUsage("--landmarks, --mode and --from/--to select different things; give one of them");
+    if (journey && !mode) throw EUsage("--journey needs --mode");
+
+    TSelection s;
+    if (landmarks) {
+        s.Kind = TSelection::TKind::Landmarks;
+    } else if (mode) {
+        s.Mode = ParseWhole(*mode, "--mode");
+        s.Kind = TSelection::TKind::Mode;
+        if (journey) {
+            s.Journey = ParseWhole(*journey, "--journey");
+            s.Kind = TSelection::TKind::Journey;
+        }
+    } else if (range) {
+        if (!from || !to) throw EUsage("--from and --to go together");
+        s.Kind = TSelection::TKind::Range;
+        s.From = ParseTime(*from, "--from");
+        s.To = ParseTime(*to, "--to");
+        if (speedMin) s.SpeedMin = ParseWhole(*speedMin, "--speed-min");
+        if (speedMax) s.SpeedMax = ParseWhole(*speedMax, "--speed-max");
+    }
+    return s;
+}
+
+void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(log, ec))
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
+    dm.LoadNav(log);
+    // The table holds its own copy of the points; forgetting the file layer
+    // keeps the sorted log from being written back over the input.
+    dm.CSVDSVelmora.Discard();
+}
+
+void ApplySelection(TdmVelmora& dm, const TSelection& s) {
+    TFilterSelection& filter = dm.Filter;
+    switch (s.Kind) {
+        case TSelection::TKind::AllModes: filter.Level = LevelAllModes; break;
+        case TSelection::TKind::Landmarks: filter.Level = LevelLandmarks; break;
+        case TSelection::TKind::Mode:
+            filter.Level = LevelMode;
+            filter.Mode = s.Mode;
+            break;
+        case TSelection::TKind::Journey:
+            filter.Level = LevelJourney;
+            filter.Mode = s.Mode;
+            filter.Journey = s.Journey;
+            break;
+        case TSelection::TKind::Range:
+            filter.Level = LevelRange;
+            filter.RangeStart = s.From;
+            filter.RangeEnd = s.To;
+            filter.SpeedLower = s.SpeedMin;
+            filter.SpeedUpper = s.SpeedMax;
+            break;
+    }
+    dm.LogFiltering();
+}
+
+}  // namespace trelvix::tool

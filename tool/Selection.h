@@ -1,0 +1,41 @@
+#pragma once
+// SELECTION, the options every subcommand that works on a log shares:
+//   (none) all modes | --landmarks | --mode M [--journey J]
+//   | --from "YYYY/MM/DD HH:MM:SS" --to "..." [--speed-min N] [--speed-max N]
+#include "ToolArgs.h"
+#include "app/DateTime.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace trelvix {
+class TdmVelmora;
+}
+
+namespace trelvix::tool {
+
+struct TSelection {
+    enum class TKind { AllModes, Landmarks, Mode, Journey, Range };
+    TKind Kind = TKind::AllModes;
+    int32_t Mode = 0;
+    int32_t Journey = 0;
+    TDateTime From = 0;
+    TDateTime To = 0;
+    int32_t SpeedMin = 0;    // the speed boxes' defaults
+    int32_t SpeedMax = 200;
+};
+
+extern const char* const SelectionUsage;
+
+// Takes the selection options out of `args`; a wrong combination or value
+// is a usage error.
+TSelection TakeSelection(TArgs& args);
+
+// Loads LOG into the data module without ever rewriting it (the tool leaves
+// its input alone). A file that does not exist is an error here.
+void LoadLog(TdmVelmora& dm, const std::filesystem::path& log);
+
+// Sets the data module's filter to the selection and runs the filter pass.
+void ApplySelection(TdmVelmora& dm, const TSelection& selection);
+
+}  // namespace trelvix::tool

@@ -1,0 +1,32 @@
+// trelvix-tool stats [--unit 0|1|2] [SELECTION] LOG: the journey summary
+// panel, one "caption value" line per row.
+#include "Selection.h"
+#include "ToolCommands.h"
+#include "track/TdmVelmora.h"
+
+#include <cstdio>
+
+namespace trelvix::tool {
+
+int RunStats(TArgs& args) {
+    int32_t unit = 0;
+    if (const auto text = args.TakeValue("--unit")) {
+        unit = ParseWhole(*text, "--unit");
+        if (unit < 0 || unit > 2) throw EUsage("--unit is 0 (metric), 1 (imperial) or 2 (nautical)");
+    }
+    const TSelection selection = TakeSelection(args);
+    const std::string log = args.Rest(1)[0];
+
+    TdmVelmora dm;
+    dm.Settings.MesureUnit = unit;
+    LoadLog(dm, log);
+    ApplySelection(dm, selection);
+    std::string out;
+    for (const auto& [caption, value] : dm.ShowParameters().Lines()) {
+        out.append(caption).append(" ").append(value).append("\n");
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return ExitDone;
+}
+
+}  // namespace trelvix::tool

@@ -1,0 +1,12 @@
+#pragma once
+// The subcommands, one function each, in a file named after the command.
+// A command takes its options out of the arguments (usage errors throw
+// EUsage), does its work (failures throw) and returns its exit status.
+#include "ToolArgs.h"
+
+namespace trelvix::tool {
+
+int RunStats(TArgs& args);  // StatsCommand.cpp
+int RunTree(TArgs& args);   // TreeCommand.cpp
+
+}  // namespace trelvix::tool
