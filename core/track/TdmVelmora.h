@@ -15,6 +15,7 @@
 #include "TVelmoraWindow.h"
 #include "app/TInterfaceTexts.h"
 #include "app/TSettings.h"
+#include "map/TMapWalk.h"
 #include "stats/TJourneyStatistics.h"
 #include "stats/TSummaryTexts.h"
 
@@ -105,6 +106,12 @@ public:
     // ---- exports (core/export) ------------------------------------------------
 
     // ---- map view (core/map) --------------------------------------------------
+    // MakeGoogleMap: one walk over the current view writes gmap.html into the
+    // working folder, copies each point's photo to TempPhoto/<position>.jpg and
+    // returns the pairs for the speed and altitude charts. The table ends on
+    // its last point (on a failure it goes back to where it was). An empty
+    // view writes nothing. A page that cannot be written throws ETrelvixError.
+    TMapSeries MakeGoogleMap(const TMapWalk& walk, const TWalkProgress& progress = {});
 
     // ---- photos (core/photo) --------------------------------------------------
 
