@@ -1,0 +1,118 @@
+#include "../TestFiles.h"
+#include "app/NumberFormat.h"
+#include "app/TrelvixError.h"
+#include "map/UrlEncode.h"
+#include "track/TdmVelmora.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+TDateTime At(int second) { return EncodeDateTime({2009, 5, 1, 8, 7, second}); }
+
+// Five points in the view and a landmark the all-modes view leaves out.
+// Photos: position 2 (a real file), 3 (PATH empty, a four-letter name, so
+// "/abcd": a photo whose file is missing), 4 ("/abc" is too short to count),
+// 5 (missing file). Position 3 has neither altitude nor speed.
+class MapWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = dir / "My Trips";
+        fs::create_directories(work);
+        fs::create_directories(dir / "photos");
+        WriteBytes(dir / "photos" / "a.jpg", "picture a");
+        const std::string photos = (dir / "photos").string();
+        WriteBytes(dir / "gps_log.nav",
+                   "2009/05/01 08:07:06,120.25,E,22.5,N,10,12.5,1,1,,,\r\n"
+                   "2009/05/01 08:07:07,120.3,E,22.6,N,5,0,-1,1," + photos + ",a.jpg,\r\n"
+                   "2009/05/01 08:07:08,120.25001,E,22.50001,N,11,13.5,1,1," + photos + ",a.jpg,\r\n"
+                   "2009/05/01 08:07:09,120.25002,E,22.50002,N,,,1,1,,abcd,\r\n"
+                   "2009/05/01 08:07:10,120.25003,E,22.50003,N,12,14.5,1,1,,abc,\r\n"
+                   "2009/05/01 08:07:11,120.25004,E,22.50004,N,13,15.5,2,2," + photos + ",missing.jpg,\r\n");
+        dm.LoadNav(dir / "gps_log.nav");
+        walk.WorkingFolder = work;
+        walk.BrowserWidth = 800;
+        walk.BrowserHeight = 600;
+    }
+
+    test::TTempDir dir;
+    fs::path work;
+    TdmVelmora dm;
+    TMapWalk walk;
+};
+
+TEST_F(MapWalk, WritesThePageWithPhotoMarkersNumberedByPosition) {
+    dm.MakeGoogleMap(walk);
+    std::string expected = test::TestData("map/walk.html");
+    const std::string folder = UrlEncode(work.string(), false);
+    for (size_t at; (at = expected.find("@WORK@")) != std::string::npos;) expected.replace(at, 6, folder);
+    EXPECT_EQ(ReadBytes(work / "gmap.html"), expected);
+}
+
+TEST_F(MapWalk, CopiesPhotosByPositionAfterEmptyingTempPhoto) {
+    fs::create_directories(work / "TempPhoto" / "keep");
+    WriteBytes(work / "TempPhoto" / "1.jpg", "from an older walk");
+    WriteBytes(work / "TempPhoto" / "notes.txt", "old");
+    dm.MakeGoogleMap(walk);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work / "TempPhoto")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"2.jpg", "keep"}));
+    EXPECT_EQ(ReadBytes(work / "TempPhoto" / "2.jpg"), "picture a");
+}
+
+TEST_F(MapWalk, CreatesTempPhotoWhenMissing) {
+    dm.MakeGoogleMap(walk);
+    EXPECT_TRUE(fs::is_directory(work / "TempPhoto"));
+}
+
+TEST_F(MapWalk, HandsBackChartPairsAndLeavesTheTableOnTheLastPoint) {
+    std::vector<std::pair<size_t, size_t>> progress;
+    const TMapSeries series = dm.MakeGoogleMap(walk, [&](size_t at, size_t total) { progress.emplace_back(at, total); });
+    // Speeds rounded halves to even; the point without values gives no pairs.
+    EXPECT_EQ(series.Speed, (std::vector<TSeriesPoint>{{At(6), 12}, {At(8), 14}, {At(10), 14}, {At(11), 16}}));
+    EXPECT_EQ(series.Altitude, (std::vector<TSeriesPoint>{{At(6), 10}, {At(8), 11}, {At(10), 12}, {At(11), 13}}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), (std::pair<size_t, size_t>{0, 5}));
+    EXPECT_EQ(progress.back(), (std::pair<size_t, size_t>{5, 5}));
+    EXPECT_EQ(dm.CDSVelmora.RecNo(), 4u);
+    EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
+}
+
+TEST_F(MapWalk, OnePointIsStartAndEndMarkerNumberOne) {
+    dm.Filter.Level = LevelJourney;
+    dm.Filter.Mode = 2;
+    dm.Filter.Journey = 2;
+    dm.LogFiltering();
+    dm.MakeGoogleMap(walk);
+    const std::string page = ReadBytes(work / "gmap.html");
+    EXPECT_NE(page.find("\r\nvar marker1 = new GMarker(point, StartIcon);\r\n"
+                        "var html1='End <br>DateTime: 2009/05/01 08:07:11<br>Longitude: 120.25004<br>Latitude:  22.50004';\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("\r\nvar marker1 = new GMarker(point,PhotoIcon1);\r\n"), std::string::npos);
+}
+
+TEST_F(MapWalk, AFailedPageLeavesTheTableWhereItWas) {
+    dm.CDSVelmora.MoveTo(2);
+    WriteBytes(dir / "file", "");
+    walk.WorkingFolder = dir / "file";
+    EXPECT_THROW(dm.MakeGoogleMap(walk), ETrelvixError);
+    EXPECT_EQ(dm.CDSVelmora.RecNo(), 2u);
+    EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
+}
+
+TEST_F(MapWalk, AnEmptyViewWritesNothing) {
+    dm.Filter.Level = LevelMode;
+    dm.Filter.Mode = 4;
+    dm.LogFiltering();
+    EXPECT_TRUE(dm.MakeGoogleMap(walk).Speed.empty());
+    EXPECT_FALSE(fs::exists(work / "gmap.html"));
+}
+
+}  // namespace
+}  // namespace trelvix
