@@ -1,0 +1,123 @@
+#include "TXmlDocument.h"
+
+#include <stdexcept>
+
+namespace trelvix {
+
+TXmlDocument::TXmlDocument(std::string_view rootName) {
+    out_.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<");
+    out_.Append(rootName);
+    open_.push_back({nextId_++, std::string(rootName), true, false, false});
+}
+
+size_t TXmlDocument::DepthOf(TElement element, const char* operation) const {
+    for (size_t i = open_.size(); i-- > 0;)
+        if (open_[i].Id == element) return i;
+    throw std::logic_error(std::string("XML element is closed: ") + operation);
+}
+
+TXmlDocument::TOpen& TXmlDocument::OpenElement(TElement element, const char* operation) {
+    const size_t depth = DepthOf(element, operation);
+    if (depth + 1 != open_.size())
+        throw std::logic_error(std::string("XML element has children already: ") + operation);
+    return open_.back();
+}
+
+void TXmlDocument::Indent(size_t depth) { out_.Tail().append(2 * depth, ' '); }
+
+TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name) {
+    const size_t depth = DepthOf(parent, "Add");
+    while (open_.size() > depth + 1) CloseTop();
+    TOpen& p = open_.back();
+    std::string& out = out_.Tail();
+    if (!p.HasChildren) {
+        if (p.StartOpen) out.push_back('>');
+        p.StartOpen = false;
+        p.HasChildren = true;
+        out.append("\r\n");
+    }
+    Indent(depth + 1);
+    out.push_back('<');
+    out.append(name);
+    open_.push_back({nextId_++, std::string(name), true, false, false});
+    return open_.back().Id;
+}
+
+TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name, std::string_view text) {
+    const TElement e = Add(parent, name);
+    SetText(e, text, true);
+    return e;
+}
+
+void TXmlDocument::Attribute(TElement element, std::string_view name, std::string_view value) {
+    TOpen& e = OpenElement(element, "Attribute");
+    if (!e.StartOpen) throw std::logic_error("XML attribute after the text");
+    std::string& out = out_.Tail();
+    out.push_back(' ');
+    out.append(name);
+    out.append("=\"");
+    AppendEscaped(out, value);
+    out.push_back('"');
+}
+
+void TXmlDocument::Text(TElement element, std::string_view text) { SetText(element, text, true); }
+void TXmlDocument::RawText(TElement element, std::string_view text) { SetText(element, text, false); }
+
+void TXmlDocument::SetText(TElement element, std::string_view text, bool escape) {
+    TOpen& e = OpenElement(element, "Text");
+    if (!e.StartOpen) throw std::logic_error("XML element has a text already");
+    if (text.empty()) return;
+    std::string& out = out_.Tail();
+    out.push_back('>');
+    if (escape) AppendEscaped(out, text);
+    else out.append(text);
+    e.StartOpen = false;
+    e.HasText = true;
+    out_.Appended();
+}
+
+void TXmlDocument::CloseTop() {
+    const TOpen& e = open_.back();
+    std::string& out = out_.Tail();
+    if (e.HasChildren) {
+        Indent(open_.size() - 1);
+        out.append("</").append(e.Name).push_back('>');
+    } else if (e.HasText) {
+        out.append("</").append(e.Name).push_back('>');
+    } else {
+        out.append("/>");
+    }
+    out.append("\r\n");
+    open_.pop_back();
+    out_.Appended();
+}
+
+const TTextBuffer& TXmlDocument::Finish() {
+    while (!open_.empty()) CloseTop();
+    return out_;
+}
+
+void TXmlDocument::SaveToFile(const std::filesystem::path& file) { Finish().SaveToFile(file); }
+
+std::string TXmlDocument::Str() { return Finish().Str(); }
+
+void TXmlDocument::AppendEscaped(std::string& out, std::string_view text) {
+    size_t run = 0;  // start of the stretch not yet copied
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\'': entity = "&apos;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
+        }
+        out.append(text.substr(run, i - run));
+        out.append(entity);
+        run = i + 1;
+    }
+    out.append(text.substr(run));
+}
+
+}  // namespace trelvix

@@ -1,0 +1,110 @@
+#include "export/TXmlDocument.h"
+
+#include "../TestFiles.h"
+#include "app/TrelvixError.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace trelvix {
+namespace {
+
+TEST(XmlDocument, WritesTheReadableLayout) {
+    TXmlDocument doc("root");
+    doc.Attribute(doc.Root(), "a", "1");
+    doc.Attribute(doc.Root(), "xmlns:b", "two");
+    const auto parent = doc.Add(doc.Root(), "parent");
+    doc.Text(parent, "own");
+    doc.Add(parent, "leaf", "text");
+    const auto deeper = doc.Add(parent, "deeper");
+    doc.Add(deeper, "empty");
+    doc.Add(parent, "empty2", "");
+    doc.Add(doc.Root(), "after");
+    EXPECT_EQ(doc.Str(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<root a=\"1\" xmlns:b=\"two\">\r\n"
+              "  <parent>own\r\n"
+              "    <leaf>text</leaf>\r\n"
+              "    <deeper>\r\n"
+              "      <empty/>\r\n"
+              "    </deeper>\r\n"
+              "    <empty2/>\r\n"
+              "  </parent>\r\n"
+              "  <after/>\r\n"
+              "</root>\r\n");
+}
+
+TEST(XmlDocument, EscapesTextsAndAttributesButNotRawTexts) {
+    TXmlDocument doc("r");
+    const auto e = doc.Add(doc.Root(), "e", "a&b<c>d'e\"f\rg &amp;");
+    (void)e;
+    const auto a = doc.Add(doc.Root(), "a");
+    doc.Attribute(a, "v", "x&\"y\"");
+    const auto raw = doc.Add(doc.Root(), "raw");
+    doc.RawText(raw, "\r<icon x=\"1&amp;2\">\r");
+    doc.Add(raw, "child", "c");
+    EXPECT_EQ(doc.Str(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<r>\r\n"
+              "  <e>a&amp;b&lt;c&gt;d&apos;e&quot;f\rg &amp;amp;</e>\r\n"
+              "  <a v=\"x&amp;&quot;y&quot;\"/>\r\n"
+              "  <raw>\r<icon x=\"1&amp;2\">\r\r\n"
+              "    <child>c</child>\r\n"
+              "  </raw>\r\n"
+              "</r>\r\n");
+}
+
+TEST(XmlDocument, AnEmptyRootIsAnEmptyElementTag) {
+    TXmlDocument doc("kml");
+    EXPECT_EQ(doc.Str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml/>\r\n");
+}
+
+TEST(XmlDocument, RefusesToWriteOutOfDocumentOrder) {
+    TXmlDocument doc("r");
+    const auto first = doc.Add(doc.Root(), "first");
+    doc.Add(first, "child");
+    EXPECT_THROW(doc.Attribute(first, "late", "1"), std::logic_error);
+    EXPECT_THROW(doc.Text(first, "late"), std::logic_error);
+    doc.Add(doc.Root(), "second");
+    EXPECT_THROW(doc.Add(first, "closed"), std::logic_error);
+    const auto texted = doc.Add(doc.Root(), "t", "x");
+    EXPECT_THROW(doc.Attribute(texted, "a", "1"), std::logic_error);
+    EXPECT_THROW(doc.Text(texted, "again"), std::logic_error);
+    doc.Finish();
+    EXPECT_THROW(doc.Add(doc.Root(), "after"), std::logic_error);
+}
+
+TEST(XmlDocument, LargeDocumentsSpanBlocksWhole) {
+    TXmlDocument doc("r");
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n";
+    const std::string text(1000, 'x');
+    for (int i = 0; i < 3000; ++i) {
+        doc.Add(doc.Root(), "e", text);
+        expected += "  <e>" + text + "</e>\r\n";
+    }
+    expected += "</r>\r\n";
+    test::TTempDir dir;
+    doc.SaveToFile(dir / "big.xml");
+    EXPECT_EQ(test::ReadBytes(dir / "big.xml"), expected);
+}
+
+TEST(XmlDocument, AFailedSaveKeepsTheOldFileAndNamesTheNewOne) {
+    test::TTempDir dir;
+    const auto file = dir / "keep.xml";
+    test::WriteBytes(file, "old");
+    TXmlDocument doc("r");
+    doc.Add(doc.Root(), "e", std::string(4096, 'x'));
+    try {
+        test::TFileSizeLimit limit(1024);
+        doc.SaveToFile(file);
+        FAIL() << "the save should have failed";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.FullMessage(), "Cannot create file \"" + file.string() + "\": File too large");
+    }
+    EXPECT_EQ(test::ReadBytes(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace trelvix
