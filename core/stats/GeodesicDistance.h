@@ -13,4 +13,33 @@ namespace trelvix {
 long double GeodesicDistance(int32_t mesureUnit, long double latitude1, long double longitude1,
                              long double latitude2, long double longitude2);
 
+// The same formula along a track, step by step: the distance from the
+// previous position to the next. A pass over a million points spends most of
+// its time here, so the previous position's sines and cosines are kept and
+// the next ones are mostly turned from them by the short step, which is
+// quicker than new ones and no less exact.
+class TGeodesicTrack {
+public:
+    // The previous position.
+    void Start(double latitude, double longitude);
+    // The distance from the previous position to this one; Accept() then
+    // makes it the previous position.
+    long double DistanceTo(int32_t mesureUnit, double latitude, double longitude);
+    void Accept();
+
+private:
+    struct TTrig {
+        long double SinLatitude = 0, CosLatitude = 1, SinLongitude = 0, CosLongitude = 1;  // of the half angles
+    };
+    static TTrig FreshTrig(double latitude, double longitude);
+
+    double latitude_ = 0, longitude_ = 0;
+    TTrig trig_;
+    // The next position, prepared by DistanceTo.
+    double nextLatitude_ = 0, nextLongitude_ = 0;
+    TTrig nextTrig_;
+    bool nextFresh_ = true;
+    int turned_ = 0;  // positions turned since the last fresh one
+};
+
 }  // namespace trelvix

@@ -58,35 +58,36 @@ int32_t TJourneyStatistics::WholeSpeed(const TTrackPoint& point) {
     return TryStrToInt(FloatToStr(value)).value_or(Missing);
 }
 
-long double TJourneyStatistics::SignedLongitude(const TTrackPoint& point) {
+double TJourneyStatistics::SignedLongitude(const TTrackPoint& point) {
     if (point.IsNull(TField::LONGITUDE)) return Missing;
-    return point.EW == 'W' ? -static_cast<long double>(point.LONGITUDE) : point.LONGITUDE;
+    return point.EW == 'W' ? -point.LONGITUDE : point.LONGITUDE;
 }
 
-long double TJourneyStatistics::SignedLatitude(const TTrackPoint& point) {
+double TJourneyStatistics::SignedLatitude(const TTrackPoint& point) {
     if (point.IsNull(TField::LATITUDE)) return Missing;
-    return point.NS == 'S' ? -static_cast<long double>(point.LATITUDE) : point.LATITUDE;
+    return point.NS == 'S' ? -point.LATITUDE : point.LATITUDE;
 }
 
 void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit) {
     const int32_t speed = WholeSpeed(point);
     if (speed > HighestSpeed) HighestSpeed = speed;
 
-    const long double longitude = SignedLongitude(point);
-    const long double latitude = SignedLatitude(point);
+    const double longitude = SignedLongitude(point);
+    const double latitude = SignedLatitude(point);
     if (longitude != Missing && latitude != Missing) {
         if (PreviousLongitude == Missing || PreviousLatitude == Missing) {
             PreviousLongitude = longitude;
             PreviousLatitude = latitude;
+            track_.Start(latitude, longitude);
         } else if (longitude != PreviousLongitude || latitude != PreviousLatitude) {
-            const auto d = static_cast<double>(
-                GeodesicDistance(mesureUnit, PreviousLatitude, PreviousLongitude, latitude, longitude));
+            const auto d = static_cast<double>(track_.DistanceTo(mesureUnit, latitude, longitude));
             // Positions a whole turn apart or exactly opposite have no value
             // in the formula; such a step is skipped like a zero one.
             if (d != 0 && std::isfinite(d)) {
                 TotalDistance += d;
                 PreviousLongitude = longitude;
                 PreviousLatitude = latitude;
+                track_.Accept();
             }
         }
     }

@@ -2,6 +2,7 @@
 // The journey summary of the points a filter pass accepts: distance,
 // altitudes, speeds, trip and moving time. The pass resets it, hands it every
 // accepted point in time order and rounds the distance at the end.
+#include "GeodesicDistance.h"
 #include "app/DateTime.h"
 #include "track/TTrackPoint.h"
 
@@ -31,16 +32,17 @@ public:
     // The point's SPEED as a whole number, Missing when null or fractional.
     static int32_t WholeSpeed(const TTrackPoint& point);
     // Signed coordinates (W and S negative), Missing when null.
-    static long double SignedLongitude(const TTrackPoint& point);
-    static long double SignedLatitude(const TTrackPoint& point);
+    static double SignedLongitude(const TTrackPoint& point);
+    static double SignedLatitude(const TTrackPoint& point);
 
     // The texts of the two times: "0:0:0" until a pass sets them.
     std::string TripTimeText() const;
     std::string MovingTimeText() const;
 
     long double TotalDistance = 0;
-    long double PreviousLongitude = Missing;
-    long double PreviousLatitude = Missing;
+    // Doubles hold them exactly: they are the point's own values, negated or not.
+    double PreviousLongitude = Missing;
+    double PreviousLatitude = Missing;
     TDateTime PreviousTime = 0;
     double TripTime = 0;    // days
     double MovingTime = 0;  // days: one second per moving point
@@ -51,6 +53,8 @@ public:
     int32_t LowestAltitude = NoAltitude;
 
 private:
+    // The distance steps from the previous position.
+    TGeodesicTrack track_;
     // The texts are formatted when read, not on every point.
     bool tripTimeSet_ = false;
     bool movingTimeSet_ = false;
