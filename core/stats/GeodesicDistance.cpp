@@ -83,12 +83,12 @@ inline long double Andoyer(int32_t mesureUnit, long double sinF, long double cos
 
 long double GeodesicDistance(int32_t mesureUnit, long double latitude1, long double longitude1,
                              long double latitude2, long double longitude2) {
-    const long double phi1 = latitude1 * Pi / 180, phi2 = latitude2 * Pi / 180;
-    const long double l1 = longitude1 * Pi / 180, l2 = longitude2 * Pi / 180;
+    // The half sums and differences are formed in degrees, before the
+    // conversion, so that a short step keeps all its digits.
     long double sinF, cosF, sinG, cosG, sinL, cosL;
-    SinCos((phi1 + phi2) / 2, sinF, cosF);
-    SinCos((phi1 - phi2) / 2, sinG, cosG);
-    SinCos((l1 - l2) / 2, sinL, cosL);
+    SinCos((latitude1 + latitude2) * HalfRadian, sinF, cosF);
+    SinCos((latitude1 - latitude2) * HalfRadian, sinG, cosG);
+    SinCos((longitude1 - longitude2) * HalfRadian, sinL, cosL);
     return Andoyer(mesureUnit, sinF, cosF, sinG, cosG, sinL, cosL);
 }
 
@@ -109,33 +109,37 @@ void TGeodesicTrack::Start(double latitude, double longitude) {
 long double TGeodesicTrack::DistanceTo(int32_t mesureUnit, double latitude, double longitude) {
     nextLatitude_ = latitude;
     nextLongitude_ = longitude;
-    // The half-angle steps; the difference of two doubles is exact here.
+    // G = -dLatitude and lambda = -dLongitude straight from the differences
+    // of the degrees (exact for doubles this close), so short steps keep
+    // every digit.
     const long double dLatitude = (static_cast<long double>(latitude) - latitude_) * HalfRadian;
     const long double dLongitude = (static_cast<long double>(longitude) - longitude_) * HalfRadian;
-    const TTrig& a = trig_;
-    TTrig& b = nextTrig_;
-    nextFresh_ = !(turned_ + 1 < FreshEvery && std::fabs(dLatitude) < SmallAngle && std::fabs(dLongitude) < SmallAngle);
-    if (!nextFresh_) {
-        // G = -dLatitude and lambda = -dLongitude directly; the next
-        // position's sines and cosines by turning the previous ones.
-        long double sinDLat, cosDLat, sinDLon, cosDLon;
+    long double sinDLat, cosDLat, sinDLon, cosDLon;
+    const bool smallStep = std::fabs(dLatitude) < SmallAngle && std::fabs(dLongitude) < SmallAngle;
+    if (smallStep) {
         SmallSinCos(dLatitude, sinDLat, cosDLat);
         SmallSinCos(dLongitude, sinDLon, cosDLon);
+    } else {
+        SinCos(dLatitude, sinDLat, cosDLat);
+        SinCos(dLongitude, sinDLon, cosDLon);
+    }
+    // The next position's sines and cosines: turned from the previous ones
+    // by the step, or afresh now and then and after a long step.
+    const TTrig& a = trig_;
+    TTrig& b = nextTrig_;
+    nextFresh_ = !(smallStep && turned_ + 1 < FreshEvery);
+    if (nextFresh_) {
+        b = FreshTrig(latitude, longitude);
+    } else {
         b.SinLatitude = a.SinLatitude * cosDLat + a.CosLatitude * sinDLat;
         b.CosLatitude = a.CosLatitude * cosDLat - a.SinLatitude * sinDLat;
         b.SinLongitude = a.SinLongitude * cosDLon + a.CosLongitude * sinDLon;
         b.CosLongitude = a.CosLongitude * cosDLon - a.SinLongitude * sinDLon;
-        const long double sinF = a.SinLatitude * b.CosLatitude + a.CosLatitude * b.SinLatitude;
-        const long double cosF = a.CosLatitude * b.CosLatitude - a.SinLatitude * b.SinLatitude;
-        return Andoyer(mesureUnit, sinF, cosF, -sinDLat, cosDLat, -sinDLon, cosDLon);
     }
-    b = FreshTrig(latitude, longitude);
-    return Andoyer(mesureUnit, a.SinLatitude * b.CosLatitude + a.CosLatitude * b.SinLatitude,
-                   a.CosLatitude * b.CosLatitude - a.SinLatitude * b.SinLatitude,
-                   a.SinLatitude * b.CosLatitude - a.CosLatitude * b.SinLatitude,
-                   a.CosLatitude * b.CosLatitude + a.SinLatitude * b.SinLatitude,
-                   a.SinLongitude * b.CosLongitude - a.CosLongitude * b.SinLongitude,
-                   a.CosLongitude * b.CosLongitude + a.SinLongitude * b.SinLongitude);
+    // F = the sum of the two half latitudes.
+    const long double sinF = a.SinLatitude * b.CosLatitude + a.CosLatitude * b.SinLatitude;
+    const long double cosF = a.CosLatitude * b.CosLatitude - a.SinLatitude * b.SinLatitude;
+    return Andoyer(mesureUnit, sinF, cosF, -sinDLat, cosDLat, -sinDLon, cosDLon);
 }
 
 void TGeodesicTrack::Accept() {

@@ -1,0 +1,226 @@
+#include "track/TTrackTable.h"
+
+#include "track/TNavFile.h"
+#include "track/TTableWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trelvix {
+namespace {
+
+// Rows from "HH:MM:SS,JOURNEY" texts ("" time = null); the journey tells rows apart.
+std::vector<TTrackPoint> Rows(std::initializer_list<std::pair<const char*, int>> rows) {
+    std::vector<TTrackPoint> out;
+    for (const auto& [time, journey] : rows) {
+        const std::string t = *time ? std::string("2008/05/01 ") + time : std::string();
+        out.push_back(TNavFile::ParseLine(t + ",1,E,1,N,1,1,1," + std::to_string(journey)));
+    }
+    return out;
+}
+
+std::vector<int> Journeys(const TTrackTable& table) {
+    std::vector<int> out;
+    for (size_t i = 0; i < table.ViewCount(); ++i) out.push_back(table.Row(i).JOURNEY_INDEX);
+    return out;
+}
+
+TDateTime At(const char* time) { return TNavFile::ParseLine(std::string("2008/05/01 ") + time).GPS_DATETIME; }
+
+bool Odd(const TTrackPoint& p) { return p.JOURNEY_INDEX % 2 != 0; }
+
+// Records what observers are told, one letter per call.
+struct TRecorder : TTrackTableObserver {
+    std::string calls;
+    void ControlsDisabled() override { calls += 'D'; }
+    void ControlsEnabled() override { calls += 'E'; }
+    void ViewAboutToChange() override { calls += '['; }
+    void ViewChanged() override { calls += ']'; }
+    void RowAboutToBeInserted(size_t pos) override { calls += '<' + std::to_string(pos); }
+    void RowInserted(size_t pos) override { calls += '>' + std::to_string(pos); }
+    void RowChanged(size_t pos) override { calls += '~' + std::to_string(pos); }
+    void CursorMoved(size_t pos) override { calls += '@' + std::to_string(pos); }
+};
+
+TEST(TrackTable, OpensInTimeOrderStableWithNullTimesFirst) {
+    TTrackTable table;
+    table.Open(Rows({{"07:00:02", 1}, {"07:00:01", 2}, {"", 3}, {"07:00:01", 4}, {"07:00:00", 5}}));
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(Journeys(table), (std::vector<int>{3, 5, 2, 4, 1}));
+    EXPECT_EQ(table.RecNo(), 0u);
+    table.Close();
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(table.ViewCount(), 0u);
+    EXPECT_FALSE(table.HasCurrent());
+}
+
+TEST(TrackTable, FilterPassesEveryRowOnceInTimeOrder) {
+    TTrackTable table;
+    table.Open(Rows({{"07:00:03", 3}, {"07:00:01", 1}, {"07:00:02", 2}, {"07:00:04", 4}}));
+    std::vector<int> seen;
+    table.ApplyFilter([&](const TTrackPoint& p) {
+        seen.push_back(p.JOURNEY_INDEX);
+        return Odd(p);
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Journeys(table), (std::vector<int>{1, 3}));
+    table.ApplyFilter([](const TTrackPoint&) { return false; });
+    EXPECT_TRUE(table.ViewEmpty());
+    EXPECT_FALSE(table.HasCurrent());
+    EXPECT_TRUE(table.Eof());
+    table.ClearFilter();
+    EXPECT_EQ(table.ViewCount(), 4u);
+}
+
+TEST(TrackTable, CursorWalksTheView) {
+    TTrackTable table;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:02", 2}, {"07:00:03", 3}}));
+    std::vector<int> walked;
+    for (table.First(); !table.Eof(); table.Next()) walked.push_back(table.Current().JOURNEY_INDEX);
+    EXPECT_EQ(walked, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(table.RecNo(), 2u);  // stays on the last row
+    table.Prior();
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 2);
+    table.First();
+    table.Prior();
+    EXPECT_TRUE(table.Bof());
+    EXPECT_EQ(table.RecNo(), 0u);
+    table.Last();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 3);
+}
+
+TEST(TrackTable, BookmarksOutliveFilters) {
+    TTrackTable table;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:02", 2}, {"07:00:03", 3}, {"07:00:03", 5}}));
+    table.MoveTo(3);
+    const auto mark = table.GetBookmark();
+    table.ApplyFilter(Odd);
+    ASSERT_TRUE(table.GotoBookmark(mark));
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 5);  // the right one of two equal times
+    EXPECT_EQ(table.RecNo(), 2u);
+    table.MoveTo(0);
+    const auto second = table.GetBookmark();
+    table.ApplyFilter([](const TTrackPoint& p) { return p.JOURNEY_INDEX != 1; });
+    EXPECT_FALSE(table.GotoBookmark(second));  // not in the view: the cursor stays
+    EXPECT_EQ(table.RecNo(), 0u);
+    EXPECT_FALSE(table.GotoBookmark(TTrackTable::NoBookmark));
+}
+
+TEST(TrackTable, SearchesTheViewByTime) {
+    TTrackTable table;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:03", 3}, {"07:00:03", 5}, {"07:00:05", 7}, {"07:00:04", 4}}));
+    table.ApplyFilter(Odd);  // 1, 3, 5, 7 at 01, 03, 03, 05
+    const struct {
+        const char* time;
+        size_t key, lower;
+    } cases[] = {
+        {"07:00:00", TTrackTable::npos, 0}, {"07:00:01", 0, 0}, {"07:00:03", 1, 1},
+        {"07:00:04", TTrackTable::npos, 3},  // 04 is filtered out
+        {"07:00:06", TTrackTable::npos, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.FindKey(At(c.time)), c.key) << c.time;
+        EXPECT_EQ(table.LowerBound(At(c.time)), c.lower) << c.time;
+    }
+    EXPECT_TRUE(table.Locate(At("07:00:05")));
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 7);
+    EXPECT_FALSE(table.Locate(At("07:00:04")));
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 7);
+}
+
+TEST(TrackTable, EditPostsIntoTheRowAndANewTimeMovesIt) {
+    TTrackTable table;
+    TRecorder recorder;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:02", 2}, {"07:00:03", 3}}));
+    table.AddObserver(&recorder);
+    table.MoveTo(1);
+    table.Edit().FILENAME = "IMG_1.JPG";
+    EXPECT_TRUE(table.Row(1).FILENAME.Empty());  // not before the post
+    table.Post();
+    EXPECT_EQ(table.Row(1).FILENAME.View(), "IMG_1.JPG");
+    EXPECT_EQ(recorder.calls, "@1~1");
+
+    recorder.calls.clear();
+    const auto mark = table.GetBookmark();
+    table.Edit().GPS_DATETIME = At("07:00:09");
+    table.Post();
+    EXPECT_EQ(Journeys(table), (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(table.RecNo(), 2u);
+    EXPECT_EQ(table.GetBookmark(), mark);
+    EXPECT_EQ(recorder.calls, "[]@2");
+
+    table.Edit().FILENAME = "dropped";
+    table.Cancel();
+    EXPECT_EQ(table.Current().FILENAME.View(), "IMG_1.JPG");
+    EXPECT_EQ(table.State(), TTrackTable::TState::Browse);
+}
+
+TEST(TrackTable, InsertPlacesTheRowByTimeAndMakesItCurrent) {
+    TTrackTable table;
+    TRecorder recorder;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:03", 3}, {"07:00:05", 5}}));
+    table.ApplyFilter([](const TTrackPoint& p) { return p.JOURNEY_INDEX != 3; });
+    table.AddObserver(&recorder);
+    const auto before = table.GetBookmark();
+    TTrackPoint& row = table.Insert();
+    row = TNavFile::ParseLine("2008/05/01 07:00:03,1,E,1,N,1,1,1,9");  // same time as a hidden row
+    table.Post();
+    EXPECT_EQ(Journeys(table), (std::vector<int>{1, 9, 5}));
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 9);
+    EXPECT_EQ(table.RowCount(), 4u);
+    EXPECT_EQ(recorder.calls, "<1>1@1");
+    ASSERT_TRUE(table.GotoBookmark(before));  // older bookmarks still hold
+    EXPECT_EQ(table.Current().JOURNEY_INDEX, 1);
+    table.ClearFilter();
+    EXPECT_EQ(Journeys(table), (std::vector<int>{1, 3, 9, 5}));  // after the equal time already there
+}
+
+TEST(TrackTable, EditingNeedsAnOpenTableAndACurrentRow) {
+    TTrackTable table;
+    EXPECT_THROW(table.Edit(), std::exception);
+    EXPECT_THROW(table.Insert(), std::exception);
+    table.Open({});
+    EXPECT_THROW(table.Edit(), std::exception);
+    table.Insert();
+    EXPECT_THROW(table.Edit(), std::exception);  // one edit at a time
+}
+
+TEST(TrackTable, DisabledControlsHearNoCursorMovesUntilEnabled) {
+    TTrackTable table;
+    TRecorder recorder;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:02", 2}, {"07:00:03", 3}}));
+    table.MoveTo(2);
+    table.AddObserver(&recorder);
+    {
+        TTableWalk walk(table);
+        table.DisableControls();  // nested
+        for (table.First(); !table.Eof(); table.Next()) {
+        }
+        table.EnableControls();
+    }  // the walk returns to the remembered row
+    EXPECT_EQ(table.RecNo(), 2u);
+    EXPECT_EQ(recorder.calls, "DE@2");
+    table.RemoveObserver(&recorder);
+    table.First();
+    EXPECT_EQ(recorder.calls, "DE@2");
+}
+
+TEST(TrackTable, AWalkGoesBackAlsoWhenItFails) {
+    TTrackTable table;
+    table.Open(Rows({{"07:00:01", 1}, {"07:00:02", 2}}));
+    table.MoveTo(1);
+    try {
+        TTableWalk walk(table);
+        table.First();
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(table.RecNo(), 1u);
+    EXPECT_FALSE(table.ControlsDisabled());
+}
+
+}  // namespace
+}  // namespace trelvix
