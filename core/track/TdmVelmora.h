@@ -104,6 +104,15 @@ public:
     std::optional<int32_t> ModeOfNodeText(std::string_view text) const;
 
     // ---- exports (core/export) ------------------------------------------------
+    // ExportToFile: the current view, thinned by the record interval (below 1
+    // counts as 1), in `format` (TExportFormat: 1 nav .. 5 kml) to baseName
+    // plus the format's extension, appended without a test. The file is
+    // replaced atomically; one that cannot be written throws ETrelvixError
+    // and an old file stays as it was. The current record is kept either way.
+    // Another format number walks the view and writes nothing.
+    void ExportToFile(int32_t format, const std::filesystem::path& baseName);
+    // The same into exactly `file`; `documentName` names the KML document.
+    void ExportViewToFile(int32_t format, const std::filesystem::path& file, std::string_view documentName);
 
     // ---- map view (core/map) --------------------------------------------------
     // MakeGoogleMap: one walk over the current view writes gmap.html into the

@@ -1,0 +1,193 @@
+// The export driver: one walk over the current view writes the kept points
+// in one of the five formats. Keep rule: the first point, every point at a
+// multiple of the record interval, every point with a photograph and, for
+// KML, the last point (where the path is written).
+#include "ExportFormat.h"
+#include "SignedCoordinate.h"
+#include "TGPX.h"
+#include "TKML.h"
+#include "TNMEA.h"
+#include "TTextBuffer.h"
+#include "track/FieldText.h"
+#include "track/TTableWalk.h"
+#include "track/TdmVelmora.h"
+
+#include <memory>
+
+namespace trelvix {
+
+namespace {
+
+// One face for the writers of every format, so the walk is written once.
+class TExportWriter {
+public:
+    virtual ~TExportWriter() = default;
+    virtual void MarkLast() {}
+    virtual void Add(const TTrackPoint& p) = 0;
+    virtual void Save(const std::filesystem::path& file) = 0;
+};
+
+// NAV: the log record's twelve columns; CSV: the first seven. Joined by ","
+// with no quoting, every line ending in CR LF.
+class TLineWriter final : public TExportWriter {
+public:
+    explicit TLineWriter(int columns) : columns_(columns) {}
+    void Add(const TTrackPoint& p) override {
+        std::string& out = text_.Tail();
+        for (int f = 0; f < columns_; ++f) {
+            if (f) out.push_back(',');
+            AppendFieldText(out, p, static_cast<TField>(f));
+        }
+        out.append("\r\n");
+        text_.Appended();
+    }
+    void Save(const std::filesystem::path& file) override { text_.SaveToFile(file); }
+
+private:
+    int columns_;
+    TTextBuffer text_;
+};
+
+// "2008-05-12T14:30:05Z": the stored time as it is, no zone correction.
+void AppendGpxTime(std::string& out, const TTrackPoint& p) {
+    if (p.IsNull(TField::GPS_DATETIME)) return;
+    const size_t from = out.size();
+    AppendLogDateTime(out, p.GPS_DATETIME);
+    for (size_t i = from; i < out.size(); ++i) {
+        if (out[i] == '/') out[i] = '-';
+        else if (out[i] == ' ') out[i] = 'T';
+    }
+    out.push_back('Z');
+}
+
+class TGpxWriter final : public TExportWriter {
+public:
+    explicit TGpxWriter(const TTrackPoint* first)
+        : gpx_("Track" + (first && !first->IsNull(TField::GPS_DATETIME)
+                              ? FormatDateTime("mmdd_hhnn", first->GPS_DATETIME) : std::string())) {}
+    void Add(const TTrackPoint& p) override {
+        Set(gpx_.trkTime, [&](std::string& s) { AppendGpxTime(s, p); });
+        Set(latitude_, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LATITUDE); });
+        Set(longitude_, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LONGITUDE); });
+        Set(altitude_, [&](std::string& s) { AppendFieldText(s, p, TField::ALTITUDE); });
+        Set(speed_, [&](std::string& s) { AppendFieldText(s, p, TField::SPEED); });
+        gpx_.trkLatitude = latitude_;
+        gpx_.trkLongitude = longitude_;
+        gpx_.trkAltitude = altitude_;
+        gpx_.trkSpeed = speed_;
+        scratch_.assign("lat.=").append(latitude_).append(", lon.=").append(longitude_);
+        scratch_.append(", Alt.=").append(altitude_).append("m. Speed=").append(speed_).append("m/h.");
+        gpx_.trkDesc = scratch_;
+        gpx_.AddTrackPoint();
+    }
+    void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
+
+private:
+    template <class TProperty, class F>
+    void Set(TProperty& property, F&& append) {
+        scratch_.clear();
+        append(scratch_);
+        property = scratch_;
+    }
+
+    TGPX gpx_;
+    std::string latitude_, longitude_, altitude_, speed_, scratch_;
+};
+
+class TNmeaWriter final : public TExportWriter {
+public:
+    void Add(const TTrackPoint& p) override {
+        nmea_.SetLongitude(Text(p, TField::LONGITUDE));
+        nmea_.SetLatitude(Text(p, TField::LATITUDE));
+        nmea_.SetAltitude(Text(p, TField::ALTITUDE));
+        nmea_.SetGPSDateTime(p.IsNull(TField::GPS_DATETIME) ? std::nullopt : std::optional(p.GPS_DATETIME));
+        nmea_.SetSpeed(Text(p, TField::SPEED));
+        nmea_.SetNS(Text(p, TField::NS));
+        nmea_.SetWE(Text(p, TField::EW));
+        nmea_.AddSentences();
+    }
+    void Save(const std::filesystem::path& file) override { nmea_.SaveToFile(file); }
+
+private:
+    const std::string& Text(const TTrackPoint& p, TField f) {
+        scratch_.clear();
+        AppendFieldText(scratch_, p, f);
+        return scratch_;
+    }
+    TNMEA nmea_;
+    std::string scratch_;
+};
+
+class TKmlWriter final : public TExportWriter {
+public:
+    explicit TKmlWriter(std::string_view documentName) : kml_(documentName) {}
+    void MarkLast() override { kml_.LastRecord = true; }
+    void Add(const TTrackPoint& p) override {
+        kml_.Longitude = Text(p, TField::LONGITUDE, true);
+        kml_.Latitude = Text(p, TField::LATITUDE, true);
+        kml_.Altitude = Text(p, TField::ALTITUDE);
+        kml_.GPSDateTime = p.DateTimeOr(0);
+        kml_.Speed = Text(p, TField::SPEED);
+        kml_.NS = Text(p, TField::NS);
+        kml_.WE = Text(p, TField::EW);
+        kml_.AddPoint();
+    }
+    void Save(const std::filesystem::path& file) override { kml_.SaveToFile(file); }
+
+private:
+    const std::string& Text(const TTrackPoint& p, TField f, bool signedCoordinate = false) {
+        scratch_.clear();
+        if (signedCoordinate) AppendSignedCoordinate(scratch_, p, f);
+        else AppendFieldText(scratch_, p, f);
+        return scratch_;
+    }
+    TKML kml_;
+    std::string scratch_;
+};
+
+std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* first, std::string_view documentName) {
+    switch (format) {
+    case ExportNav: return std::make_unique<TLineWriter>(FieldCount);
+    case ExportCsv: return std::make_unique<TLineWriter>(7);
+    case ExportGpx: return std::make_unique<TGpxWriter>(first);
+    case ExportNmea: return std::make_unique<TNmeaWriter>();
+    case ExportKml: return std::make_unique<TKmlWriter>(documentName);
+    default: return nullptr;
+    }
+}
+
+// A photograph's file name, blanks around it not counting.
+bool CarriesPhoto(const TTrackPoint& p) {
+    for (char c : p.FILENAME.View())
+        if (static_cast<unsigned char>(c) > ' ') return true;
+    return false;
+}
+
+}  // namespace
+
+void TdmVelmora::ExportToFile(int32_t format, const std::filesystem::path& baseName) {
+    std::string file = baseName.string();
+    const std::string documentName = file;
+    file.append(ExportExtension(format));  // no test: "tour.gpx" becomes "tour.gpx.gpx"
+    ExportViewToFile(format, file, documentName);
+}
+
+void TdmVelmora::ExportViewToFile(int32_t format, const std::filesystem::path& file, std::string_view documentName) {
+    TTrackTable& table = CDSVelmora;
+    TTableWalk walk(table);  // back to the current record also when the save fails
+    const size_t count = table.ViewCount();
+    const size_t interval = static_cast<size_t>(UsableRecordInterval(Settings.RecordInterval));
+    std::unique_ptr<TExportWriter> writer = MakeWriter(format, count ? &table.Row(0) : nullptr, documentName);
+    const bool kml = format == ExportKml;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t n = i + 1;
+        const TTrackPoint& p = table.Row(i);
+        const bool lastSeen = kml && n == count;
+        if (lastSeen && writer) writer->MarkLast();
+        if (!(n == 1 || n % interval == 0 || CarriesPhoto(p) || lastSeen)) continue;
+        if (writer) writer->Add(p);
+    }
+    if (writer) writer->Save(file);
+}
+
+}  // namespace trelvix

@@ -1,0 +1,177 @@
+#include "export/ExportFormat.h"
+
+#include "ExportFiles.h"
+#include "app/TrelvixError.h"
+#include "track/TNavFile.h"
+#include "track/TdmVelmora.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trelvix {
+namespace {
+
+using test::Expected;
+using test::ReadBytes;
+using test::TTempDir;
+
+// The three points behind the view.* files: a western and southern point
+// with a longitude of one millionth, an empty altitude and a photograph.
+const std::vector<std::string> ViewLines = {
+    "2008/05/12 14:30:05,120.312342,E,22.618843,N,35,12.6,1,1,,,r1",
+    "2008/05/12 14:30:06,1E-6,W,22.5,S,,0,1,1,/home/ann/pics,IMG 1.JPG,",
+    "2008/05/12 14:30:07,120.1,E,0.5,N,-3,1.852,1,1,,,",
+};
+
+void OpenView(TdmVelmora& dm, const std::vector<std::string>& lines, int32_t interval = 1) {
+    std::vector<TTrackPoint> rows;
+    for (const std::string& line : lines) rows.push_back(TNavFile::ParseLine(line));
+    dm.CDSVelmora.Open(std::move(rows));
+    dm.Settings.RecordInterval = interval;
+}
+
+// Points one second apart; `photo` gives the FILENAME at a 1-based position.
+std::vector<std::string> Journey(int count, int photoAt = 0, const std::string& photo = "") {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= count; ++n) {
+        const std::string second = (n < 10 ? "0" : "") + std::to_string(n);
+        lines.push_back("2008/05/12 14:30:" + second + "," + std::to_string(100 + n) + ".5,E,22.5,N," +
+                        std::to_string(n) + ",10,1,1,/p," + (n == photoAt ? photo : "") + ",");
+    }
+    return lines;
+}
+
+std::string Lines(const std::vector<std::string>& all, const std::vector<int>& positions) {
+    std::string text;
+    for (int n : positions) text += all[n - 1] + "\r\n";
+    return text;
+}
+
+TEST(ExportToFile, WritesEachFormatWithItsExtension) {
+    const std::pair<TExportFormat, const char*> formats[] = {
+        {ExportNav, "view.nav"}, {ExportCsv, "view.csv"}, {ExportGpx, "view.gpx"},
+        {ExportNmea, "view.nmea"}, {ExportKml, "view.kml"},
+    };
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, ViewLines);
+    const std::string base = (dir / "view").string();
+    for (const auto& [format, file] : formats) {
+        dm.ExportToFile(format, base);
+        std::string expected = Expected(file);
+        if (format == ExportKml) expected.replace(expected.find("@NAME@"), 6, base);
+        EXPECT_EQ(ReadBytes(dir / file), expected) << file;
+    }
+}
+
+TEST(ExportToFile, KeepsFirstEveryIntervalPhotosAndForKmlTheLast) {
+    struct TCase {
+        const char* What;
+        std::vector<std::string> View;
+        int32_t Interval;
+        std::vector<int> Kept;
+    };
+    const TCase cases[] = {
+        {"interval 10 over 25", Journey(25), 10, {1, 10, 20}},
+        {"a name of blanks is no photograph", Journey(25, 7, " \t "), 10, {1, 10, 20}},
+        {"a photograph is kept", Journey(25, 7, "IMG 7.JPG"), 10, {1, 7, 10, 20}},
+        {"interval 1 keeps all", Journey(3), 1, {1, 2, 3}},
+        {"interval 0 counts as 1", Journey(3), 0, {1, 2, 3}},
+        {"a negative interval counts as 1", Journey(3), -4, {1, 2, 3}},
+        {"one point", Journey(1), 10, {1}},
+    };
+    TTempDir dir;
+    for (const TCase& c : cases) {
+        TdmVelmora dm;
+        OpenView(dm, c.View, c.Interval);
+        dm.ExportToFile(ExportNav, (dir / "keep").string());
+        EXPECT_EQ(ReadBytes(dir / "keep.nav"), Lines(c.View, c.Kept)) << c.What;
+    }
+}
+
+TEST(ExportToFile, KmlAlsoKeepsTheLastPoint) {
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, Journey(25), 10);
+    dm.ExportToFile(ExportKml, (dir / "keep").string());
+    const std::string kml = ReadBytes(dir / "keep.kml");
+    EXPECT_NE(kml.find("<coordinates>101.5,22.5,1\r110.5,22.5,10\r120.5,22.5,20\r125.5,22.5,25\r</coordinates>"),
+              std::string::npos);
+}
+
+TEST(ExportToFile, TheExtensionIsAppendedWithoutATest) {
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, ViewLines);
+    dm.ExportToFile(ExportGpx, (dir / "tour.gpx").string());
+    EXPECT_EQ(ReadBytes(dir / "tour.gpx.gpx"), Expected("view.gpx"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "tour.gpx"));
+}
+
+TEST(ExportToFile, AnotherFormatNumberWritesNothing) {
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, ViewLines);
+    dm.ExportToFile(6, (dir / "x").string());
+    dm.ExportToFile(0, (dir / "x").string());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(ExportToFile, AKmlDocumentNameKeeps255Characters) {
+    TTempDir dir;
+    std::filesystem::path folder = dir.Path();
+    for (int i = 0; i < 3; ++i) folder /= std::string(100, static_cast<char>('a' + i));
+    std::filesystem::create_directories(folder);
+    const std::string base = (folder / "trip").string();
+    ASSERT_GT(base.size(), 255u);
+    TdmVelmora dm;
+    OpenView(dm, ViewLines);
+    dm.ExportToFile(ExportKml, base);
+    std::string expected = Expected("view.kml");
+    expected.replace(expected.find("@NAME@"), 6, base.substr(0, 255));
+    EXPECT_EQ(ReadBytes(base + ".kml"), expected);
+}
+
+TEST(ExportToFile, TheCurrentRecordAndTheControlsComeBackAlsoAfterAFailure) {
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, Journey(5));
+    dm.CDSVelmora.MoveTo(3);
+    dm.ExportToFile(ExportCsv, (dir / "ok").string());
+    EXPECT_EQ(dm.CDSVelmora.RecNo(), 3u);
+    EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
+
+    const std::filesystem::path failing = dir / "no such folder" / "x";
+    try {
+        dm.ExportToFile(ExportGpx, failing.string());
+        FAIL() << "the export should have failed";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.Kind(), TErrorKind::FileWrite);
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + failing.string() + ".gpx\"");
+        EXPECT_FALSE(e.Reason().empty());
+    }
+    EXPECT_EQ(dm.CDSVelmora.RecNo(), 3u);
+    EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
+}
+
+TEST(ExportToFile, AFailedWriteLeavesTheOldFile) {
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, Journey(25));
+    test::WriteBytes(dir / "big.nmea", "old");
+    {
+        test::TFileSizeLimit limit(100);
+        EXPECT_THROW(dm.ExportToFile(ExportNmea, (dir / "big").string()), ETrelvixError);
+    }
+    EXPECT_EQ(ReadBytes(dir / "big.nmea"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(SafeFileName, ReplacesBlanksColonsAndSlashes) {
+    EXPECT_EQ(SafeFileName("2008/05/12 14:30:00"), "2008-05-12-14-30-00");
+    EXPECT_EQ(SafeFileName("a\\b.c"), "a\\b.c");
+}
+
+}  // namespace
+}  // namespace trelvix

@@ -1,0 +1,131 @@
+#include "export/TNMEA.h"
+
+#include "ExportFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+using test::Expected;
+using test::SavedBytes;
+
+TEST(NMEA, ConvertsDecimalDegreesToDegreesAndMinutes) {
+    struct TCase {
+        const char* Input;
+        const char* Text;
+        double Degree, Minutes, Seconds;
+    };
+    const TCase cases[] = {
+        {"22.618843", "2237.13058", 22, 37, 7.83},
+        {"120.312342", "12018.74052", 120, 18, 44.43},
+        {"25.0416666667", "2502.5", 25, 2, 30},
+        {"22", "2200", 22, 0, 0},
+        {"22.0", "2200", 22, 0, 0},
+        {"22.5", "2230", 22, 30, 0},
+        {"8.5", "830", 8, 30, 0},
+        {"0.5", "030", 0, 30, 0},
+        // Just below 120.1 in binary: the minutes text rounds to 06, the whole
+        // minutes stay 5 and the seconds come to 60.
+        {"120.1", "12006", 120, 5, 60},
+        {"1E-6", "000.00006", 0, 0, 0},
+        // A magnitude beside its letter: a stray sign does not make "-22-30".
+        {"-22.5", "2230", 22, 30, 0},
+    };
+    for (const TCase& c : cases) {
+        TNMEA latitude, longitude;
+        EXPECT_EQ(latitude.ConvertLatitude(c.Input), c.Text) << c.Input;
+        EXPECT_EQ(latitude.LatitudeDegree, c.Degree) << c.Input;
+        EXPECT_EQ(latitude.LatitudeMinutes, c.Minutes) << c.Input;
+        EXPECT_DOUBLE_EQ(latitude.LatitudeSeconds, c.Seconds) << c.Input;
+        EXPECT_EQ(longitude.ConvertLongitude(c.Input), c.Text) << c.Input;
+        EXPECT_EQ(longitude.LongitudeDegree, c.Degree) << c.Input;
+        EXPECT_EQ(longitude.LongitudeMinutes, c.Minutes) << c.Input;
+        EXPECT_DOUBLE_EQ(longitude.LongitudeSeconds, c.Seconds) << c.Input;
+        EXPECT_EQ(longitude.LatitudeDegree, 0) << "ConvertLongitude sets only the longitude";
+    }
+}
+
+TEST(NMEA, ATextThatIsNoNumberGivesZeroAndKeepsTheLastValues) {
+    TNMEA nmea;
+    EXPECT_EQ(nmea.ConvertLatitude("abc"), "0");
+    EXPECT_EQ(nmea.LatitudeDegree, 0);
+    nmea.ConvertLatitude("22.618843");
+    for (const char* input : {"", "22,5", "-9999"}) {
+        EXPECT_EQ(nmea.ConvertLatitude(input), "0") << input;
+        EXPECT_EQ(nmea.LatitudeDegree, 22) << input;
+        EXPECT_EQ(nmea.LatitudeMinutes, 37) << input;
+        EXPECT_DOUBLE_EQ(nmea.LatitudeSeconds, 7.83) << input;
+    }
+}
+
+TEST(NMEA, SpeedInKnots) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12.6", "6.803456"}, {"1.852", "1"}, {"100", "53.99568"}, {"0", "0"}, {"", "0"}, {"fast", "0"},
+    };
+    for (const auto& [speed, knots] : cases) EXPECT_EQ(TNMEA::SpeedToKnots(speed), knots) << speed;
+}
+
+TEST(NMEA, ChecksumIsTheExclusiveOrInUpperCaseHex) {
+    EXPECT_EQ(TNMEA::NmeaChecksum("GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0"), "32");
+    EXPECT_EQ(TNMEA::NmeaChecksum(""), "00");
+    EXPECT_EQ(TNMEA::NmeaChecksum("\x0A"), "0A");
+    EXPECT_EQ(TNMEA::NmeaChecksum("GPRMC,143005,A,2237.13058,N,12018.74052,E,6.803456,0.000000,120508,,"), "1F");
+}
+
+TNMEA ExamplePoint() {
+    TNMEA nmea;
+    nmea.SetLongitude("120.312342");
+    nmea.SetLatitude("22.618843");
+    nmea.SetAltitude("35");
+    nmea.SetGPSDateTime(EncodeDateTime({2008, 5, 12, 14, 30, 5}));
+    nmea.SetSpeed("12.6");
+    nmea.SetNS("N");
+    nmea.SetWE("E");
+    return nmea;
+}
+
+TEST(NMEA, ThreeLinesPerPoint) {
+    TNMEA nmea = ExamplePoint();
+    nmea.AddSentences();
+    EXPECT_EQ(nmea.LineCount(), 3u);
+    EXPECT_EQ(SavedBytes(nmea), Expected("one_point.nmea"));
+}
+
+TEST(NMEA, TimeDateAndEmptyFields) {
+    struct TCase {
+        TDateTimeParts Time;
+        const char* Altitude;
+        const char* Rmc;
+        const char* Gga;
+    };
+    const TCase cases[] = {
+        {{2009, 12, 31, 23, 59, 59}, "35",
+         "$GPRMC,235959,A,2237.13058,N,12018.74052,E,6.803456,0.000000,311209,,*1B",
+         "$GPGGA,235959,2237.13058,N,12018.74052,E,1,00,0.0,35,M,0.0,M,,*5E"},
+        {{2010, 1, 2, 0, 0, 7}, "",
+         "$GPRMC,000007,A,2237.13058,N,12018.74052,E,6.803456,0.000000,020110,,*17",
+         "$GPGGA,000007,2237.13058,N,12018.74052,E,1,00,0.0,,M,0.0,M,,*5E"},
+    };
+    for (const TCase& c : cases) {
+        TNMEA nmea = ExamplePoint();
+        nmea.SetGPSDateTime(EncodeDateTime(c.Time));
+        nmea.SetAltitude(c.Altitude);
+        nmea.AddSentences();
+        EXPECT_EQ(nmea.Text(), std::string(c.Rmc) + "\r\n" + c.Gga + "\r\n" + TNMEA::GsaLine + "\r\n");
+    }
+}
+
+TEST(NMEA, ASentenceBodyHoldsAtMost255Characters) {
+    TNMEA nmea = ExamplePoint();
+    nmea.SetAltitude(std::string(300, '9'));
+    nmea.AddSentences();
+    const std::string text = nmea.Text();
+    const size_t gga = text.find("$GPGGA");
+    const std::string body = text.substr(gga + 1, text.find('*', gga) - gga - 1);
+    EXPECT_EQ(body.size(), 255u);
+    EXPECT_EQ(text.substr(gga + 1 + 255, 5), "*" + TNMEA::NmeaChecksum(body) + "\r\n");
+}
+
+}  // namespace
+}  // namespace trelvix
