@@ -8,5 +8,6 @@ namespace trelvix::tool {
 
 int RunStats(TArgs& args);  // StatsCommand.cpp
 int RunTree(TArgs& args);   // TreeCommand.cpp
+int RunExport(TArgs& args); // ExportCommand.cpp
 
 }  // namespace trelvix::tool
