@@ -2,7 +2,7 @@
 // the chart pairs from one pass over the current view.
 #include "TGMap.h"
 #include "app/NumberFormat.h"
-#include "track/FieldText.h"
+#include "export/SignedCoordinate.h"
 #include "track/TTableWalk.h"
 #include "track/TdmVelmora.h"
 
@@ -14,7 +14,13 @@ namespace {
 
 constexpr size_t ProgressStep = 1024;
 
-std::string CoordinateText(const TTrackPoint& p, TField f) { return FieldText(p, f); }
+// Signed like the GPX the page draws its line from. An unknown coordinate
+// is written as NaN: an empty text would break the page's script, and the
+// map leaves such a marker off instead.
+std::string CoordinateText(const TTrackPoint& p, TField f) {
+    std::string text = SignedCoordinateText(p, f);
+    return text.empty() ? "NaN" : text;
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "ProcessSetup.h"
 
+#include "map/TMapSchemeHandler.h"
+
 #include <QCoreApplication>
 
 #include <unistd.h>
@@ -12,6 +14,8 @@ void PrepareBeforeApplication() {
     // The web engine refuses to start as root unless its sandbox is off.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The built-in map service's scheme must be known before the web engine starts.
+    TMapSchemeHandler::RegisterScheme();
 }
 
 }  // namespace trelvix::ui

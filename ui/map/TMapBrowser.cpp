@@ -1,0 +1,50 @@
+#include "TMapBrowser.h"
+
+#include "TMapSchemeHandler.h"
+#include "app/SafeFile.h"
+#include "app/TrelvixError.h"
+#include "map/TGMap.h"
+#include "map/UrlEncode.h"
+
+#include <QFile>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace trelvix::ui {
+
+TMapBrowser::TMapBrowser(const TMapService& service, QWidget* parent) : QWebEngineView(parent) {
+    TMapSchemeHandler::InstallOn(page()->profile(), service);
+    QWebEngineSettings* settings = page()->settings();
+    // The page reads gmap.gpx and the photo copies beside it, and its tiles
+    // come from the network.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+}
+
+QUrl TMapBrowser::PageAddress(const std::filesystem::path& workingFolder) {
+    return QUrl(QString::fromStdString(FileUrl(workingFolder / TGMap::PageName)), QUrl::StrictMode);
+}
+
+void TMapBrowser::PlacePolylineEncoder(const std::filesystem::path& workingFolder) {
+    const std::filesystem::path target = workingFolder / "PolylineEncoder.js";
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec)) return;
+    QFile resource(QStringLiteral(":/map/PolylineEncoder.js"));
+    if (!resource.open(QIODevice::ReadOnly)) return;
+    const QByteArray script = resource.readAll();
+    try {
+        WriteFileAtomically(target, std::string_view(script.constData(), size_t(script.size())),
+                            "Cannot create file \"" + target.string() + "\"");
+    } catch (const ETrelvixError& e) {
+        qWarning("%s", e.FullMessage().c_str());
+    }
+}
+
+void TMapBrowser::ShowPage(const std::filesystem::path& workingFolder) {
+    PlacePolylineEncoder(workingFolder);
+    load(QUrl(QStringLiteral("about:blank")));
+    load(PageAddress(workingFolder));
+}
+
+}  // namespace trelvix::ui

@@ -1,0 +1,55 @@
+#pragma once
+// The built-in map service: answers the map page's requests under the
+// program's own URL scheme (trelvix-map://local/...). The script address
+// gets Leaflet (from the system's package), the page's settings and our
+// map API; /leaflet/ gets Leaflet's style sheet and pictures; /mapfiles/
+// the marker pictures. Nothing leaves the machine but the tile requests
+// the page itself makes to the configured tile server.
+#include "map/TMapService.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <optional>
+
+class QWebEngineProfile;
+
+namespace trelvix::ui {
+
+class TMapSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    static constexpr const char* DefaultLeafletFolder = "/usr/share/javascript/leaflet";
+
+    // Makes the scheme known to the web engine: a local scheme, so that a page
+    // opened from a file may load its scripts and pictures. Must run before
+    // the application object is created.
+    static void RegisterScheme();
+
+    explicit TMapSchemeHandler(TMapService service, QString leafletFolder = DefaultLeafletFolder,
+                               QObject* parent = nullptr);
+
+    // Installs a handler for `service` on the profile unless it has one.
+    static void InstallOn(QWebEngineProfile* profile, const TMapService& service);
+
+    struct TReply {
+        QByteArray mimeType;
+        QByteArray body;
+    };
+    // The answer to one address; nullopt when the service has nothing there.
+    std::optional<TReply> Answer(const QUrl& url);
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    QByteArray Api(const QUrl& url);
+    std::optional<TReply> LeafletFile(const QString& name) const;
+
+    TMapService service_;
+    QString leafletFolder_;
+    QByteArray leaflet_;  // read once
+};
+
+}  // namespace trelvix::ui

@@ -1,0 +1,393 @@
+// The map API the map page is written against (GMap2, GLatLng, GMarker,
+// GEvent, ...), carried onto Leaflet. The service sends this file after
+// Leaflet itself and after TrelvixMapConfig, which names the tile server and
+// the service's own address. Only what the page needs, plus a few of the
+// old API's everyday names so that a hand-edited page still works.
+(function (window) {
+"use strict";
+
+var config = window.TrelvixMapConfig || {};
+var maps = [];
+
+// ---- events ----------------------------------------------------------------
+// Listeners live on the API objects themselves; Leaflet's events are passed
+// on under the old names by the objects that wrap Leaflet.
+function listenersOf(source, name) {
+  if (!source.__gListeners) source.__gListeners = {};
+  if (!source.__gListeners[name]) source.__gListeners[name] = [];
+  return source.__gListeners[name];
+}
+
+var GEvent = {
+  addListener: function (source, name, handler) {
+    var entry = {source: source, name: name, handler: handler};
+    listenersOf(source, name).push(entry);
+    return entry;
+  },
+  bind: function (source, name, object, method) {
+    return GEvent.addListener(source, name, function () { return method.apply(object, arguments); });
+  },
+  removeListener: function (entry) {
+    var list = listenersOf(entry.source, entry.name);
+    var at = list.indexOf(entry);
+    if (at >= 0) list.splice(at, 1);
+  },
+  clearListeners: function (source, name) {
+    if (source.__gListeners) delete source.__gListeners[name];
+  },
+  clearInstanceListeners: function (source) { delete source.__gListeners; },
+  trigger: function (source, name) {
+    var args = Array.prototype.slice.call(arguments, 2);
+    listenersOf(source, name).slice().forEach(function (entry) { entry.handler.apply(source, args); });
+  }
+};
+
+// ---- values ----------------------------------------------------------------
+function GLatLng(lat, lng) {
+  this.y = Number(lat);
+  this.x = Number(lng);
+}
+GLatLng.prototype.lat = function () { return this.y; };
+GLatLng.prototype.lng = function () { return this.x; };
+GLatLng.prototype.equals = function (other) { return other && this.y === other.lat() && this.x === other.lng(); };
+GLatLng.prototype.toString = function () { return "(" + this.y + ", " + this.x + ")"; };
+GLatLng.prototype.toUrlValue = function (precision) {
+  var digits = precision === undefined ? 6 : precision;
+  return this.y.toFixed(digits) + "," + this.x.toFixed(digits);
+};
+
+// A point takes x first; where the page gives a point as a position, x is
+// the longitude and y the latitude.
+function GPoint(x, y) {
+  this.x = Number(x);
+  this.y = Number(y);
+}
+GPoint.prototype.toString = function () { return "(" + this.x + ", " + this.y + ")"; };
+
+function GSize(width, height) {
+  this.width = Number(width);
+  this.height = Number(height);
+}
+
+function toLeafletLatLng(position) {
+  if (position instanceof GLatLng) return L.latLng(position.lat(), position.lng());
+  return L.latLng(position.y, position.x);  // GPoint: x longitude, y latitude
+}
+function fromLeafletLatLng(latlng) { return new GLatLng(latlng.lat, latlng.lng); }
+// A position the page could not fill (an unknown coordinate) is left off
+// the map instead of stopping the script.
+function isKnown(position) {
+  return position && isFinite(position.y) && isFinite(position.x);
+}
+
+function GLatLngBounds(southWest, northEast) {
+  this.sw = null;
+  this.ne = null;
+  if (southWest) this.extend(southWest);
+  if (northEast) this.extend(northEast);
+}
+GLatLngBounds.prototype.extend = function (latlng) {
+  if (!isKnown(latlng)) return;
+  if (!this.sw) {
+    this.sw = new GLatLng(latlng.lat(), latlng.lng());
+    this.ne = new GLatLng(latlng.lat(), latlng.lng());
+    return;
+  }
+  this.sw = new GLatLng(Math.min(this.sw.lat(), latlng.lat()), Math.min(this.sw.lng(), latlng.lng()));
+  this.ne = new GLatLng(Math.max(this.ne.lat(), latlng.lat()), Math.max(this.ne.lng(), latlng.lng()));
+};
+GLatLngBounds.prototype.getSouthWest = function () { return this.sw; };
+GLatLngBounds.prototype.getNorthEast = function () { return this.ne; };
+GLatLngBounds.prototype.isEmpty = function () { return !this.sw; };
+GLatLngBounds.prototype.getCenter = function () {
+  return new GLatLng((this.sw.lat() + this.ne.lat()) / 2, (this.sw.lng() + this.ne.lng()) / 2);
+};
+GLatLngBounds.prototype.containsLatLng = function (latlng) {
+  return !this.isEmpty() && latlng.lat() >= this.sw.lat() && latlng.lat() <= this.ne.lat() &&
+         latlng.lng() >= this.sw.lng() && latlng.lng() <= this.ne.lng();
+};
+GLatLngBounds.prototype.toLeaflet = function () {
+  return L.latLngBounds(toLeafletLatLng(this.sw), toLeafletLatLng(this.ne));
+};
+
+// ---- icons and markers -------------------------------------------------------
+function GIcon(copy, image) {
+  var from = copy || {};
+  this.image = image || from.image || null;
+  this.shadow = from.shadow || null;
+  this.iconSize = from.iconSize || null;
+  this.shadowSize = from.shadowSize || null;
+  this.iconAnchor = from.iconAnchor || null;
+  this.infoWindowAnchor = from.infoWindowAnchor || null;
+}
+GIcon.prototype.toLeaflet = function () {
+  var options = {iconUrl: this.image || config.base + "/mapfiles/kml/pushpin/blue-pushpin_maps.png"};
+  if (this.iconSize) options.iconSize = [this.iconSize.width, this.iconSize.height];
+  if (this.iconAnchor) options.iconAnchor = [this.iconAnchor.x, this.iconAnchor.y];
+  if (this.shadow) {
+    options.shadowUrl = this.shadow;
+    if (this.shadowSize) options.shadowSize = [this.shadowSize.width, this.shadowSize.height];
+    if (this.iconAnchor) options.shadowAnchor = options.iconAnchor;
+  }
+  // The info window opens at infoWindowAnchor, counted from the icon's
+  // corner; Leaflet counts from the anchor.
+  if (this.infoWindowAnchor && this.iconAnchor)
+    options.popupAnchor = [this.infoWindowAnchor.x - this.iconAnchor.x, this.infoWindowAnchor.y - this.iconAnchor.y];
+  return L.icon(options);
+};
+var G_DEFAULT_ICON = new GIcon();
+
+function GMarker(position, icon) {
+  var self = this;
+  this.position = position;
+  this.icon = icon instanceof GIcon ? icon : (icon && icon.icon) || G_DEFAULT_ICON;
+  this.map = null;
+  this.leaflet = isKnown(position) ? L.marker(toLeafletLatLng(position), {icon: this.icon.toLeaflet()}) : null;
+  if (this.leaflet) this.leaflet.on("click", function () { GEvent.trigger(self, "click", self.getLatLng()); });
+}
+GMarker.prototype.getLatLng = function () {
+  return this.position instanceof GLatLng ? this.position : new GLatLng(this.position.y, this.position.x);
+};
+GMarker.prototype.getPoint = GMarker.prototype.getLatLng;
+GMarker.prototype.getIcon = function () { return this.icon; };
+GMarker.prototype.setLatLng = function (latlng) {
+  this.position = latlng;
+  if (this.leaflet) this.leaflet.setLatLng(toLeafletLatLng(latlng));
+};
+GMarker.prototype.openInfoWindowHtml = function (html) {
+  if (this.map && this.leaflet) this.map.openInfoWindowAt(this.leaflet.getLatLng(), html, this.leaflet);
+};
+GMarker.prototype.openInfoWindow = GMarker.prototype.openInfoWindowHtml;
+GMarker.prototype.hide = function () { if (this.leaflet) this.leaflet.setOpacity(0); };
+GMarker.prototype.show = function () { if (this.leaflet) this.leaflet.setOpacity(1); };
+GMarker.prototype.addTo = function (map) {
+  this.map = map;
+  if (this.leaflet) this.leaflet.addTo(map.leaflet);
+};
+GMarker.prototype.removeFrom = function () {
+  if (this.leaflet) this.leaflet.remove();
+  this.map = null;
+};
+
+// ---- lines -------------------------------------------------------------------
+function GPolyline(points, color, weight, opacity) {
+  var self = this;
+  this.points = (points || []).filter(isKnown);
+  this.map = null;
+  this.leaflet = L.polyline(this.points.map(toLeafletLatLng), {
+    color: color || "#0000ff", weight: weight === undefined ? 5 : weight, opacity: opacity === undefined ? 0.45 : opacity
+  });
+  this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng)); });
+}
+GPolyline.prototype.getVertexCount = function () { return this.points.length; };
+GPolyline.prototype.getVertex = function (i) { return this.points[i]; };
+GPolyline.prototype.getBounds = function () {
+  var bounds = new GLatLngBounds();
+  this.points.forEach(function (p) { bounds.extend(p); });
+  return bounds;
+};
+GPolyline.prototype.addTo = function (map) {
+  this.map = map;
+  this.leaflet.addTo(map.leaflet);
+};
+GPolyline.prototype.removeFrom = function () {
+  this.leaflet.remove();
+  this.map = null;
+};
+
+// ---- controls ----------------------------------------------------------------
+function GLargeMapControl() {}
+GLargeMapControl.prototype.addTo = function (map) { L.control.zoom({position: "topleft"}).addTo(map.leaflet); };
+var GSmallMapControl = GLargeMapControl;
+var GSmallZoomControl = GLargeMapControl;
+
+// The map types: the tile server's map, or a plain background (also what
+// shows when there is no network).
+function GMapTypeControl() {}
+GMapTypeControl.prototype.addTo = function (map) {
+  L.control.layers({"Map": map.tiles, "Plain": map.plain}, null, {position: "topright"}).addTo(map.leaflet);
+};
+
+function GScaleControl() {}
+GScaleControl.prototype.addTo = function (map) { L.control.scale({position: "bottomleft"}).addTo(map.leaflet); };
+
+// A small map in the corner, a few zoom levels further out, with the main
+// map's view drawn on it.
+function GOverviewMapControl() {}
+GOverviewMapControl.prototype.addTo = function (map) {
+  var OverviewControl = L.Control.extend({
+    onAdd: function () {
+      var box = L.DomUtil.create("div", "trelvix-overview");
+      box.style.width = "120px";
+      box.style.height = "120px";
+      box.style.border = "1px solid #888";
+      box.style.background = "#eee";
+      L.DomEvent.disableClickPropagation(box);
+      return box;
+    }
+  });
+  var control = new OverviewControl({position: "bottomright"}).addTo(map.leaflet);
+  var overview = L.map(control.getContainer(), {
+    zoomControl: false, attributionControl: false, dragging: false, scrollWheelZoom: false,
+    doubleClickZoom: false, boxZoom: false, keyboard: false, touchZoom: false
+  });
+  L.tileLayer(config.tiles, {maxZoom: 19}).addTo(overview);
+  var frame = null;
+  function follow() {
+    var view = map.leaflet.getBounds();
+    overview.setView(map.leaflet.getCenter(), Math.max(map.leaflet.getZoom() - 5, 0), {animate: false});
+    if (frame) frame.setBounds(view);
+    else frame = L.rectangle(view, {color: "#0000ff", weight: 1, fillOpacity: 0.1, interactive: false}).addTo(overview);
+  }
+  map.leaflet.on("moveend", follow);
+  if (map.loaded) follow();
+  map.overview = overview;
+};
+
+// ---- the map -------------------------------------------------------------------
+var G_NORMAL_MAP = {getName: function () { return "Map"; }};
+
+function GMap2(container) {
+  var self = this;
+  this.container = container;
+  this.overlays = [];
+  this.loaded = false;
+  this.leaflet = L.map(container, {
+    zoomControl: false, doubleClickZoom: false, scrollWheelZoom: false, maxZoom: 19
+  });
+  this.tiles = L.tileLayer(config.tiles, {
+    maxZoom: 19,
+    attribution: config.attribution
+  }).addTo(this.leaflet);
+  this.plain = L.layerGroup();
+  this.leaflet.on("popupclose", function () { GEvent.trigger(self, "infowindowclose"); });
+  this.leaflet.on("popupopen", function () { GEvent.trigger(self, "infowindowopen"); });
+  this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", null, fromLeafletLatLng(e.latlng)); });
+  this.leaflet.on("moveend", function () { GEvent.trigger(self, "moveend"); });
+  this.leaflet.on("zoomend", function () { GEvent.trigger(self, "zoomend"); });
+  maps.push(this);
+}
+GMap2.prototype.addControl = function (control) { control.addTo(this); };
+GMap2.prototype.getMapTypes = function () { return [G_NORMAL_MAP]; };
+GMap2.prototype.getCurrentMapType = function () { return G_NORMAL_MAP; };
+GMap2.prototype.setMapType = function () {};
+GMap2.prototype.getBoundsZoomLevel = function (bounds) {
+  if (bounds.isEmpty()) return 0;
+  return this.leaflet.getBoundsZoom(bounds.toLeaflet());
+};
+GMap2.prototype.setCenter = function (latlng, zoom) {
+  if (!isKnown(latlng)) latlng = new GLatLng(0, 0);
+  this.leaflet.setView(toLeafletLatLng(latlng), zoom === undefined ? this.leaflet.getZoom() || 0 : zoom,
+                       {animate: false});
+  this.loaded = true;
+};
+GMap2.prototype.isLoaded = function () { return this.loaded; };
+GMap2.prototype.getCenter = function () { return fromLeafletLatLng(this.leaflet.getCenter()); };
+GMap2.prototype.getZoom = function () { return this.leaflet.getZoom(); };
+GMap2.prototype.setZoom = function (zoom) { this.leaflet.setZoom(zoom); };
+GMap2.prototype.zoomIn = function () { this.leaflet.zoomIn(); };
+GMap2.prototype.zoomOut = function () { this.leaflet.zoomOut(); };
+GMap2.prototype.panTo = function (latlng) { this.leaflet.panTo(toLeafletLatLng(latlng)); };
+GMap2.prototype.getBounds = function () {
+  var b = this.leaflet.getBounds();
+  return new GLatLngBounds(fromLeafletLatLng(b.getSouthWest()), fromLeafletLatLng(b.getNorthEast()));
+};
+GMap2.prototype.checkResize = function () { this.leaflet.invalidateSize(); };
+GMap2.prototype.enableDoubleClickZoom = function () { this.leaflet.doubleClickZoom.enable(); };
+GMap2.prototype.disableDoubleClickZoom = function () { this.leaflet.doubleClickZoom.disable(); };
+GMap2.prototype.enableScrollWheelZoom = function () { this.leaflet.scrollWheelZoom.enable(); };
+GMap2.prototype.disableScrollWheelZoom = function () { this.leaflet.scrollWheelZoom.disable(); };
+GMap2.prototype.enableDragging = function () { this.leaflet.dragging.enable(); };
+GMap2.prototype.disableDragging = function () { this.leaflet.dragging.disable(); };
+// Leaflet always zooms smoothly.
+GMap2.prototype.enableContinuousZoom = function () {};
+GMap2.prototype.disableContinuousZoom = function () {};
+GMap2.prototype.addOverlay = function (overlay) {
+  overlay.addTo(this);
+  this.overlays.push(overlay);
+};
+GMap2.prototype.removeOverlay = function (overlay) {
+  var at = this.overlays.indexOf(overlay);
+  if (at < 0) return;
+  this.overlays.splice(at, 1);
+  overlay.removeFrom(this);
+};
+GMap2.prototype.clearOverlays = function () {
+  this.overlays.splice(0).forEach(function (overlay) { overlay.removeFrom(); });
+};
+GMap2.prototype.openInfoWindowAt = function (latlng, html, source) {
+  var options = {maxWidth: 360};
+  if (source && source.options.icon && source.options.icon.options.popupAnchor) {
+    var anchor = source.options.icon.options.popupAnchor;
+    options.offset = L.point(anchor[0], anchor[1] + 7);
+  }
+  L.popup(options).setLatLng(latlng).setContent(html).openOn(this.leaflet);
+};
+GMap2.prototype.openInfoWindowHtml = function (latlng, html) { this.openInfoWindowAt(toLeafletLatLng(latlng), html); };
+GMap2.prototype.closeInfoWindow = function () { this.leaflet.closePopup(); };
+GMap2.prototype.remove = function () {
+  if (this.overview) this.overview.remove();
+  this.leaflet.remove();
+};
+
+// ---- requests and documents ----------------------------------------------------
+var GXmlHttp = {create: function () { return new XMLHttpRequest(); }};
+var GXml = {
+  // An empty or broken text gives a document without elements of interest.
+  parse: function (text) { return new DOMParser().parseFromString(text || "<empty/>", "text/xml"); },
+  value: function (node) { return node ? node.textContent : ""; }
+};
+function GDownloadUrl(url, onLoad) {
+  var request = new XMLHttpRequest();
+  request.open("GET", url, true);
+  request.onreadystatechange = function () {
+    if (request.readyState === 4) onLoad(request.responseText, request.status || 200);
+  };
+  request.send(null);
+}
+
+function GBrowserIsCompatible() { return true; }
+function GUnload() {
+  maps.splice(0).forEach(function (map) { map.remove(); });
+}
+
+// What the page drew, for the program and its tests to ask.
+var TrelvixMap = {
+  maps: maps,
+  stats: function () {
+    var result = {maps: maps.length, markers: 0, polylines: 0, polylinePoints: 0, sourcePoints: 0,
+                  markerImages: document.querySelectorAll("img.leaflet-marker-icon").length,
+                  linePaths: document.querySelectorAll("path.leaflet-interactive").length};
+    maps.forEach(function (map) {
+      map.overlays.forEach(function (overlay) {
+        if (overlay instanceof GMarker) result.markers += 1;
+        if (overlay instanceof GPolyline) {
+          result.polylines += 1;
+          result.polylinePoints += overlay.getVertexCount();
+          result.sourcePoints += overlay.sourcePointCount === undefined ? overlay.getVertexCount()
+                                                                          : overlay.sourcePointCount;
+        }
+      });
+    });
+    return result;
+  }
+};
+
+// Leaflet's own style sheet, from the service.
+(function addStyleSheet() {
+  var link = document.createElement("link");
+  link.rel = "stylesheet";
+  link.href = config.base + "/leaflet/leaflet.css";
+  (document.head || document.getElementsByTagName("head")[0] || document.documentElement).appendChild(link);
+})();
+
+var names = {
+  GEvent: GEvent, GLatLng: GLatLng, GPoint: GPoint, GSize: GSize, GLatLngBounds: GLatLngBounds, GIcon: GIcon,
+  G_DEFAULT_ICON: G_DEFAULT_ICON, GMarker: GMarker, GPolyline: GPolyline, GLargeMapControl: GLargeMapControl,
+  GSmallMapControl: GSmallMapControl, GSmallZoomControl: GSmallZoomControl, GMapTypeControl: GMapTypeControl,
+  GScaleControl: GScaleControl, GOverviewMapControl: GOverviewMapControl, G_NORMAL_MAP: G_NORMAL_MAP,
+  GMap2: GMap2, GMap: GMap2, GXmlHttp: GXmlHttp, GXml: GXml, GDownloadUrl: GDownloadUrl,
+  GBrowserIsCompatible: GBrowserIsCompatible, GUnload: GUnload, TrelvixMap: TrelvixMap
+};
+Object.keys(names).forEach(function (name) { window[name] = names[name]; });
+})(window);
