@@ -1,0 +1,77 @@
+// trelvix-tool stats and tree end to end on small logs, against whole
+// expected outputs.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix::test {
+namespace {
+
+TEST(ToolStats, PrintsTheSummaryPanelForEachSelection) {
+    const std::string log = DataPath("track/mixed.nav");
+    const struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"stats", log}, "tool/stats_mixed.txt"},
+        {{"stats", "--unit", "2", "--mode", "1", "--journey", "2", log}, "tool/stats_mixed_journey2_nautical.txt"},
+        {{"stats", "--landmarks", log}, "tool/stats_mixed_landmarks.txt"},
+        {{"stats", "--from", "2008/05/01 07:00:00", "--to=2008/05/01 07:30:00", "--speed-min", "6", "--speed-max",
+          "30", log},
+         "tool/stats_mixed_range.txt"},
+    };
+    for (const auto& c : cases) {
+        const TToolResult r = RunTool(c.args);
+        EXPECT_EQ(r.status, 0) << c.expected << r.err;
+        EXPECT_EQ(r.out, TestData(c.expected)) << c.expected;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(ToolTree, PrintsTheSortedTree) {
+    const struct {
+        const char* log;
+        const char* expected;
+    } cases[] = {
+        {"track/mixed.nav", "tool/tree_mixed.txt"},
+        {"track/journeys.nav", "tool/tree_journeys.txt"},
+        {"track/landmarks.nav", "tool/tree_landmarks.txt"},  // empty
+    };
+    for (const auto& c : cases) {
+        const TToolResult r = RunTool({"tree", DataPath(c.log)});
+        EXPECT_EQ(r.status, 0) << c.log << r.err;
+        EXPECT_EQ(r.out, TestData(c.expected)) << c.log;
+    }
+}
+
+TEST(ToolStats, LeavesAnUnsortedLogAsItIs) {
+    TTempDir dir;
+    const std::string log = "2008/05/01 07:00:05,1,E,1,N,1,1,1,1\n\n2008/05/01 07:00:00,1,E,1,N,1,1,1,1\n";
+    WriteBytes(dir / "log.nav", log);
+    for (const char* command : {"stats", "tree"}) {
+        EXPECT_EQ(RunTool({command, (dir / "log.nav").string()}).status, 0);
+        EXPECT_EQ(ReadBytes(dir / "log.nav"), log) << command;
+    }
+}
+
+TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
+    TTempDir dir;
+    WriteBytes(dir / "long.nav", std::string(20000, 'x') + "\r\n");
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {(dir / "missing.nav").string(), "Can't read CSV file " + (dir / "missing.nav").string() + ": no such file\n"},
+        {(dir / "long.nav").string(), "CSV string is too long: " + std::string(40, 'x') + "...\n"},
+    };
+    for (const auto& c : cases)
+        for (const char* command : {"stats", "tree"}) {
+            const TToolResult r = RunTool({command, c.file});
+            EXPECT_EQ(r.status, 1) << command;
+            EXPECT_EQ(r.err, "trelvix-tool: " + c.message) << command;
+            EXPECT_EQ(r.out, "");
+        }
+}
+
+}  // namespace
+}  // namespace trelvix::test
