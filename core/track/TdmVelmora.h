@@ -19,12 +19,15 @@
 #include "stats/TJourneyStatistics.h"
 #include "stats/TSummaryTexts.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace trelvix {
+
+struct TKmzJob;  // export/TKmzJob.h
 
 class TdmVelmora {
 public:
@@ -113,6 +116,16 @@ public:
     void ExportToFile(int32_t format, const std::filesystem::path& baseName);
     // The same into exactly `file`; `documentName` names the KML document.
     void ExportViewToFile(int32_t format, const std::filesystem::path& file, std::string_view documentName);
+    // ExportToKMZ (core/export/ExportToKMZ.cpp), run by the main window on a
+    // worker thread: the job's interval and time zone become the settings
+    // and are written to the settings key (a failure to store them is
+    // ignored); one walk over the current view builds the KML document and the
+    // archive is packed with the photographs (see TKmzPacker). `progress` is
+    // set to 1, then raised once per point of the view, so it ends at N + 1.
+    // A point whose photograph cannot be read is left out. A pack that fails
+    // throws ETrelvixError naming the archive; no archive is then created
+    // and an old one stays unchanged. The current record is kept either way.
+    void ExportToKMZ(const TKmzJob& job, std::atomic<int>& progress);
 
     // ---- map view (core/map) --------------------------------------------------
     // MakeGoogleMap: one walk over the current view writes gmap.html into the

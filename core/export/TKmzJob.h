@@ -1,0 +1,30 @@
+#pragma once
+// What a KMZ export needs from its caller: the archive's full file name, the
+// application title (which names the document and its KML entry), the
+// record interval and time-zone difference from the main window's boxes, and
+// where Google Earth fetches the map service's icons.
+#include "TKMZ.h"
+#include "app/TRegistryStore.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace trelvix {
+
+struct TKmzJob {
+    std::filesystem::path Archive;  // replaced whole when it exists
+    std::string Title = "Trelvix";
+    int32_t RecordInterval = 1;     // below 1 counts as 1
+    int32_t TimeZoneDifferent = 0;  // whole hours, local time minus UTC
+    std::string IconAddress = TKMZ::DefaultIconAddress;
+
+    // Registry value in the settings key naming another icon address.
+    static constexpr const char* IconAddressValue = "KmzIconAddress";
+};
+
+// The icon address from the settings key: a missing, empty or unreadable
+// value keeps the default; a final "/" is dropped.
+std::string ReadKmzIconAddress(const TRegistryStore& machine, const std::string& keyPath);
+
+}  // namespace trelvix

@@ -1,0 +1,110 @@
+#include "export/TKmzPacker.h"
+
+#include "../TestFiles.h"
+#include "ZipEntries.h"
+#include "app/TrelvixError.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadZip;
+
+// name, stored, bytes
+using TEntryList = std::vector<std::tuple<std::string, bool, std::string>>;
+
+TEntryList Entries(const fs::path& archive) {
+    TEntryList list;
+    for (const test::TZipEntry& e : ReadZip(archive)) {
+        EXPECT_EQ(e.Crc, test::Crc32(e.Data)) << e.Name;
+        list.emplace_back(e.Name, e.Stored, e.Data);
+    }
+    return list;
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class KmzPacker : public ::testing::Test {
+protected:
+    fs::path File(const std::string& name, const std::string& bytes) {
+        test::WriteBytes(dir / name, bytes);
+        return dir / name;
+    }
+    test::TTempDir dir;
+    fs::path archive = dir / "out.kmz";
+    TKmzPacker packer{archive, "Trelvix.kml"};
+};
+
+TEST_F(KmzPacker, StoresJpegFilesAndDeflatesTheRestAtTheRoot) {
+    const std::string kml(5000, 'k');  // compressible, so deflate shows
+    packer.AddFile("a.JPEG", File("a.JPEG", "\xFF\xD8\xFF" "a"));
+    packer.AddFile("b.jpg", File("b.jpg", "\xFF\xD8\xFF" "b"));
+    packer.AddFile("c.png", File("c.png", std::string(3000, 'c')));
+    packer.Pack(kml);
+    EXPECT_EQ(Entries(archive), (TEntryList{{"Trelvix.kml", false, kml},
+                                            {"a.JPEG", true, "\xFF\xD8\xFF" "a"},
+                                            {"b.jpg", true, "\xFF\xD8\xFF" "b"},
+                                            {"c.png", false, std::string(3000, 'c')}}));
+}
+
+TEST_F(KmzPacker, LaterFileOfTheSameNameWinsAndKeepsItsPlace) {
+    fs::create_directories(dir / "x");
+    packer.AddFile("p.jpg", File("x/p.jpg", "first"));
+    packer.AddFile("q.jpg", File("q.jpg", "q"));
+    packer.AddFile("p.jpg", File("p.jpg", "second"));
+    packer.Pack("doc");
+    EXPECT_EQ(Entries(archive),
+              (TEntryList{{"Trelvix.kml", false, "doc"}, {"p.jpg", true, "second"}, {"q.jpg", true, "q"}}));
+}
+
+// An old archive is replaced whole, whatever it held; nothing else is left behind.
+TEST_F(KmzPacker, ReplacesAnExistingArchive) {
+    for (const bool oldIsZip : {true, false}) {
+        if (oldIsZip) {
+            TKmzPacker old(archive, "Old.kml");
+            old.AddFile("old.jpg", File("old.jpg", "old"));
+            old.Pack("old document");
+        } else {
+            test::WriteBytes(archive, "no zip at all");
+        }
+        packer.Pack("new document");
+        EXPECT_EQ(Entries(archive), (TEntryList{{"Trelvix.kml", false, "new document"}}));
+    }
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"old.jpg", "out.kmz"}));
+}
+
+// A photograph gone by the time of packing: the error names the archive and
+// the photograph, the old archive stays as it was and no temporary is left.
+TEST_F(KmzPacker, FailedPackLeavesTheOldArchive) {
+    test::WriteBytes(archive, "the old archive");
+    packer.AddFile("gone.jpg", dir / "gone.jpg");
+    try {
+        packer.Pack("doc");
+        ADD_FAILURE() << "packing a missing photograph must fail";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.Kind(), TErrorKind::FileWrite);
+        EXPECT_NE(std::string(e.what()).find(archive.string()), std::string::npos) << e.what();
+        EXPECT_NE(e.Reason().find((dir / "gone.jpg").string()), std::string::npos) << e.Reason();
+    }
+    EXPECT_EQ(test::ReadBytes(archive), "the old archive");
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"out.kmz"}));
+}
+
+TEST_F(KmzPacker, HoldsOnlyPlainNamesBesideTheDocument) {
+    const struct {
+        const char* Name;
+        bool Holds;
+    } cases[] = {{"IMG_0001.JPG", true}, {" ab ", true},  {"", false},  {".", false},
+                 {"..", false},          {"a/b.jpg", false}, {"Trelvix.kml", false}, {"trelvix.kml", true}};
+    for (const auto& c : cases) EXPECT_EQ(packer.CanHold(c.Name), c.Holds) << '"' << c.Name << '"';
+}
+
+}  // namespace
+}  // namespace trelvix
