@@ -1,22 +1,46 @@
+// Trelvix: one copy per user, the start picture for two seconds, the
+// long-lived objects, then the message loop until the main window closes.
+#include "app/AppLook.h"
 #include "app/ProcessSetup.h"
+#include "app/TApplicationObjects.h"
+#include "app/TFrmMain.h"
 #include "app/TSingleInstance.h"
+#include "app/TSplashForm.h"
+#include "app/Text8Bit.h"
+#include "track/TdmVelmora.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QThread>
+
+#include <memory>
+
+using namespace trelvix::ui;
 
 int main(int argc, char** argv) {
-    trelvix::ui::PrepareBeforeApplication();
+    PrepareBeforeApplication();
     QApplication app(argc, argv);
-    trelvix::ui::TSingleInstance instance(trelvix::ui::TSingleInstance::DefaultTitle(argv[0]));
+    // Both copies name the lock after the executable, as they know it before
+    // the title is set.
+    TSingleInstance instance(TSingleInstance::DefaultTitle(QString::fromLocal8Bit(argv[0])));
     if (!instance.IsFirstCopy()) {
         instance.BringPreviousCopyForward();
         return 0;
     }
-    QWidget window;
-    window.show();
-    QObject::connect(&instance, &trelvix::ui::TSingleInstance::ActivationRequested, &window, [&window] {
-        window.raise();
-        window.activateWindow();
-    });
-    return app.exec();
+    ApplyLook(app);
+
+    auto splash = std::make_unique<TSplashForm>();
+    splash->ShowAndPaint();
+    QThread::msleep(2000);
+
+    QApplication::setApplicationName(trelvix::TdmVelmora::ApplicationTitle);
+    int result = 0;
+    {
+        TApplicationObjects objects;
+        splash.reset();
+        QObject::connect(&instance, &TSingleInstance::ActivationRequested, objects.FrmMain, &TFrmMain::BringForward);
+        objects.FrmMain->show();
+        if (objects.CreateError) objects.FrmMain->Desktop().Error(objects.FrmMain, FromBytes(*objects.CreateError));
+        result = app.exec();
+    }
+    return result;
 }

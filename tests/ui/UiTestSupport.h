@@ -1,0 +1,91 @@
+#pragma once
+// What the window tests share: a desktop that answers the dialogs from a
+// script and records what it was shown, and a fixture that starts the
+// program's objects in a temporary working folder with their own settings.
+#include "app/TApplicationObjects.h"
+#include "app/TDesktop.h"
+#include "app/TFrmMain.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace trelvix::ui::test {
+
+class TScriptedDesktop : public TDesktop {
+public:
+    // Answers, used in order; a dialog without an answer is cancelled.
+    std::deque<QString> OpenAnswers;
+    std::deque<TSaveChoice> SaveAnswers;
+    std::deque<QString> KmzAnswers;
+    std::deque<QString> GoogleEarthAnswers;
+    // What was asked and shown.
+    QStringList ProposedNames;
+    QStringList Notices;  // "caption|text"
+    QStringList Errors;
+    QStringList Opened;
+    int GoogleEarthAsked = 0;
+
+    QString OpenLogFile(QWidget*) override { return Take(OpenAnswers); }
+    std::optional<TSaveChoice> SaveExportFile(QWidget*, const QString& proposed) override {
+        ProposedNames << proposed;
+        if (SaveAnswers.empty()) return std::nullopt;
+        TSaveChoice c = SaveAnswers.front();
+        SaveAnswers.pop_front();
+        return c;
+    }
+    QString SaveKmzFile(QWidget*, const QString& proposed) override {
+        ProposedNames << proposed;
+        return Take(KmzAnswers);
+    }
+    QString OpenGoogleEarth(QWidget*) override {
+        ++GoogleEarthAsked;
+        return Take(GoogleEarthAnswers);
+    }
+    void Notice(QWidget*, const QString& caption, const QString& text) override { Notices << caption + "|" + text; }
+    void Error(QWidget*, const QString& text) override { Errors << text; }
+    void OpenDocument(const QString& file) override { Opened << file; }
+
+private:
+    static QString Take(std::deque<QString>& answers) {
+        if (answers.empty()) return {};
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// The program's objects in a fresh working folder (the current directory
+// while the test runs), with settings in a folder of their own.
+class TWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Creates the objects; languageId stands for the system's language.
+    void Start(uint16_t languageId = 1033, bool show = true);
+    // Copies a fixture from tests/data/ui into the working folder.
+    QString CopyFixture(const QString& name) const;
+    // Opens a log through the Open file button.
+    void OpenLog(const QString& file);
+
+    TFrmMain& Window() const { return *objects_->FrmMain; }
+    TdmVelmora& Dm() const { return *objects_->dmVelmora; }
+    QString WorkPath(const QString& name) const { return work_.filePath(name); }
+
+    QTemporaryDir work_;
+    QTemporaryDir settings_;
+    QString previousFolder_;
+    std::unique_ptr<TApplicationObjects> objects_;
+    TScriptedDesktop* desktop_ = nullptr;
+};
+
+QString TestData(const QString& relative);
+QByteArray ReadFile(const QString& path);
+
+}  // namespace trelvix::ui::test

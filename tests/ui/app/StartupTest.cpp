@@ -1,0 +1,156 @@
+#include "UiTestSupport.h"
+
+#include "app/TImage.h"
+#include "app/TViewArea.h"
+#include "app/Version.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TdmVelmora.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+class Startup : public TWindowTest {};
+
+}  // namespace
+
+TEST_F(Startup, ObjectsAreCreatedInOrderAndReachedGlobally) {
+    Start(1033, false);
+    ASSERT_EQ(ApplicationObjects(), objects_.get());
+    EXPECT_EQ(ApplicationObjects()->FrmMain, &Window());
+    EXPECT_EQ(ApplicationObjects()->dmVelmora, &Dm());
+    EXPECT_EQ(Dm().Window, static_cast<TVelmoraWindow*>(&Window()));
+    EXPECT_EQ(Window().DataModule(), &Dm());
+    EXPECT_FALSE(objects_->CreateError.has_value());
+    // The data module's create handler ran: first-run settings written.
+    EXPECT_EQ(Dm().Settings.RecordInterval, 1);
+    EXPECT_TRUE(std::filesystem::exists(settings_.filePath("HKEY_LOCAL_MACHINE.reg").toStdString()));
+    EXPECT_EQ(Window().WorkingFolder(), QDir::currentPath());
+    objects_.reset();
+    EXPECT_EQ(ApplicationObjects(), nullptr);
+}
+
+TEST_F(Startup, ProcessFormatsIgnoreTheRegionalSettings) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the check below holds either way
+    Start(1033, false);
+    EXPECT_EQ(QLocale().toString(1234.5), "1234.5");
+    EXPECT_EQ(QString(std::setlocale(LC_NUMERIC, nullptr)), "C");
+    EXPECT_DOUBLE_EQ(std::strtod("2.5", nullptr), 2.5);
+    Window().DatePickerStart->setDate(QDate(2008, 5, 12));
+    EXPECT_EQ(Window().DatePickerStart->text(), "2008/05/12");
+    Window().TimePickerEnd->setTime(QTime(7, 9, 5));
+    EXPECT_EQ(Window().TimePickerEnd->text(), "07:09:05");
+}
+
+TEST_F(Startup, WindowAsFirstShown) {
+    Start();
+    TFrmMain& w = Window();
+    EXPECT_EQ(w.windowTitle(), QString("Trelvix ") + TRELVIX_VERSION);
+    EXPECT_EQ(w.size(), QSize(1020, 750));
+    EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);  // the (empty) map view first
+    EXPECT_EQ(w.TreeView1->model()->rowCount(), 0);
+    for (QWidget* hidden : {w.PanelFilter, w.sPanel2, w.spnlSummary, static_cast<QWidget*>(w.ButtonGPSData),
+                            static_cast<QWidget*>(w.ComboBoxTimeZone), static_cast<QWidget*>(w.ImageTimeZone)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    for (QToolButton* off : {w.ButtonDownload, w.ButtonDeleteLog, w.sbtnStatistic})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    EXPECT_EQ(w.LabelPhotoDatetime->text(), "DateTime:");
+    EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
+    EXPECT_EQ(w.TimePickerStart->time(), QTime(0, 0, 0));
+    EXPECT_EQ(w.TimePickerEnd->time(), QTime(23, 59, 59));
+    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "0");
+    EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "200");
+    EXPECT_EQ(w.ComboBoxRecordInterval->currentText(), "1");
+    EXPECT_EQ(w.ComboBoxTimeZone->currentText(), "0");
+    EXPECT_FALSE(w.ComboBoxComport->isEnabled());
+    EXPECT_EQ(w.slblTotalDistance->text(), "0");
+    EXPECT_EQ(w.sGauge1->height(), 16);
+}
+
+TEST_F(Startup, ControlsCarryTheirNamesAndHints) {
+    Start(1033, false);
+    struct Case {
+        const char* name;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"ButtonDownload", "Download"},         {"ButtonDeleteLog", "Delete Log"},
+        {"ButtonOpenFile", "Open file"},        {"ButtonSaveFile", "Save file"},
+        {"ButtonPOI", "POI"},                   {"ButtonKMZ", "Convert to KMZ"},
+        {"ButtonGMap", "Google Map"},           {"ButtonSpeed", "Speed"},
+        {"ButtonAltitude", "Altitude"},         {"ButtonGPSData", "GPS Data"},
+        {"ComboBoxTimeZone", "Time Zone"},      {"sbtnStatistic", "Trainning Plan"},
+        {"DatePickerStart", "Date Start"},      {"TimePickerStart", "Time Satrt"},
+        {"DatePickerEnd", "Date End"},          {"TimePickerEnd", "Time End"},
+        {"ComboBoxSpeedOver", "Speed Over"},    {"ComboBoxSpeedLower", "Speed Lower"},
+        {"ComboBoxRecordInterval", "Record Interval"}, {"ButtonFiltering", "Filtering"},
+        {"ButtonSummary", "Summary"},           {"ButtonLandmark", "Landmark"},
+        {"ComboBoxComport", "Setting Com Port"}, {"ButtonOpenPhoto", "Open Photo folder"},
+    };
+    for (const Case& c : cases) {
+        auto* w = Window().findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->toolTip(), c.hint) << c.name;
+    }
+    for (const char* name : {"ButtonDownload", "ButtonOpenFile", "ButtonKMZ", "ButtonAltitude"})
+        EXPECT_EQ(Window().findChild<QToolButton*>(name)->size(), QSize(52, 52)) << name;
+    EXPECT_EQ(Window().sbtnStatistic->size(), QSize(72, 70));
+    EXPECT_EQ(Window().ButtonFiltering->size(), QSize(60, 60));
+}
+
+TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
+    Start();
+    TFrmMain& w = Window();
+    int refreshed = 0;
+    w.RefreshMapView = [&] { ++refreshed; };
+    struct Case {
+        QToolButton* button;
+        QWidget* panel;
+        int refreshes;
+    };
+    const Case cases[] = {{w.ButtonSpeed, w.spnlSpeed, 1},
+                          {w.ButtonAltitude, w.spnlAltitude, 1},
+                          {w.ButtonGPSData, w.spnlGPSData, 0},
+                          {w.ButtonGMap, w.spnlGoogleMap, 1}};
+    for (const Case& c : cases) {
+        refreshed = 0;
+        c.button->click();
+        EXPECT_EQ(w.FrontPanel(), c.panel) << c.button->objectName().toStdString();
+        EXPECT_EQ(refreshed, c.refreshes) << c.button->objectName().toStdString();
+        EXPECT_EQ(c.panel->geometry(), QRect(0, 16, w.ViewArea->width(), w.ViewArea->height() - 16));
+    }
+    // The summary panel is hidden: brought forward, it stays unseen.
+    w.ButtonSummary->click();
+    EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);
+    // The View menu shows it (and the filter bar) on request.
+    w.ActionSummaryPanel->setChecked(true);
+    EXPECT_EQ(w.FrontPanel(), w.spnlSummary);
+    w.ActionSummaryPanel->setChecked(false);
+    EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);
+    w.ActionFilterBar->setChecked(true);
+    EXPECT_FALSE(w.PanelFilter->isHidden());
+}
+
+TEST_F(Startup, TrainingPlanButtonKeepsItsDistanceFromTheRightEdge) {
+    Start();
+    for (QSize size : {QSize(1020, 750), QSize(1400, 900), QSize(900, 700)}) {
+        Window().resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Window().sbtnStatistic->x(), Window().PanelToolbar->width() - 78) << size.width();
+    }
+}
+
+}  // namespace trelvix::ui::test

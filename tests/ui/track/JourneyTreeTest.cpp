@@ -1,0 +1,160 @@
+#include "UiTestSupport.h"
+
+#include "app/TViewArea.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
+#include "track/TdmVelmora.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+class JourneyTree : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        Start();
+        OpenLog(CopyFixture("journeys.nav"));
+    }
+    // The tree as lines: two blanks of indent per level, the picture number after "|".
+    QStringList TreeLines() const {
+        QStringList lines;
+        const TJourneyTreeModel* m = Window().JourneyTreeModel();
+        auto walk = [&](const QModelIndex& parent, int depth, auto& self) -> void {
+            for (int i = 0; i < m->rowCount(parent); ++i) {
+                const QModelIndex index = m->index(i, 0, parent);
+                lines << QString(depth * 2, ' ') + index.data().toString() + "|" +
+                             QString::number(m->ImageIndex(TJourneyTreeModel::NodeAt(index)));
+                self(index, depth + 1, self);
+            }
+        };
+        walk({}, 0, walk);
+        return lines;
+    }
+    QModelIndex NodeIndex(const QString& text) const {
+        const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
+                                                              Qt::DisplayRole, text, 1,
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.front();
+    }
+    // A click as the user makes it: on the node's row in the tree.
+    void ClickNode(const QString& text) {
+        const QModelIndex index = NodeIndex(text);
+        ASSERT_TRUE(index.isValid()) << text.toStdString();
+        TJourneyTreeView* tree = Window().TreeView1;
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+    }
+    QStringList GridColumn(TField field) const {
+        QStringList values;
+        const auto* m = Window().dbgrd1->GridModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            values << m->index(r, TTrackGridModel::ColumnOf(field)).data().toString();
+        return values;
+    }
+};
+
+}  // namespace
+
+TEST_F(JourneyTree, OpenFileBuildsTheTreeAndSelectsTheFirstMode) {
+    EXPECT_EQ(TreeLines(), QStringList({"All|0", "  General|1", "    003.2008/05/10 09:00:00|5", "  Sport|4",
+                                        "    007.2008/05/12 14:30:00|5", "    008.2008/05/13 08:00:00|5"}));
+    EXPECT_EQ(Window().TreeView1->currentIndex(), NodeIndex("General"));
+    EXPECT_TRUE(Window().TreeView1->isExpanded(NodeIndex("General")));
+    EXPECT_EQ(GridColumn(TField::GPS_DATETIME), QStringList({"2008/05/10 09:00:00", "2008/05/10 09:00:05"}));
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
+    EXPECT_EQ(desktop_->Notices, QStringList({"Data Operation|Completed!"}));
+    EXPECT_TRUE(desktop_->Errors.isEmpty());
+    // The summary labels and the pickers show the selection.
+    EXPECT_EQ(Window().slblMaxHeight->text(), "11 Meters");
+    EXPECT_EQ(Window().DatePickerStart->date(), QDate(2008, 5, 10));
+    EXPECT_EQ(Window().TimePickerEnd->time(), QTime(9, 0, 5));
+}
+
+TEST_F(JourneyTree, SelectingNodesFiltersTheGrid) {
+    ClickNode("Sport");
+    EXPECT_EQ(GridColumn(TField::MODE), QStringList({"4", "4", "4", "4", "4", "4", "4"}));
+    ClickNode("008.2008/05/13 08:00:00");
+    EXPECT_EQ(GridColumn(TField::JOURNEY_INDEX), QStringList({"8", "8", "8"}));
+    // Sport stays open around its journey; General closed when Sport was chosen.
+    EXPECT_TRUE(Window().TreeView1->isExpanded(NodeIndex("Sport")));
+    EXPECT_FALSE(Window().TreeView1->isExpanded(NodeIndex("General")));
+    ClickNode("All");
+    EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 9);  // every point but the landmark
+}
+
+TEST_F(JourneyTree, JourneyClickAfterPoiReturnsToTheJourney) {
+    ClickNode("007.2008/05/12 14:30:00");
+    ASSERT_EQ(GridColumn(TField::GPS_DATETIME).size(), 4);
+    Window().ButtonGMap->click();
+    Window().ButtonPOI->click();
+    EXPECT_EQ(GridColumn(TField::MODE), QStringList({"-1"}));
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
+    ClickNode("007.2008/05/12 14:30:00");  // the node that is still selected
+    EXPECT_EQ(GridColumn(TField::GPS_DATETIME),
+              QStringList({"2008/05/12 14:30:00", "2008/05/12 14:30:05", "2008/05/12 14:30:10",
+                           "2008/05/12 14:30:15"}));
+    EXPECT_EQ(Dm().Filter.Level, LevelJourney);
+}
+
+TEST_F(JourneyTree, FilterButtonAppliesTheRangeAndSpeedBoxes) {
+    TFrmMain& w = Window();
+    w.DatePickerStart->setDate(QDate(2008, 5, 12));
+    w.TimePickerStart->setTime(QTime(14, 30, 5));
+    w.DatePickerEnd->setDate(QDate(2008, 5, 13));
+    w.TimePickerEnd->setTime(QTime(8, 0, 0));
+    w.ComboBoxSpeedOver->setEditText("0");
+    w.ComboBoxSpeedLower->setEditText("20");
+    w.ButtonFilteringClick();
+    // Every mode and the landmark within the bounds; 15.5 counts as 16.
+    EXPECT_EQ(GridColumn(TField::GPS_DATETIME),
+              QStringList({"2008/05/12 14:30:05", "2008/05/12 14:30:10", "2008/05/12 14:30:15",
+                           "2008/05/12 14:31:30", "2008/05/13 08:00:00"}));
+    EXPECT_TRUE(Dm().Filter.CustomFilter);
+    // A click on the selected mode node returns from the custom filter.
+    ClickNode("General");
+    EXPECT_EQ(w.dbgrd1->GridModel()->rowCount(), 2);
+    EXPECT_FALSE(Dm().Filter.CustomFilter);
+}
+
+TEST_F(JourneyTree, SpeedBoxesTakeDigitsOnly) {
+    TFrmMain& w = Window();
+    QLineEdit* over = w.ComboBoxSpeedOver->lineEdit();
+    over->selectAll();
+    QTest::keyClicks(over, "4x5-");
+    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "45");
+    // Deleting every digit puts the default back.
+    QTest::keyClick(over, Qt::Key_Backspace);
+    QTest::keyClick(over, Qt::Key_Backspace);
+    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "0");
+    QLineEdit* lower = w.ComboBoxSpeedLower->lineEdit();
+    lower->selectAll();
+    QTest::keyClick(lower, Qt::Key_Delete);
+    EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "200");
+}
+
+TEST_F(JourneyTree, UnreadableFileKeepsTheTreeAndReportsTheFile) {
+    const QString bad = WorkPath("long.nav");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(17000, 'x') + "\r\n");
+    f.close();
+    const QStringList before = TreeLines();
+    OpenLog(bad);
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors.front().contains("CSV string is too long")) << desktop_->Errors.front().toStdString();
+    EXPECT_EQ(desktop_->Notices.size(), 1);  // only the first, successful open
+    EXPECT_EQ(TreeLines().size(), before.size());
+    EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 0);  // the table stays closed
+}
+
+}  // namespace trelvix::ui::test

@@ -1,0 +1,37 @@
+#include "TApplicationObjects.h"
+
+#include "TFrmMain.h"
+#include "track/TdmVelmora.h"
+
+namespace trelvix::ui {
+
+namespace {
+TApplicationObjects* current = nullptr;
+}
+
+TApplicationObjects* ApplicationObjects() { return current; }
+
+TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder)
+    : machine_(settingsFolder / "HKEY_LOCAL_MACHINE.reg"),
+      user_(settingsFolder / "HKEY_CURRENT_USER.reg"),
+      settingsStore_(machine_, user_, [](const std::string& file) { return std::filesystem::exists(file); }) {
+    current = this;
+    frmMain_ = std::make_unique<TFrmMain>();
+    FrmMain = frmMain_.get();
+    dmVelmora_ = std::make_unique<TdmVelmora>();
+    dmVelmora = dmVelmora_.get();
+    CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
+    FrmMain->Attach(*dmVelmora_);
+}
+
+TApplicationObjects::~TApplicationObjects() {
+    // The window lets go of the data module's table before the module goes.
+    FrmMain->Detach();
+    dmVelmora_.reset();
+    dmVelmora = nullptr;
+    frmMain_.reset();
+    FrmMain = nullptr;
+    current = nullptr;
+}
+
+}  // namespace trelvix::ui

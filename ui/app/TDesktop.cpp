@@ -1,0 +1,74 @@
+#include "TDesktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace trelvix::ui {
+
+namespace {
+
+// The export dialog's filter "nav|*.nav|csv|*.csv|gpx|*.gpx|nmea|*.nmea|kml|*.kml" in Qt's form.
+const QStringList ExportFilters = {"nav (*.nav)", "csv (*.csv)", "gpx (*.gpx)", "nmea (*.nmea)", "kml (*.kml)"};
+
+}  // namespace
+
+QString TDesktop::OpenLogFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("OpenDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter("nav (*.nav)");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+std::optional<TDesktop::TSaveChoice> TDesktop::SaveExportFile(QWidget* parent, const QString& proposedName) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("SaveDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(ExportFilters);
+    dialog.selectFile(proposedName);
+    // No default extension: the export appends the format's own.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const int index = static_cast<int>(ExportFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    return TSaveChoice{dialog.selectedFiles().first(), index};
+}
+
+QString TDesktop::SaveKmzFile(QWidget* parent, const QString& proposedName) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("SaveKMZDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("kmz (*.kmz)");
+    dialog.setDefaultSuffix("kmz");
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString TDesktop::OpenGoogleEarth(QWidget* parent) {
+    QFileDialog dialog(parent, "First Time Initialization. Please Select Path of Google Earth!");
+    dialog.setObjectName("OpenGoogleEarthDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Picking a missing file must be possible: the caller decides what it means.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({"googleearth (google-earth-pro googleearth google-earth)", "All files (*)"});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void TDesktop::Notice(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TDesktop::Error(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TDesktop::OpenDocument(const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
+
+}  // namespace trelvix::ui

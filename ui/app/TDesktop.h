@@ -1,0 +1,39 @@
+#pragma once
+// What the main window asks of the desktop: the file dialogs, the message
+// boxes and opening a document with its program. One object, so that tests
+// can answer the dialogs themselves.
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace trelvix::ui {
+
+class TDesktop {
+public:
+    virtual ~TDesktop() = default;
+
+    struct TSaveChoice {
+        QString FileName;  // exactly as the dialog returned it
+        int FilterIndex;   // 1-based
+    };
+
+    // OpenDialog1, filter "nav|*.nav"; empty when cancelled.
+    virtual QString OpenLogFile(QWidget* parent);
+    // SaveDialog1 for the exports; nullopt when cancelled.
+    virtual std::optional<TSaveChoice> SaveExportFile(QWidget* parent, const QString& proposedName);
+    // SaveKMZDialog, filter "kmz|*.kmz", default extension "kmz".
+    virtual QString SaveKmzFile(QWidget* parent, const QString& proposedName);
+    // OpenGoogleEarthDialog; empty when cancelled.
+    virtual QString OpenGoogleEarth(QWidget* parent);
+
+    // A notice with only an OK button.
+    virtual void Notice(QWidget* parent, const QString& caption, const QString& text);
+    // The application's standard error message box.
+    virtual void Error(QWidget* parent, const QString& text);
+    // Opens a document with the desktop's program for it; the result is not checked.
+    virtual void OpenDocument(const QString& file);
+};
+
+}  // namespace trelvix::ui

@@ -1,0 +1,198 @@
+// TFrmMain: creation, showing, the view switching and the activation from a
+// later copy of the program.
+#include "TFrmMain.h"
+
+#include "LanguageFile.h"
+#include "ProcessFormats.h"
+#include "TViewArea.h"
+#include "Text8Bit.h"
+#include "app/NumberFormat.h"
+#include "app/TrelvixError.h"
+#include "app/Version.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
+#include "track/TdmVelmora.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace trelvix::ui {
+
+namespace {
+constexpr int StatisticRightGap = 78;
+}
+
+TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()) {
+    SystemLanguageId = SystemDefaultLanguageId;
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() { Detach(); }
+
+void TFrmMain::FormCreate() {
+    workingFolder_ = QDir::currentPath();
+    SetProcessFormats();
+}
+
+void TFrmMain::Attach(TdmVelmora& dm) {
+    dm_ = &dm;
+    dm.Window = this;
+    treeModel_ = new TJourneyTreeModel(journeyTree_, dm, this);
+    TreeView1->SetTreeModel(treeModel_);
+    dbgrd1->SetTable(&dm.CDSVelmora);
+}
+
+void TFrmMain::Detach() {
+    if (!dm_) return;
+    dbgrd1->SetTable(nullptr);
+    TreeView1->SetTreeModel(nullptr);
+    delete treeModel_;
+    treeModel_ = nullptr;
+    if (dm_->Window == this) dm_->Window = nullptr;
+    dm_ = nullptr;
+}
+
+void TFrmMain::ConnectHandlers() {
+    auto click = [this](QToolButton* button, void (TFrmMain::*handler)()) {
+        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    click(ButtonGPSData, &TFrmMain::ButtonGPSDataClick);
+    click(ButtonGMap, &TFrmMain::ButtonGMapClick);
+    click(ButtonSpeed, &TFrmMain::ButtonSpeedClick);
+    click(ButtonAltitude, &TFrmMain::ButtonAltitudeClick);
+    click(ButtonSummary, &TFrmMain::ButtonSummaryClick);
+    click(ButtonOpenFile, &TFrmMain::ButtonOpenFileClick);
+    click(ButtonPOI, &TFrmMain::ButtonPOIClick);
+    click(ButtonFiltering, &TFrmMain::ButtonFilteringClick);
+    click(ButtonSaveFile, &TFrmMain::ButtonSaveFileClick);
+    click(ButtonKMZ, &TFrmMain::ButtonKMZClick);
+    connect(TreeView1, &TJourneyTreeView::NodeSelected, this, &TFrmMain::TreeView1Change);
+    connect(TreeView1, &TJourneyTreeView::NodeClicked, this, [this] { TreeView1Click(); });
+    connect(CheckBoxEnableManualDownload, &QCheckBox::toggled, ComboBoxComport, &QWidget::setEnabled);
+    connect(ActionFilterBar, &QAction::toggled, PanelFilter, &QWidget::setVisible);
+    connect(ActionSummaryPanel, &QAction::toggled, this, [this](bool on) {
+        spnlSummary->setVisible(on);
+        if (on) ButtonSummaryClick();
+    });
+    ConnectFilterBar();
+    // The window's default button: Enter presses "Download" unless a button has the focus.
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (!qobject_cast<QAbstractButton*>(QApplication::focusWidget())) ButtonDownload->click();
+        });
+    }
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TFrmMain::FormShow() {
+    resize(1020, 750);
+    const QDate today = QDate::currentDate();
+    DatePickerStart->setDate(today);
+    DatePickerEnd->setDate(today);
+    SetFilteringPicture(0);
+    if (dm_) {
+        const int zone = ComboBoxTimeZone->findText(FromBytes(IntToStr(dm_->Settings.TimeZoneDifferent)));
+        ComboBoxTimeZone->setCurrentIndex(zone);
+        // The parameters dialog selects its unit and daylight saving when it
+        // exists (device download).
+    }
+    LabelPhotoDatetime->setText("DateTime:");
+    LabelLongitude->setText("Longitude:");
+    LabelLatitude->setText("Latitude:");
+    setWindowTitle(QString("%1 %2").arg(QString::fromLatin1(TdmVelmora::ApplicationTitle), TRELVIX_VERSION));
+    // The serial port list comes with the device download.
+    if (dm_) LoadLanguage(this, SystemLanguageId(), dm_->ModeNames);
+    ViewArea->Fill(spnlGPSData);
+    ViewArea->BringToFront(spnlGoogleMap);
+    FormResize();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PanelToolbar && event->type() == QEvent::Resize) FormResize();
+    if (SpeedBoxKeyPress(watched, event)) return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::FormResize() {
+    if (sbtnStatistic) sbtnStatistic->move(PanelToolbar->width() - StatisticRightGap, sbtnStatistic->y());
+}
+
+QWidget* TFrmMain::FrontPanel() const { return ViewArea->FrontPanel(); }
+
+void TFrmMain::ButtonGPSDataClick() { ViewArea->BringToFront(spnlGPSData); }
+
+void TFrmMain::ButtonGMapClick() {
+    ViewArea->BringToFront(spnlGoogleMap);
+    if (RefreshMapView) Guarded(RefreshMapView);
+}
+
+void TFrmMain::ButtonSpeedClick() {
+    if (RefreshMapView) Guarded(RefreshMapView);
+    ViewArea->BringToFront(spnlSpeed);
+}
+
+void TFrmMain::ButtonAltitudeClick() {
+    if (RefreshMapView) Guarded(RefreshMapView);
+    ViewArea->BringToFront(spnlAltitude);
+}
+
+void TFrmMain::ButtonSummaryClick() { ViewArea->BringToFront(spnlSummary); }
+
+void TFrmMain::ShowGridPanel() { ViewArea->BringToFront(spnlGPSData); }
+
+void TFrmMain::BringForward() {
+    if (isMinimized()) {
+        showNormal();
+        return;
+    }
+    raise();
+    activateWindow();
+    // An open dialog of this window comes along, so the user sees what waits.
+    QWidget* popup = QApplication::activeModalWidget();
+    if (popup && popup != this && popup->isVisible() && popup->isEnabled()) {
+        popup->raise();
+        popup->activateWindow();
+    }
+}
+
+int TFrmMain::SelectedNodeAbsoluteIndex() const {
+    return treeModel_ ? treeModel_->AbsoluteIndex(TreeView1->SelectedNode()) : -1;
+}
+
+void TFrmMain::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TFrmMain::ShowError(const std::exception& error) {
+    if (auto* e = dynamic_cast<const ETrelvixError*>(&error)) desktop_->Error(this, FromBytes(e->FullMessage()));
+    else desktop_->Error(this, FromBytes(error.what()));
+}
+
+}  // namespace trelvix::ui

@@ -1,0 +1,171 @@
+#pragma once
+// TFrmMain, the main window FrmMain: toolbar, journey tree, the view area
+// with its five views, the hidden filter bar, summary panel and photo panel,
+// and the status bar. Its controls carry the names the rest of the program
+// (and the language file) know them by.
+//
+// The class is split by job: TFrmMain.cpp (creation, showing, views,
+// activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
+// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
+// and KMZ). The data module is created after the window and attached to it.
+#include "TDesktop.h"
+#include "track/TJourneyTree.h"
+#include "track/TVelmoraWindow.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QTimeEdit;
+class QToolButton;
+
+namespace trelvix {
+class TdmVelmora;
+}
+
+namespace trelvix::ui {
+
+class TImage;
+class TJourneyTreeModel;
+class TJourneyTreeView;
+class TTrackGrid;
+class TViewArea;
+
+class TFrmMain : public QMainWindow, public TVelmoraWindow {
+    Q_OBJECT
+public:
+    // Creates every control and runs FormCreate.
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The data module comes second in the creation order; Detach before it goes.
+    void Attach(TdmVelmora& dm);
+    void Detach();
+    TdmVelmora* DataModule() const { return dm_; }
+
+    const QString& WorkingFolder() const { return workingFolder_; }
+    void SetDesktop(std::unique_ptr<TDesktop> desktop) { desktop_ = std::move(desktop); }
+    TDesktop& Desktop() const { return *desktop_; }
+    // The system's default language identifier, taken when the window is shown.
+    std::function<uint16_t()> SystemLanguageId;
+    // The map view refresh, supplied by the map view; nothing until then.
+    std::function<void()> RefreshMapView;
+
+    // ---- handlers -------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void ButtonGPSDataClick();
+    void ButtonGMapClick();
+    void ButtonSpeedClick();
+    void ButtonAltitudeClick();
+    void ButtonSummaryClick();
+    void ButtonOpenFileClick();
+    void ButtonPOIClick();
+    void ButtonFilteringClick();
+    void ButtonSaveFileClick();
+    void ButtonKMZClick();
+    void ComboBoxSpeedOverChange();
+    void ComboBoxSpeedLowerChange();
+    void TreeView1Change(const TJourneyNode* node);
+    void TreeView1Click();
+    // A later copy of the program asked this one to come forward.
+    void BringForward();
+
+    // ---- TVelmoraWindow -----------------------------------------------------------
+    void SetFilteringPicture(int picture) override;
+    void ShowParameters(const TSummaryTexts& texts, std::optional<TDateTime> rangeStart,
+                        std::optional<TDateTime> rangeEnd) override;
+    void ShowGridPanel() override;
+
+    // The journey tree's nodes (the data module builds them).
+    TJourneyTree& JourneyTree() { return journeyTree_; }
+    TJourneyTreeModel* JourneyTreeModel() const { return treeModel_; }
+    // The view panel in sight.
+    QWidget* FrontPanel() const;
+    // The selected tree node's position in the whole tree; -1 for none.
+    int SelectedNodeAbsoluteIndex() const;
+
+    // ---- controls -----------------------------------------------------------------
+    // Toolbar
+    QWidget* PanelToolbar = nullptr;
+    QToolButton *ButtonDownload = nullptr, *ButtonDeleteLog = nullptr, *ButtonOpenFile = nullptr,
+                *ButtonSaveFile = nullptr, *ButtonPOI = nullptr, *ButtonKMZ = nullptr, *ButtonGMap = nullptr,
+                *ButtonSpeed = nullptr, *ButtonAltitude = nullptr, *ButtonGPSData = nullptr,
+                *sbtnStatistic = nullptr;
+    QComboBox* ComboBoxTimeZone = nullptr;
+    TImage* ImageTimeZone = nullptr;
+    // Filter bar
+    QWidget* PanelFilter = nullptr;
+    QLabel *LabelFrom = nullptr, *LabelTo = nullptr, *Label1 = nullptr, *Label29 = nullptr;
+    QDateEdit *DatePickerStart = nullptr, *DatePickerEnd = nullptr;
+    QTimeEdit *TimePickerStart = nullptr, *TimePickerEnd = nullptr;
+    QComboBox *ComboBoxSpeedOver = nullptr, *ComboBoxSpeedLower = nullptr, *ComboBoxRecordInterval = nullptr,
+              *ComboBoxComport = nullptr;
+    TImage *Image4 = nullptr, *Image5 = nullptr, *ImageRecordInterval = nullptr;
+    QToolButton *ButtonFiltering = nullptr, *ButtonSummary = nullptr, *ButtonLandmark = nullptr,
+                *BitButtonSetting = nullptr;
+    QCheckBox* CheckBoxEnableManualDownload = nullptr;
+    // Tree and views
+    QWidget* PanelTree = nullptr;
+    TJourneyTreeView* TreeView1 = nullptr;
+    TViewArea* ViewArea = nullptr;
+    QProgressBar* sGauge1 = nullptr;
+    QWidget *spnlGPSData = nullptr, *spnlGoogleMap = nullptr, *spnlSpeed = nullptr, *spnlAltitude = nullptr,
+            *spnlSummary = nullptr;
+    TTrackGrid* dbgrd1 = nullptr;
+    // Summary panel
+    QLabel *LabelMemoryUsage = nullptr, *LabelTotalDistance = nullptr, *LabelTotalTripTime = nullptr,
+           *LabelTotalMovedTime = nullptr, *LabelMaxElevation = nullptr, *LabelMinElevation = nullptr,
+           *LabelMaxSpeed = nullptr, *LabelAvgSpeed = nullptr;
+    QLabel *slblUsage = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
+           *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
+           *slblAvgSpeed = nullptr;
+    // Photo panel
+    QWidget *sPanel2 = nullptr, *sPanel5 = nullptr, *PhotoView = nullptr, *PhotoThumbnails = nullptr;
+    QLabel *LabelPhotoDatetime = nullptr, *LabelLongitude = nullptr, *LabelLatitude = nullptr;
+    QToolButton *ButtonManualPhotoMapping = nullptr, *ButtonSinglePhotoMapping = nullptr,
+                *ButtonPhotoMapping = nullptr, *ButtonDeleteSingleMapping = nullptr,
+                *ButtonDeleteAllMapping = nullptr, *ButtonOpenPhoto = nullptr;
+    // View menu: the hidden regions, on the user's request.
+    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // TFrmMainLayout.cpp
+    void CreateControls();
+    QWidget* CreateToolbar(QWidget* parent);
+    QWidget* CreateFilterBar(QWidget* parent);
+    void CreateViewMenu();
+    // TFrmMainPanels.cpp
+    void CreateViewArea(QWidget* parent);
+    void CreateSummaryPanel();
+    QWidget* CreatePhotoPanel(QWidget* parent);
+    void ConnectHandlers();
+    // TFrmMainTrack.cpp
+    void ConnectFilterBar();
+    bool SpeedBoxKeyPress(QObject* watched, QEvent* event);
+    TTextCompare LocaleTextLess() const;
+    // Runs a handler; an error reaches the user with its file and reason.
+    void Guarded(const std::function<void()>& handler);
+    void ShowError(const std::exception& error);
+
+    TdmVelmora* dm_ = nullptr;
+    std::unique_ptr<TDesktop> desktop_;
+    TJourneyTree journeyTree_;
+    TJourneyTreeModel* treeModel_ = nullptr;
+    QString workingFolder_;
+    bool shown_ = false;
+};
+
+}  // namespace trelvix::ui

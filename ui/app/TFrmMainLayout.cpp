@@ -1,0 +1,221 @@
+// TFrmMain: the window frame, the toolbar, the filter bar and the View menu.
+#include "AppLook.h"
+#include "Controls.h"
+#include "ProcessFormats.h"
+#include "TFrmMain.h"
+#include "TImage.h"
+#include "TViewArea.h"
+#include "track/TJourneyTreeView.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace trelvix::ui {
+
+namespace {
+
+constexpr int ToolbarHeight = 76;
+constexpr int FilterBarHeight = 70;
+constexpr int TreePanelWidth = 240;
+constexpr int PhotoPanelWidth = 302;
+constexpr int StatusBarHeight = 19;
+const QSize ToolbarButtonSize(52, 52);
+constexpr int ToolbarPictureSize = 36;
+
+QStringList Range(int from, int to, int step) {
+    QStringList entries;
+    for (int v = from; step > 0 ? v <= to : v >= to; v += step) entries << QString::number(v);
+    return entries;
+}
+
+}  // namespace
+
+void TFrmMain::CreateControls() {
+    setObjectName("FrmMain");
+    auto* central = new QWidget(this);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* work = new QWidget(central);
+    work->setObjectName("PanelWork");
+    auto* workLayout = new QVBoxLayout(work);
+    workLayout->setContentsMargins(0, 0, 0, 0);
+    workLayout->setSpacing(0);
+    workLayout->addWidget(CreateToolbar(work));
+    workLayout->addWidget(CreateFilterBar(work));
+
+    auto* splitter = new QSplitter(Qt::Horizontal, work);
+    splitter->setObjectName("Splitter1");
+    splitter->setChildrenCollapsible(false);
+    PanelTree = new QWidget(splitter);
+    PanelTree->setObjectName("PanelTree");
+    PanelTree->setMinimumWidth(120);
+    auto* treeLayout = new QVBoxLayout(PanelTree);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    TreeView1 = new TJourneyTreeView(PanelTree);
+    treeLayout->addWidget(TreeView1);
+    CreateViewArea(splitter);
+    splitter->addWidget(PanelTree);
+    splitter->addWidget(ViewArea);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({TreePanelWidth, 1020 - TreePanelWidth});
+    workLayout->addWidget(splitter, 1);
+    outer->addWidget(work, 1);
+
+    sPanel2 = CreatePhotoPanel(central);
+    sPanel2->setFixedWidth(PhotoPanelWidth);
+    sPanel2->hide();
+    outer->addWidget(sPanel2);
+    setCentralWidget(central);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    status->setFixedHeight(StatusBarHeight);
+    status->setSizeGripEnabled(false);
+    setStatusBar(status);
+    CreateViewMenu();
+}
+
+QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
+    PanelToolbar = new QWidget(parent);
+    PanelToolbar->setObjectName("PanelToolbar");
+    PanelToolbar->setFixedHeight(ToolbarHeight);
+    auto* row = new QHBoxLayout(PanelToolbar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    auto add = [&](const char* name, const char* hint, const char* theme, const char* picture) {
+        QToolButton* b = MakePictureButton(PanelToolbar, name, hint, ThemedIcon(theme, picture), ToolbarButtonSize,
+                                           ToolbarPictureSize);
+        row->addWidget(b);
+        return b;
+    };
+    ButtonDownload = add("ButtonDownload", "Download", "", "download.svg");
+    ButtonDeleteLog = add("ButtonDeleteLog", "Delete Log", "", "delete-log.svg");
+    row->addSpacing(10);
+    ButtonOpenFile = add("ButtonOpenFile", "Open file", "document-open", "open-file.svg");
+    ButtonSaveFile = add("ButtonSaveFile", "Save file", "document-save", "save-file.svg");
+    ButtonPOI = add("ButtonPOI", "POI", "", "poi.svg");
+    ButtonKMZ = add("ButtonKMZ", "Convert to KMZ", "", "kmz.svg");
+    row->addSpacing(10);
+    ButtonGMap = add("ButtonGMap", "Google Map", "", "map.svg");
+    ButtonSpeed = add("ButtonSpeed", "Speed", "", "speed.svg");
+    ButtonAltitude = add("ButtonAltitude", "Altitude", "", "altitude.svg");
+    ButtonGPSData = add("ButtonGPSData", "GPS Data", "", "gps-data.svg");
+    ButtonGPSData->hide();
+
+    ImageTimeZone = new TImage("ImageTimeZone", OwnPicture("time-zone.svg"), 24, PanelToolbar);
+    ImageTimeZone->setToolTip("Time Zone");
+    ImageTimeZone->hide();
+    row->addWidget(ImageTimeZone);
+    ComboBoxTimeZone = MakeComboBox(PanelToolbar, "ComboBoxTimeZone", "Time Zone", Range(12, -12, -1), false);
+    ComboBoxTimeZone->hide();
+    row->addWidget(ComboBoxTimeZone);
+    row->addStretch(1);
+
+    // Kept at the toolbar's right end by FormResize, outside the row.
+    sbtnStatistic = MakePictureButton(PanelToolbar, "sbtnStatistic", "Trainning Plan", OwnPicture("plan.svg"),
+                                      QSize(72, 70), 44);
+    sbtnStatistic->move(PanelToolbar->width() - 78, (ToolbarHeight - 70) / 2);
+    PanelToolbar->installEventFilter(this);
+
+    // Device and training plan work arrive with their own windows.
+    ButtonDownload->setEnabled(false);
+    ButtonDeleteLog->setEnabled(false);
+    sbtnStatistic->setEnabled(false);
+    return PanelToolbar;
+}
+
+QWidget* TFrmMain::CreateFilterBar(QWidget* parent) {
+    PanelFilter = new QWidget(parent);
+    PanelFilter->setObjectName("PanelFilter");
+    PanelFilter->setFixedHeight(FilterBarHeight);
+    auto* row = new QHBoxLayout(PanelFilter);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    const TFormatSettings& formats = FormatSettings();
+
+    auto datePicker = [&](const char* name, const char* hint) {
+        auto* p = new QDateEdit(PanelFilter);
+        p->setObjectName(name);
+        p->setToolTip(hint);
+        p->setDisplayFormat(formats.ShortDateFormat);
+        p->setCalendarPopup(true);
+        return p;
+    };
+    auto timePicker = [&](const char* name, const char* hint, QTime initial) {
+        auto* p = new QTimeEdit(PanelFilter);
+        p->setObjectName(name);
+        p->setToolTip(hint);
+        p->setDisplayFormat(formats.LongTimeFormat);
+        p->setTime(initial);
+        return p;
+    };
+    LabelFrom = MakeLabel(PanelFilter, "LabelFrom", ">=");
+    DatePickerStart = datePicker("DatePickerStart", "Date Start");
+    TimePickerStart = timePicker("TimePickerStart", "Time Satrt", QTime(0, 0, 0));
+    LabelTo = MakeLabel(PanelFilter, "LabelTo", "<=");
+    DatePickerEnd = datePicker("DatePickerEnd", "Date End");
+    TimePickerEnd = timePicker("TimePickerEnd", "Time End", QTime(23, 59, 59));
+
+    Image4 = new TImage("Image4", OwnPicture("speed.svg"), 24, PanelFilter);
+    Image4->setToolTip("Speed Over");
+    Label1 = MakeLabel(PanelFilter, "Label1", ">=");
+    ComboBoxSpeedOver = MakeComboBox(PanelFilter, "ComboBoxSpeedOver", "Speed Over", Range(0, 200, 10), true);
+    ComboBoxSpeedOver->setCurrentText("0");
+    Image5 = new TImage("Image5", OwnPicture("speed.svg"), 24, PanelFilter);
+    Image5->setToolTip("Speed Lower");
+    Label29 = MakeLabel(PanelFilter, "Label29", "<=");
+    ComboBoxSpeedLower = MakeComboBox(PanelFilter, "ComboBoxSpeedLower", "Speed Lower", Range(200, 0, -10), true);
+    ComboBoxSpeedLower->setCurrentText("200");
+    ImageRecordInterval = new TImage("ImageRecordInterval", OwnPicture("time-zone.svg"), 24, PanelFilter);
+    ImageRecordInterval->setToolTip("Record Interval");
+    ComboBoxRecordInterval = MakeComboBox(PanelFilter, "ComboBoxRecordInterval", "Record Interval",
+                                          {"1", "2", "3", "5", "10", "15", "20", "30", "40", "50"}, false);
+    ComboBoxRecordInterval->setCurrentText("1");
+
+    ButtonFiltering = MakePictureButton(PanelFilter, "ButtonFiltering", "Filtering", OwnPicture("filter-off.svg"),
+                                        QSize(60, 60), 40);
+    ButtonSummary = MakePictureButton(PanelFilter, "ButtonSummary", "Summary", OwnPicture("summary.svg"),
+                                      QSize(52, 52), 36);
+    ButtonLandmark = MakePictureButton(PanelFilter, "ButtonLandmark", "Landmark", OwnPicture("poi.svg"),
+                                       QSize(52, 52), 36);
+    ButtonLandmark->hide();
+    CheckBoxEnableManualDownload = new QCheckBox("Enable Manual download", PanelFilter);
+    CheckBoxEnableManualDownload->setObjectName("CheckBoxEnableManualDownload");
+    CheckBoxEnableManualDownload->setToolTip("Enable Manual download");
+    ComboBoxComport = MakeComboBox(PanelFilter, "ComboBoxComport", "Setting Com Port", {}, false);
+    ComboBoxComport->setEnabled(false);
+    BitButtonSetting = MakePictureButton(PanelFilter, "BitButtonSetting", "Setting", OwnPicture("download.svg"),
+                                         QSize(52, 52), 36);
+    BitButtonSetting->hide();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             LabelFrom, DatePickerStart, TimePickerStart, LabelTo, DatePickerEnd, TimePickerEnd, Image4, Label1,
+             ComboBoxSpeedOver, Image5, Label29, ComboBoxSpeedLower, ImageRecordInterval, ComboBoxRecordInterval,
+             ButtonFiltering, ButtonSummary, ButtonLandmark, CheckBoxEnableManualDownload, ComboBoxComport,
+             BitButtonSetting})
+        row->addWidget(w);
+    row->addStretch(1);
+    PanelFilter->hide();
+    return PanelFilter;
+}
+
+void TFrmMain::CreateViewMenu() {
+    QMenu* view = menuBar()->addMenu("&View");
+    view->setObjectName("MenuView");
+    ActionFilterBar = view->addAction("&Filter bar");
+    ActionFilterBar->setObjectName("ActionFilterBar");
+    ActionFilterBar->setCheckable(true);
+    ActionSummaryPanel = view->addAction("&Summary panel");
+    ActionSummaryPanel->setObjectName("ActionSummaryPanel");
+    ActionSummaryPanel->setCheckable(true);
+}
+
+}  // namespace trelvix::ui

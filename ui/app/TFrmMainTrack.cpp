@@ -1,0 +1,146 @@
+// TFrmMain: opening a log, the journey tree's handlers, the landmark and
+// filter buttons, the speed boxes and the summary labels. The work itself is
+// the data module's; these handlers read the controls and show the results.
+#include "AppLook.h"
+#include "TFrmMain.h"
+#include "Text8Bit.h"
+#include "app/NumberFormat.h"
+#include "app/TInterfaceTexts.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TdmVelmora.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace trelvix::ui {
+
+namespace {
+
+// Rebuilding the tree replaces its nodes; the model must not be read meanwhile.
+class TTreeRebuild {
+public:
+    explicit TTreeRebuild(TJourneyTreeModel* model) : model_(model) { model_->BeginRebuild(); }
+    ~TTreeRebuild() { model_->EndRebuild(); }
+    TTreeRebuild(const TTreeRebuild&) = delete;
+    TTreeRebuild& operator=(const TTreeRebuild&) = delete;
+
+private:
+    TJourneyTreeModel* model_;
+};
+
+QString Message(TMessage m) { return FromBytes(InterfaceTexts().Text(m)); }
+
+TDateTime PickerDateTime(const QDateEdit* date, const QTimeEdit* time) {
+    const QDate d = date->date();
+    const QTime t = time->time();
+    return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second());
+}
+
+void SetPickers(QDateEdit* date, QTimeEdit* time, TDateTime value) {
+    const TDateTimeParts p = DecodeDateTime(value);
+    date->setDate(QDate(p.year, p.month, p.day));
+    time->setTime(QTime(p.hour, p.minute, p.second));
+}
+
+}  // namespace
+
+TTextCompare TFrmMain::LocaleTextLess() const {
+    auto collator = std::make_shared<QCollator>(QLocale::system());
+    return [collator](std::string_view a, std::string_view b) {
+        return collator->compare(FromBytes(a), FromBytes(b)) < 0;
+    };
+}
+
+void TFrmMain::ButtonOpenFileClick() {
+    if (!dm_) return;
+    const QString file = desktop_->OpenLogFile(this);
+    if (file.isEmpty()) return;
+    Guarded([&] {
+        const TJourneyNode* selected = nullptr;
+        {
+            TTreeRebuild rebuild(treeModel_);
+            selected = dm_->OpenLogFile(QFile::encodeName(file).toStdString(), journeyTree_, LocaleTextLess());
+        }
+        TreeView1->SelectQuietly(selected);
+        desktop_->Notice(this, Message(TMessage::MessageForOperation), Message(TMessage::MessageForCompleted));
+    });
+}
+
+void TFrmMain::TreeView1Change(const TJourneyNode* node) {
+    if (!dm_ || !node) return;
+    Guarded([&] { dm_->TreeView1Change(*node); });
+}
+
+void TFrmMain::TreeView1Click() {
+    if (!dm_) return;
+    Guarded([&] { dm_->TreeView1Click(TreeView1->SelectedNode()); });
+}
+
+void TFrmMain::ButtonPOIClick() {
+    if (dm_) dm_->ButtonPOIClick();
+}
+
+void TFrmMain::ButtonFilteringClick() {
+    if (!dm_) return;
+    const int32_t lower = TryStrToInt(ToBytes(ComboBoxSpeedOver->currentText())).value_or(0);
+    const int32_t upper = TryStrToInt(ToBytes(ComboBoxSpeedLower->currentText())).value_or(200);
+    dm_->ButtonFilteringClick(PickerDateTime(DatePickerStart, TimePickerStart),
+                              PickerDateTime(DatePickerEnd, TimePickerEnd), lower, upper);
+}
+
+void TFrmMain::SetFilteringPicture(int picture) {
+    ButtonFiltering->setIcon(OwnPicture(picture == 1 ? "filter-on.svg" : "filter-off.svg"));
+}
+
+void TFrmMain::ShowParameters(const TSummaryTexts& texts, std::optional<TDateTime> rangeStart,
+                              std::optional<TDateTime> rangeEnd) {
+    slblTotalDistance->setText(FromBytes(texts.TotalDistance));
+    slblMaxHeight->setText(FromBytes(texts.MaxHeight));
+    slblMaxSpeed->setText(FromBytes(texts.MaxSpeed));
+    slblMinHeight->setText(FromBytes(texts.MinHeight));
+    slblTotalTime->setText(FromBytes(texts.TotalTime));
+    slblTotalMoveTime->setText(FromBytes(texts.TotalMoveTime));
+    slblAvgSpeed->setText(FromBytes(texts.AvgSpeed));
+    if (rangeStart) SetPickers(DatePickerStart, TimePickerStart, *rangeStart);
+    if (rangeEnd) SetPickers(DatePickerEnd, TimePickerEnd, *rangeEnd);
+}
+
+void TFrmMain::ConnectFilterBar() {
+    ComboBoxSpeedOver->lineEdit()->installEventFilter(this);
+    ComboBoxSpeedLower->lineEdit()->installEventFilter(this);
+    connect(ComboBoxSpeedOver, &QComboBox::editTextChanged, this, &TFrmMain::ComboBoxSpeedOverChange);
+    connect(ComboBoxSpeedLower, &QComboBox::editTextChanged, this, &TFrmMain::ComboBoxSpeedLowerChange);
+}
+
+// ComboBoxSpeedOverKeyPress, ComboBoxSpeedLowerKeyPress: only digits,
+// backspace, tab and enter reach the box. Keys without a character (arrows,
+// Delete) are no key presses of this kind and pass.
+bool TFrmMain::SpeedBoxKeyPress(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    if (watched != ComboBoxSpeedOver->lineEdit() && watched != ComboBoxSpeedLower->lineEdit()) return false;
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (text.isEmpty()) return false;
+    const QChar c = text.front();
+    const bool allowed = (c >= '0' && c <= '9') || c == '\b' || c == '\t' || c == '\r' || c == '\n' ||
+                         c == QChar(0x7F);
+    return !allowed;
+}
+
+void TFrmMain::ComboBoxSpeedOverChange() {
+    if (!TryStrToInt(ToBytes(ComboBoxSpeedOver->currentText()))) ComboBoxSpeedOver->setEditText("0");
+}
+
+void TFrmMain::ComboBoxSpeedLowerChange() {
+    if (!TryStrToInt(ToBytes(ComboBoxSpeedLower->currentText()))) ComboBoxSpeedLower->setEditText("200");
+}
+
+}  // namespace trelvix::ui

@@ -1,0 +1,54 @@
+#include "TJourneyTreeView.h"
+
+#include <QHeaderView>
+
+namespace trelvix::ui {
+
+TJourneyTreeView::TJourneyTreeView(QWidget* parent) : QTreeView(parent) {
+    setObjectName("TreeView1");
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(35);
+    setIconSize(QSize(32, 32));
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectRows);
+    setAllColumnsShowFocus(true);
+    setUniformRowHeights(true);
+    setExpandsOnDoubleClick(false);
+    connect(this, &QTreeView::clicked, this,
+            [this](const QModelIndex& index) { emit NodeClicked(TJourneyTreeModel::NodeAt(index)); });
+}
+
+void TJourneyTreeView::SetTreeModel(TJourneyTreeModel* model) {
+    model_ = model;
+    setModel(model);
+}
+
+const TJourneyNode* TJourneyTreeView::SelectedNode() const { return TJourneyTreeModel::NodeAt(currentIndex()); }
+
+void TJourneyTreeView::SelectQuietly(const TJourneyNode* node) {
+    quiet_ = true;
+    if (node && model_) setCurrentIndex(model_->IndexOf(node));
+    else setCurrentIndex({});
+    quiet_ = false;
+}
+
+void TJourneyTreeView::AutoExpand(const QModelIndex& current, const QModelIndex& previous) {
+    auto isSelfOrAncestorOf = [](QModelIndex a, QModelIndex node) {
+        for (; node.isValid(); node = node.parent())
+            if (node == a) return true;
+        return false;
+    };
+    for (QModelIndex p = previous; p.isValid(); p = p.parent())
+        if (!isSelfOrAncestorOf(p, current)) collapse(p);
+    for (QModelIndex c = current; c.isValid(); c = c.parent()) expand(c);
+}
+
+void TJourneyTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    AutoExpand(current, previous);
+    if (!quiet_ && current.isValid()) emit NodeSelected(TJourneyTreeModel::NodeAt(current));
+}
+
+}  // namespace trelvix::ui
