@@ -95,4 +95,13 @@ size_t TJourneyTree::NodeCount() const {
     return count;
 }
 
+std::string TJourneyTree::Outline() const {
+    std::string out;
+    Walk(*root_, [&](TJourneyNode* node) {
+        out.append(static_cast<size_t>(node->Level()) * 2, ' ').append(node->Text()).push_back('\n');
+        return true;
+    });
+    return out;
+}
+
 }  // namespace trelvix

@@ -65,6 +65,8 @@ public:
     // The node at `index` in the flat (pre-order) order, or nullptr.
     TJourneyNode* FlatNode(size_t index) const;
     size_t NodeCount() const;
+    // Every node on a line of its own in flat order, two blanks of indent per level.
+    std::string Outline() const;
 
 private:
     std::unique_ptr<TJourneyNode> root_;  // invisible; its children are the top level

@@ -2,6 +2,7 @@
 #include "track/TdmVelmora.h"
 
 #include "../TestFiles.h"
+#include "TWindowLog.h"
 #include "track/TNavFile.h"
 
 #include <gtest/gtest.h>
@@ -133,21 +134,9 @@ TEST(LogFiltering, DoesNothingWhileTheTableIsClosed) {
     EXPECT_EQ(dm.Statistics.HighestSpeed, 42);
 }
 
-// Records the data module's calls to the window.
-struct TWindowLog : TVelmoraWindow {
-    std::vector<std::string> calls;
-    void SetFilteringPicture(int picture) override { calls.push_back("picture " + std::to_string(picture)); }
-    void ShowParameters(const TSummaryTexts& texts, std::optional<TDateTime> start,
-                        std::optional<TDateTime> end) override {
-        calls.push_back("parameters " + texts.TotalDistance + (start ? " " + FormatLogDateTime(*start) : "") +
-                        (end ? " " + FormatLogDateTime(*end) : ""));
-    }
-    void ShowGridPanel() override { calls.push_back("grid"); }
-};
-
 TEST(ButtonFiltering, SetsTheRangeSelectionAndShowsIt) {
     TLoaded l(DayLog);
-    TWindowLog window;
+    test::TWindowLog window;
     l.dm.Window = &window;
     ASSERT_TRUE(l.dm.ButtonFilteringClick(At("2008/05/01 07:00:10"), At("2008/05/01 08:00:00"), 10, 12));
     // 10.5 is tested as 10, 11.5 as 12, the landmark's 30 is out.
@@ -170,7 +159,7 @@ TEST(ButtonFiltering, SetsTheRangeSelectionAndShowsIt) {
 
 TEST(ButtonPOI, ShowsTheLandmarksWithoutRefreshingTheSummary) {
     TLoaded l(DayLog);
-    TWindowLog window;
+    test::TWindowLog window;
     l.dm.Window = &window;
     l.dm.Filter.CustomFilter = true;
     l.dm.ButtonPOIClick();

@@ -8,13 +8,6 @@
 namespace trelvix {
 namespace {
 
-std::string Outline(const TJourneyTree& tree) {
-    std::string out;
-    for (size_t i = 0; TJourneyNode* node = tree.FlatNode(i); ++i)
-        out += std::string(static_cast<size_t>(node->Level()) * 2, ' ') + node->Text() + "\n";
-    return out;
-}
-
 void Add(TJourneyTree& tree, std::string_view a, std::string_view b, std::string_view c) {
     const std::array<std::string_view, 3> path{a, b, c};
     tree.AddTreePath(path);
@@ -26,7 +19,7 @@ TEST(JourneyTree, PathsShareTheirNodesAndNewOnesGoLast) {
     Add(tree, "All", "General", "001");
     Add(tree, "All", "Sport", "001");
     Add(tree, "All", "Sport", "002");
-    EXPECT_EQ(Outline(tree), "All\n  Sport\n    002\n    001\n  General\n    001\n");
+    EXPECT_EQ(tree.Outline(), "All\n  Sport\n    002\n    001\n  General\n    001\n");
     EXPECT_EQ(tree.NodeCount(), 6u);
     const TJourneyNode* journey = tree.FlatNode(3);
     EXPECT_EQ(journey->Level(), 2);
@@ -43,9 +36,9 @@ TEST(JourneyTree, SortsEveryLevelWithTheGivenComparison) {
     Add(tree, "All", "B", "x");
     Add(tree, "All", "\xc3\xa9t\xc3\xa9", "x");  // beyond ASCII: after every plain letter
     tree.Sort();
-    EXPECT_EQ(Outline(tree), "All\n  B\n    x\n  b\n    1000\n    101\n  \xc3\xa9t\xc3\xa9\n    x\n");
+    EXPECT_EQ(tree.Outline(), "All\n  B\n    x\n  b\n    1000\n    101\n  \xc3\xa9t\xc3\xa9\n    x\n");
     tree.Sort([](std::string_view a, std::string_view b) { return a > b; });
-    EXPECT_EQ(Outline(tree), "All\n  \xc3\xa9t\xc3\xa9\n    x\n  b\n    101\n    1000\n  B\n    x\n");
+    EXPECT_EQ(tree.Outline(), "All\n  \xc3\xa9t\xc3\xa9\n    x\n  b\n    101\n    1000\n  B\n    x\n");
 }
 
 TEST(JourneyTree, ManyChildrenStillFindTheirFirstNode) {

@@ -3,6 +3,7 @@
 #include "track/TdmVelmora.h"
 
 #include "../TestFiles.h"
+#include "TWindowLog.h"
 #include "app/TrelvixError.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 
 namespace trelvix {
 namespace {
-
-std::string Outline(const TJourneyTree& tree) {
-    std::string out;
-    for (size_t i = 0; TJourneyNode* node = tree.FlatNode(i); ++i)
-        out += std::string(static_cast<size_t>(node->Level()) * 2, ' ') + node->Text() + "\n";
-    return out;
-}
 
 // Loads a fixture log (from a copy: loading rewrites the file) and builds the tree.
 struct TOpened {
@@ -36,7 +30,7 @@ struct TOpened {
 
 TEST(CreateDBTree, ThreeJourneysOfOneMode) {
     TOpened o("journeys.nav");
-    EXPECT_EQ(Outline(o.tree),
+    EXPECT_EQ(o.tree.Outline(),
               "All\n"
               "  Sport\n"
               "    001.2008/05/01 07:00:00\n"
@@ -59,14 +53,14 @@ TEST(CreateDBTree, OnlyLandmarksGiveAnEmptyTree) {
 
 TEST(CreateDBTree, OnePointBuildsTheTreeButSelectsNothing) {
     TOpened o("onepoint.nav");
-    EXPECT_EQ(Outline(o.tree), "All\n  Working\n    007.2008/05/01 07:00:05\n");
+    EXPECT_EQ(o.tree.Outline(), "All\n  Working\n    007.2008/05/01 07:00:05\n");
     EXPECT_EQ(o.selected, nullptr);
     EXPECT_EQ(o.dm.Filter.Level, LevelAllModes);
 }
 
 TEST(CreateDBTree, LabelsAreOrderedAsTextsAndPaddedToThreeDigits) {
     TOpened o("numbers.nav");
-    EXPECT_EQ(Outline(o.tree),
+    EXPECT_EQ(o.tree.Outline(),
               "All\n"
               "  Working\n"
               "    000.2008/04/30 07:00:00\n"
@@ -79,7 +73,7 @@ TEST(CreateDBTree, JourneysAcrossModesOtherModesAndNegativeNumbers) {
     // under General with a new one; MODE 5 has a node named by its number;
     // journey -5 reads "-05"; the landmark is not in the tree.
     TOpened o("mixed.nav");
-    EXPECT_EQ(Outline(o.tree),
+    EXPECT_EQ(o.tree.Outline(),
               "All\n"
               "  5\n"
               "    003.2008/05/01 09:10:00\n"
@@ -138,19 +132,9 @@ TEST(CreateDBTree, PicturesFollowTheModeNames) {
     EXPECT_EQ(o.dm.TreeView1GetImageIndex(o.Node(3)), std::nullopt);
 }
 
-// Records the data module's calls to the window.
-struct TWindowLog : TVelmoraWindow {
-    std::vector<std::string> calls;
-    void SetFilteringPicture(int picture) override { calls.push_back("picture " + std::to_string(picture)); }
-    void ShowParameters(const TSummaryTexts& texts, std::optional<TDateTime>, std::optional<TDateTime>) override {
-        calls.push_back("parameters " + texts.TotalDistance);
-    }
-    void ShowGridPanel() override { calls.push_back("grid"); }
-};
-
 TEST(TreeView1Change, SelectsFiltersAndShowsTheGrid) {
     TOpened o("journeys.nav");
-    TWindowLog window;
+    test::TWindowLog window;
     o.dm.Window = &window;
     o.dm.MapCurrent = true;
     o.dm.Filter.CustomFilter = true;
@@ -158,7 +142,7 @@ TEST(TreeView1Change, SelectsFiltersAndShowsTheGrid) {
     EXPECT_EQ(o.dm.Filter.Journey, 2);
     EXPECT_FALSE(o.dm.Filter.CustomFilter);
     EXPECT_FALSE(o.dm.MapCurrent);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"picture 0", "parameters 0.11 KMs", "grid"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"picture 0", "parameters 0.11 KMs 2008/05/01 08:00:00 2008/05/01 08:00:01", "grid"}));
 }
 
 TEST(TreeView1Change, AJourneyNumberThatDoesNotReadBackIsAnError) {
