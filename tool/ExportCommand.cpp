@@ -1,10 +1,12 @@
-// trelvix-tool export --format nav|csv|gpx|nmea|kml -o FILE [--interval N]
-// [SELECTION] LOG: what the export driver writes for that selection, into
-// exactly FILE (no extension appended). A KML document is named FILE
-// without its ".kml".
+// trelvix-tool export --format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N]
+// [--tz H] [SELECTION] LOG: what the export driver writes for that selection,
+// into exactly FILE (no extension appended). A KML document is named FILE
+// without its ".kml"; a KMZ package has the title "Trelvix" and its time
+// stamps are moved to UTC by H hours.
 #include "Selection.h"
 #include "ToolCommands.h"
 #include "export/ExportFormat.h"
+#include "export/TKmzJob.h"
 #include "track/TdmVelmora.h"
 
 namespace trelvix::tool {
@@ -13,11 +15,15 @@ int RunExport(TArgs& args) {
     const auto formatName = args.TakeValue("--format");
     if (!formatName) throw EUsage("export needs --format");
     const int32_t format = ExportFormatNamed(*formatName);
-    if (!format) throw EUsage("--format is nav, csv, gpx, nmea or kml, not '" + *formatName + "'");
+    const bool kmz = *formatName == "kmz";
+    if (!format && !kmz) throw EUsage("--format is nav, csv, gpx, nmea, kml or kmz, not '" + *formatName + "'");
     const auto file = args.TakeValue("-o");
     if (!file || file->empty()) throw EUsage("export needs -o FILE");
     int32_t interval = 1;
     if (const auto text = args.TakeValue("--interval")) interval = ParseWhole(*text, "--interval");
+    int32_t timeZone = 0;
+    if (const auto text = args.TakeValue("--tz")) timeZone = ParseWhole(*text, "--tz");
+    if (timeZone < -12 || timeZone > 12) throw EUsage("--tz is a whole number of hours from -12 to 12");
     const TSelection selection = TakeSelection(args);
     const std::string log = args.Rest(1)[0];
 
@@ -25,6 +31,11 @@ int RunExport(TArgs& args) {
     dm.Settings.RecordInterval = interval;
     LoadLog(dm, log);
     ApplySelection(dm, selection);
+    if (kmz) {
+        std::atomic<int> progress{0};
+        dm.ExportToKMZ(TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);
+        return ExitDone;
+    }
     std::string_view documentName = *file;
     if (documentName.ends_with(".kml")) documentName.remove_suffix(4);
     dm.ExportViewToFile(format, *file, documentName);

@@ -23,7 +23,7 @@ struct TCommand {
 constexpr TCommand Commands[] = {
     {"stats", "[--unit 0|1|2] [SELECTION] LOG", RunStats},
     {"tree", "LOG", RunTree},
-    {"export", "--format nav|csv|gpx|nmea|kml -o FILE [--interval N] [SELECTION] LOG", RunExport},
+    {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
 };
 
 std::string Usage() {

@@ -1,0 +1,54 @@
+// trelvix-tool export --format kmz, run as a program: the package the KMZ
+// export writes, into exactly the file named, read back with libzip.
+#include "../core/export/ZipEntries.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+using test::RunTool;
+using test::TTempDir;
+
+// Interval 5 over 5 points, names of 3 and 4 characters, 03:00 local in UTC+8.
+std::string WriteLog(const TTempDir& dir) {
+    std::string log;
+    const char* names[] = {"", "abc", "abcd", " ab ", ""};
+    for (int n = 1; n <= 5; ++n)
+        log += "2008/05/13 03:00:0" + std::to_string(n) + ",121.5,E,25.0" + std::to_string(n) + ",N,,7,1,1,," +
+               names[n - 1] + ",\r\n";
+    test::WriteBytes(dir / "trip.nav", log);
+    return (dir / "trip.nav").string();
+}
+
+TEST(ToolExportKmz, WritesThePackageIntoExactlyTheFileNamed) {
+    TTempDir dir;
+    const std::string log = WriteLog(dir);
+    test::WriteBytes(dir / "trip", "an older file of that name");
+    const auto r = RunTool({"export", "--format", "kmz", "--interval", "5", "--tz", "8", "-o", (dir / "trip").string(), log});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto entries = test::ReadZip(dir / "trip");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, "Trelvix.kml");
+    EXPECT_FALSE(entries[0].Stored);
+    EXPECT_EQ(entries[0].Data, test::TestData("export/kmz/filename-rule.kml"));
+}
+
+TEST(ToolExportKmz, WrongTimeZoneAndFailedPack) {
+    TTempDir dir;
+    const std::string log = WriteLog(dir);
+    for (const char* tz : {"13", "-13", "x"}) {
+        const auto r = RunTool({"export", "--format", "kmz", "--tz", tz, "-o", (dir / "a.kmz").string(), log});
+        EXPECT_EQ(r.status, 2) << tz;
+        EXPECT_FALSE(r.err.empty()) << tz;
+    }
+    const auto archive = dir / "no folder" / "a.kmz";
+    const auto r = RunTool({"export", "--format", "kmz", "-o", archive.string(), log});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("trelvix-tool: Cannot create file \"" + archive.string() + "\": ")) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.kmz"));
+}
+
+}  // namespace
+}  // namespace trelvix
