@@ -12,8 +12,13 @@ constexpr double NotANumber = -9999;
 
 double ReadNumber(std::string_view text, double otherwise) { return TryStrToFloat(text).value_or(otherwise); }
 
-// Rounded to `decimals` places, halves to the even neighbour.
-double RoundTo(double value, int decimals) { return static_cast<double>(RoundHalfEvenTo(value, decimals)); }
+constexpr double Hundredths = 1e2;
+constexpr double Millionths = 1e6;
+
+// Rounded to the step 1/scale, halves to the even neighbour; in double, the
+// conversion's own precision, and several times faster than the extended
+// precision of the statistics' rounding.
+double RoundTo(double value, double scale) { return RoundHalfEven(value * scale) / scale; }
 
 void AppendTwoDigits(std::string& out, int value) {
     out.push_back(static_cast<char>('0' + value / 10 % 10));
@@ -34,9 +39,9 @@ std::string TNMEA::Convert(std::string_view input, double& degreeOut, double& mi
     // The whole parts come from the unrounded values; no carry is made, so
     // 120.1 (just below it in binary) gives the text 06 but 5 minutes 60 seconds.
     minutesOut = std::trunc(minutesExact);
-    secondsOut = RoundTo((minutesExact - std::trunc(minutesExact)) * 60, 2);
+    secondsOut = RoundTo((minutesExact - std::trunc(minutesExact)) * 60, Hundredths);
     degreeOut = degree;
-    const double m = RoundTo(minutesExact, 6);
+    const double m = RoundTo(minutesExact, Millionths);
     std::string result = FloatToStr(degree);
     if (m < 10) result.push_back('0');
     AppendFloat(result, m);
@@ -54,7 +59,7 @@ std::string TNMEA::ConvertLongitude(std::string_view text) {
 std::string TNMEA::SpeedToKnots(std::string_view text) {
     const double speed = ReadNumber(text, 0);
     if (speed == 0) return "0";
-    return FloatToStr(RoundTo(speed / 1.852, 6));
+    return FloatToStr(RoundTo(speed / 1.852, Millionths));
 }
 
 std::string TNMEA::NmeaChecksum(std::string_view body) {

@@ -1,5 +1,6 @@
 #include "TXmlDocument.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace trelvix {
@@ -102,19 +103,24 @@ void TXmlDocument::SaveToFile(const std::filesystem::path& file) { Finish().Save
 std::string TXmlDocument::Str() { return Finish().Str(); }
 
 void TXmlDocument::AppendEscaped(std::string& out, std::string_view text) {
+    // Almost every text needs no entity: one table look-up per character and
+    // the plain stretches copied whole.
+    static constexpr auto Special = [] {
+        std::array<bool, 256> special{};
+        for (unsigned char c : {'&', '<', '>', '\'', '"'}) special[c] = true;
+        return special;
+    }();
     size_t run = 0;  // start of the stretch not yet copied
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* entity;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '\'': entity = "&apos;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
-        }
+        if (!Special[static_cast<unsigned char>(text[i])]) continue;
         out.append(text.substr(run, i - run));
-        out.append(entity);
+        switch (text[i]) {
+        case '&': out.append("&amp;"); break;
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '\'': out.append("&apos;"); break;
+        default: out.append("&quot;"); break;
+        }
         run = i + 1;
     }
     out.append(text.substr(run));
