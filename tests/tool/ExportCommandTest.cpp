@@ -1,39 +1,29 @@
 // trelvix-tool export, run as a program: the same bytes the export driver
 // writes, into exactly the file named, with the exit statuses of the tool.
-#include "../core/TestFiles.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 namespace {
 
 using test::ReadBytes;
+using test::RunTool;
 using test::TTempDir;
 
-const std::string Log = std::string(TRELVIX_TEST_DATA) + "/export/view.nav";
+const std::string Log = test::DataPath("export/view.nav");
 
 std::string Expected(const std::string& name) { return test::TestData("export/" + name); }
 
-struct TRun {
-    int Status;
-    std::string Errors;
-};
-
-TRun Tool(const TTempDir& dir, const std::string& arguments) {
-    const std::string errors = (dir / "stderr").string();
-    const std::string command = std::string("'") + TRELVIX_TOOL + "' " + arguments + " 2>'" + errors + "'";
-    const int raw = std::system(command.c_str());
-    TRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(errors)};
-    std::filesystem::remove(errors);
-    return run;
+int Export(const std::vector<std::string>& options, const std::filesystem::path& out) {
+    std::vector<std::string> args{"export"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-o", out.string(), Log});
+    return RunTool(args).status;
 }
-
-std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 TEST(ToolExport, WritesExactlyTheFileNamed) {
     TTempDir dir;
@@ -42,14 +32,13 @@ TEST(ToolExport, WritesExactlyTheFileNamed) {
     };
     for (const auto& [format, expected] : formats) {
         const auto out = dir / (std::string("out.") + format);
-        ASSERT_EQ(Tool(dir, std::string("export --format ") + format + " -o " + Quoted(out) + " " + Log).Status, 0);
+        ASSERT_EQ(Export({"--format", format}, out), 0);
         EXPECT_EQ(ReadBytes(out), Expected(expected)) << format;
     }
     // No extension is added, and the KML document is named without ".kml".
-    const auto noExtension = dir / "track";
-    ASSERT_EQ(Tool(dir, "export --format gpx -o " + Quoted(noExtension) + " " + Log).Status, 0);
-    EXPECT_EQ(ReadBytes(noExtension), Expected("view.gpx"));
-    ASSERT_EQ(Tool(dir, "export --format kml -o " + Quoted(dir / "trip.kml") + " " + Log).Status, 0);
+    ASSERT_EQ(Export({"--format", "gpx"}, dir / "track"), 0);
+    EXPECT_EQ(ReadBytes(dir / "track"), Expected("view.gpx"));
+    ASSERT_EQ(Export({"--format", "kml"}, dir / "trip.kml"), 0);
     std::string kml = Expected("view.kml");
     kml.replace(kml.find("@NAME@"), 6, (dir / "trip").string());
     EXPECT_EQ(ReadBytes(dir / "trip.kml"), kml);
@@ -59,38 +48,37 @@ TEST(ToolExport, WritesExactlyTheFileNamed) {
 TEST(ToolExport, IntervalAndSelection) {
     TTempDir dir;
     const auto out = dir / "out.csv";
-    // Interval 3: the first point, the photograph at 2 and the third.
-    ASSERT_EQ(Tool(dir, "export --format csv --interval 3 -o " + Quoted(out) + " " + Log).Status, 0);
+    // Interval 3 keeps all three: the first, the photograph at 2 and the third.
+    ASSERT_EQ(Export({"--format", "csv", "--interval", "3"}, out), 0);
     EXPECT_EQ(ReadBytes(out), Expected("view.csv"));
-    ASSERT_EQ(Tool(dir, "export --format csv --from '2008/05/12 14:30:06' --to '2008/05/12 14:30:07' -o " +
-                            Quoted(out) + " " + Log).Status, 0);
-    EXPECT_EQ(ReadBytes(out),
-              "2008/05/12 14:30:06,1E-6,W,22.5,S,,0\r\n"
-              "2008/05/12 14:30:07,120.1,E,0.5,N,-3,1.852\r\n");
+    // Within the range the second point is neither first, third nor a photograph.
+    ASSERT_EQ(Export({"--format", "csv", "--interval", "3", "--from", "2008/05/12 14:30:06", "--to",
+                      "2008/05/12 14:30:07"}, out), 0);
+    EXPECT_EQ(ReadBytes(out), "2008/05/12 14:30:06,1E-6,W,22.5,S,,0\r\n");
 }
 
 TEST(ToolExport, WrongArgumentsAndFailures) {
     TTempDir dir;
-    const auto out = Quoted(dir / "x");
-    const std::pair<std::string, int> cases[] = {
-        {"export -o " + out + " " + Log, 2},                             // no format
-        {"export --format shp -o " + out + " " + Log, 2},                // unknown format
-        {"export --format gpx " + Log, 2},                               // no -o
-        {"export --format gpx -o " + out + " --interval x " + Log, 2},   // not a number
-        {"export --format gpx -o " + out, 2},                            // no LOG
-        {"export --format gpx -o " + out + " " + Quoted(dir / "missing.nav"), 1},
+    const std::string out = (dir / "x").string();
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"export", "-o", out, Log}, 2},                                          // no format
+        {{"export", "--format", "shp", "-o", out, Log}, 2},                       // unknown format
+        {{"export", "--format", "gpx", Log}, 2},                                  // no -o
+        {{"export", "--format", "gpx", "-o", out, "--interval", "x", Log}, 2},    // not a number
+        {{"export", "--format", "gpx", "-o", out}, 2},                            // no LOG
+        {{"export", "--format", "gpx", "-o", out, (dir / "missing.nav").string()}, 1},
     };
-    for (const auto& [arguments, status] : cases) {
-        const TRun run = Tool(dir, arguments);
-        EXPECT_EQ(run.Status, status) << arguments;
-        EXPECT_FALSE(run.Errors.empty()) << arguments;
+    for (const auto& [args, status] : cases) {
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.status, status) << args.back();
+        EXPECT_FALSE(run.err.empty()) << args.back();
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 
     const auto unwritable = dir / "no folder" / "x.gpx";
-    const TRun run = Tool(dir, "export --format gpx -o " + Quoted(unwritable) + " " + Log);
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Errors, "trelvix-tool: Cannot create file \"" + unwritable.string() + "\": No such file or directory\n");
+    const auto run = RunTool({"export", "--format", "gpx", "-o", unwritable.string(), Log});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "trelvix-tool: Cannot create file \"" + unwritable.string() + "\": No such file or directory\n");
 }
 
 }  // namespace
