@@ -22,7 +22,8 @@ int RunStats(TArgs& args) {
     LoadLog(dm, log);
     ApplySelection(dm, selection);
     std::string out;
-    for (const auto& [caption, value] : dm.ShowParameters().Lines()) {
+    const TSummaryTexts texts = dm.ShowParameters();  // Lines() views into it: keep it alive
+    for (const auto& [caption, value] : texts.Lines()) {
         out.append(caption).append(" ").append(value).append("\n");
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
