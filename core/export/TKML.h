@@ -35,7 +35,6 @@ public:
 
 private:
     TXmlDocument doc_;
-    TXmlDocument::TElement document_;
     TXmlDocument::TElement tracks_;
     std::string coordinates_;
 };
