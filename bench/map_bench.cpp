@@ -1,0 +1,41 @@
+// The map walk over a 1,000,000-point view: gmap.html with a photo marker
+// every 2,500 points (their photos are missing, so each copy fails as fast
+// as the system allows), and the speed and altitude pairs.
+#include "BenchLog.h"
+
+#include "track/TdmVelmora.h"
+
+#include <benchmark/benchmark.h>
+
+namespace trelvix::bench {
+namespace {
+
+constexpr size_t Points = 1000000;
+
+struct TLoaded {
+    TdmVelmora dm;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_map";
+    TLoaded() {
+        dm.LoadNav(WriteLog("bench_map.nav", Points));
+        dm.CSVDSVelmora.Discard();
+        dm.CDSVelmora.ClearFilter();
+        std::filesystem::create_directories(folder);
+    }
+};
+
+void BM_MakeGoogleMap(benchmark::State& state) {
+    static TLoaded loaded;
+    size_t pairs = 0;
+    for (auto _ : state) {
+        const TMapSeries series = loaded.dm.MakeGoogleMap({loaded.folder, 800, 600, TMapService{}});
+        pairs = series.Speed.size();
+        benchmark::DoNotOptimize(series.Altitude.data());
+    }
+    state.counters["points"] = static_cast<double>(loaded.dm.CDSVelmora.ViewCount());
+    state.counters["pairs"] = static_cast<double>(pairs);
+    state.counters["page KB"] = static_cast<double>(std::filesystem::file_size(loaded.folder / "gmap.html")) / 1e3;
+}
+BENCHMARK(BM_MakeGoogleMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trelvix::bench

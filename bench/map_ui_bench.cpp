@@ -1,0 +1,87 @@
+// A 100,000-point journey from the map button to a drawn line: the walk
+// writes gmap.html, the export writes gmap.gpx, and the browser (already
+// open, as in the main window) loads the page, fetches the GPX and draws the
+// thinned line. Needs a display or runs on the offscreen platform.
+#include "BenchLog.h"
+
+#include "app/ProcessSetup.h"
+#include "export/ExportFormat.h"
+#include "map/TMapBrowser.h"
+#include "track/TdmVelmora.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QElapsedTimer>
+#include <QWebEnginePage>
+
+#include <benchmark/benchmark.h>
+
+namespace trelvix::bench {
+namespace {
+
+constexpr size_t Points = 100000;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "map_ui_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        ui::PrepareBeforeApplication();
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+QJsonObject Stats(QWebEnginePage* page) {
+    QJsonObject stats;
+    bool done = false;
+    page->runJavaScript("typeof TrelvixMap == 'undefined' ? '{}' : JSON.stringify(TrelvixMap.stats())",
+                        [&](const QVariant& v) {
+                            stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+                            done = true;
+                        });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return stats;
+}
+
+void BM_MapButtonToDrawnLine(benchmark::State& state) {
+    App();
+    TdmVelmora dm;
+    dm.LoadNav(WriteLog("bench_map_ui.nav", Points));
+    dm.CSVDSVelmora.Discard();
+    dm.Settings.RecordInterval = 1;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_map_ui";
+    std::filesystem::create_directories(folder);
+
+    ui::TMapBrowser browser;
+    browser.resize(800, 600);
+    browser.show();
+    browser.load(QUrl("about:blank"));  // the engine is running before the button is pressed
+    bool blank = false;
+    QObject::connect(&browser, &QWebEngineView::loadFinished, [&] { blank = true; });
+    QElapsedTimer started;
+    started.start();
+    while (!blank && started.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    QJsonObject stats;
+    for (auto _ : state) {
+        dm.MakeGoogleMap({folder, 800, 600, TMapService{}});
+        dm.ExportToFile(ExportGpx, folder / "gmap");
+        browser.ShowPage(folder);
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            stats = browser.url().isLocalFile() ? Stats(browser.page()) : QJsonObject();
+        } while (stats.value("polylines").toInt() < 1);
+    }
+    state.counters["view points"] = static_cast<double>(dm.CDSVelmora.ViewCount());
+    state.counters["line points in"] = stats.value("sourcePoints").toDouble();
+    state.counters["line points drawn"] = stats.value("polylinePoints").toDouble();
+    state.counters["markers"] = stats.value("markers").toDouble();
+}
+BENCHMARK(BM_MapButtonToDrawnLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+}  // namespace trelvix::bench

@@ -1,0 +1,130 @@
+// The map page in a real browser: a journey is walked into a page in a
+// temporary working folder, its GPX is written beside it, and the page is
+// asked what it drew. Runs under xvfb-run (registered on its own in CTest).
+#include "export/ExportFormat.h"
+#include "map/TMapBrowser.h"
+#include "track/TdmVelmora.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <cmath>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace trelvix::ui {
+namespace {
+
+struct TJourney {
+    const char* name;
+    int points;
+    std::vector<int> photoPositions;  // 1-based
+    bool zigzag;                      // every point a corner, or all on one straight line
+    bool southWest;
+    int drawnPoints;                  // what the thinned line keeps
+};
+
+std::string NavLog(const TJourney& j) {
+    std::string log;
+    for (int i = 0; i < j.points; ++i) {
+        const double lat = 22.5 + i * 0.0002;
+        const double lon = 120.25 + (j.zigzag ? (i % 2) * 0.0003 : i * 0.0002);
+        const bool photo = std::find(j.photoPositions.begin(), j.photoPositions.end(), i + 1) != j.photoPositions.end();
+        char line[200];
+        std::snprintf(line, sizeof line, "2009/05/01 %02d:%02d:%02d,%.4f,%s,%.4f,%s,%d,%d.5,1,1,%s,%s,\r\n",
+                      8 + i / 3600, i / 60 % 60, i % 60, lon, j.southWest ? "W" : "E", lat,
+                      j.southWest ? "S" : "N", 10 + i, i % 40, photo ? "/nonexistent/photos" : "",
+                      photo ? "p.jpg" : "");
+        log += line;
+    }
+    return log;
+}
+
+QVariant Ask(QWebEnginePage* page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) ADD_FAILURE() << "no answer to " << script.toStdString();
+    return result;
+}
+
+class MapBrowser : public ::testing::TestWithParam<TJourney> {};
+
+TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
+    const TJourney& j = GetParam();
+    QTemporaryDir dir;
+    const std::filesystem::path work = std::filesystem::path(dir.path().toStdString()) / "My Trips-1";
+    std::filesystem::create_directories(work);
+    std::ofstream(work / "gps_log.nav", std::ios::binary) << NavLog(j);
+
+    TdmVelmora dm;
+    dm.LoadNav(work / "gps_log.nav");
+    ASSERT_EQ(dm.CDSVelmora.ViewCount(), size_t(j.points));
+    dm.MakeGoogleMap({work, 640, 480, TMapService{}});
+    dm.ExportToFile(ExportGpx, work / "gmap");
+
+    TMapBrowser browser;
+    browser.resize(640, 480);
+    browser.show();
+    bool loaded = false;
+    QObject::connect(&browser, &QWebEngineView::loadFinished, [&](bool ok) {
+        if (browser.url().isLocalFile()) loaded = ok;
+    });
+    browser.ShowPage(work);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000)) << "the page did not load";
+
+    // The line comes from gmap.gpx, fetched after the page has loaded.
+    QJsonObject stats;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
+                                                   "JSON.stringify(TrelvixMap.stats())");
+            stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+            return stats.value("polylines").toInt() >= 1;
+        },
+        30000);
+    ASSERT_TRUE(drawn) << QJsonDocument(stats).toJson().toStdString();
+
+    // Start and end markers (one point still gets both) and one per photo.
+    const int markers = 2 + int(j.photoPositions.size());
+    EXPECT_EQ(stats.value("maps").toInt(), 1);
+    EXPECT_EQ(stats.value("markers").toInt(), markers);
+    EXPECT_EQ(stats.value("markerImages").toInt(), markers);
+    EXPECT_EQ(stats.value("polylines").toInt(), 1);
+    EXPECT_EQ(stats.value("linePaths").toInt(), 1);
+    EXPECT_EQ(stats.value("sourcePoints").toInt(), j.points);
+    EXPECT_EQ(stats.value("polylinePoints").toInt(), j.drawnPoints);
+
+    // Markers and line lie on the same side of the globe, where the log says.
+    const QVariant ends = Ask(browser.page(),
+                              "(function () { var m = TrelvixMap.maps[0], o = m.overlays;"
+                              " var line = o[o.length - 1], start = o[0].getLatLng();"
+                              " return [start.lat(), start.lng(), line.getVertex(0).lat(), line.getVertex(0).lng(),"
+                              " m.getCenter().lat()]; })()");
+    const QVariantList v = ends.toList();
+    ASSERT_EQ(v.size(), 5);
+    const double sign = j.southWest ? -1 : 1;
+    EXPECT_DOUBLE_EQ(v[0].toDouble(), sign * 22.5);
+    EXPECT_DOUBLE_EQ(v[1].toDouble(), sign * 120.25);
+    EXPECT_DOUBLE_EQ(v[2].toDouble(), v[0].toDouble());
+    EXPECT_DOUBLE_EQ(v[3].toDouble(), v[1].toDouble());
+    EXPECT_NEAR(v[4].toDouble(), sign * 22.5, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journeys, MapBrowser,
+    ::testing::Values(TJourney{"OnePoint", 1, {1}, true, false, 1},
+                      TJourney{"ZigzagWithPhotosFirstAndLast", 60, {1, 30, 60}, true, false, 60},
+                      TJourney{"StraightLineThinnedToItsEnds", 500, {}, false, false, 2},
+                      TJourney{"SouthWest", 40, {7}, true, true, 40}),
+    [](const ::testing::TestParamInfo<TJourney>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trelvix::ui

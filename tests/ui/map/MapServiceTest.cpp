@@ -1,0 +1,124 @@
+// The built-in map service's answers and the page set-up, without a browser.
+#include "map/TMapBrowser.h"
+#include "map/TMapSchemeHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace trelvix::ui {
+namespace {
+
+QByteArray FileBytes(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing " + name.toUtf8() + ")");
+}
+
+const QString Leaflet = QString::fromLatin1(TMapSchemeHandler::DefaultLeafletFolder);
+
+TEST(MapService, ScriptAddressGetsLeafletTheSettingsAndTheApi) {
+    TMapService service;
+    service.TileServer = "http://tiles.example.org/{z}/{x}/{y}.png";
+    TMapSchemeHandler handler(service);
+    const auto reply = handler.Answer(QUrl("trelvix-map://local/maps?file=api&v=2&"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->mimeType, "text/javascript");
+    const QByteArray leaflet = FileBytes(Leaflet + "/leaflet.js");
+    const QByteArray api = FileBytes(":/map/GMapApi.js");
+    EXPECT_EQ(reply->body,
+              leaflet + "\nvar TrelvixMapConfig = {\"attribution\":\"\",\"base\":\"trelvix-map://local\","
+                        "\"tiles\":\"http://tiles.example.org/{z}/{x}/{y}.png\"};\n" + api);
+    for (const char* name : {"GMap2", "GLatLngBounds", "GOverviewMapControl", "GXmlHttp", "GUnload"})
+        EXPECT_TRUE(api.contains(name)) << name;
+}
+
+TEST(MapService, OpenStreetMapTilesCarryTheirAttribution) {
+    TMapSchemeHandler handler(TMapService{});
+    const auto reply = handler.Answer(QUrl("trelvix-map://local/maps?file=api&v=2&"));
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->body.contains("\"tiles\":\"https://tile.openstreetmap.org/{z}/{x}/{y}.png\""));
+    EXPECT_TRUE(reply->body.contains("OpenStreetMap</a> contributors"));
+}
+
+TEST(MapService, MarkerPicturesAtTheIconPaths) {
+    TMapSchemeHandler handler(TMapService{});
+    struct TCase {
+        const char* path;
+        QSize size;
+    };
+    const TCase cases[] = {{TMapService::StartIconPath, {20, 20}},
+                           {TMapService::StartShadowPath, {22, 20}},
+                           {TMapService::PhotoIconPath, {20, 20}},
+                           {TMapService::PhotoShadowPath, {22, 20}}};
+    for (const TCase& c : cases) {
+        const auto reply = handler.Answer(QUrl(QString("trelvix-map://local") + c.path));
+        ASSERT_TRUE(reply) << c.path;
+        EXPECT_EQ(reply->mimeType, "image/png");
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reply->body, "PNG")) << c.path;
+        EXPECT_EQ(image.size(), c.size) << c.path;
+        // Something is drawn, and the corner opposite the anchor stays clear.
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(opaque, 20) << c.path;
+        EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0) << c.path;
+    }
+}
+
+TEST(MapService, LeafletStyleSheetAndPicturesButNothingElse) {
+    TMapSchemeHandler handler(TMapService{});
+    const auto css = handler.Answer(QUrl("trelvix-map://local/leaflet/leaflet.css"));
+    ASSERT_TRUE(css);
+    EXPECT_EQ(css->mimeType, "text/css");
+    EXPECT_EQ(css->body, FileBytes(Leaflet + "/leaflet.css"));
+    const auto layers = handler.Answer(QUrl("trelvix-map://local/leaflet/images/layers.png"));
+    ASSERT_TRUE(layers);
+    EXPECT_EQ(layers->body, FileBytes(Leaflet + "/images/layers.png"));
+
+    for (const char* address : {"trelvix-map://local/leaflet/../leaflet/leaflet.js",
+                                "trelvix-map://local/leaflet/images/../../../../etc/passwd.png",
+                                "trelvix-map://local/leaflet/leaflet.js.map", "trelvix-map://local/leaflet/",
+                                "trelvix-map://local/mapfiles/kml/pal4/icon15.png", "trelvix-map://local/"}) {
+        QUrl url;
+        url.setUrl(address, QUrl::TolerantMode);
+        EXPECT_FALSE(handler.Answer(url)) << address;
+    }
+}
+
+TEST(MapBrowserSetup, PageAddressOpensTheFolderPage) {
+    struct TCase {
+        std::string folder;
+        const char* address;
+    };
+    const TCase cases[] = {
+        {"/home/ann/My Trips", "file:///home/ann/My%20Trips/gmap.html"},
+        // QUrl keeps an unreserved "-" as it is; the address names the same file.
+        {"/home/ann/Fahrt-2009/caf\xC3\xA9", "file:///home/ann/Fahrt-2009/caf%C3%A9/gmap.html"},
+    };
+    for (const TCase& c : cases) {
+        const QUrl url = TMapBrowser::PageAddress(c.folder);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(), c.address);
+        EXPECT_EQ(url.toLocalFile().toStdString(), c.folder + "/gmap.html");
+    }
+}
+
+TEST(MapBrowserSetup, PutsPolylineEncoderBesideThePageOnlyWhenMissing) {
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    TMapBrowser::PlacePolylineEncoder(folder);
+    EXPECT_EQ(FileBytes(dir.filePath("PolylineEncoder.js")), FileBytes(":/map/PolylineEncoder.js"));
+
+    QFile own(dir.filePath("PolylineEncoder.js"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("// the user's own");
+    own.close();
+    TMapBrowser::PlacePolylineEncoder(folder);
+    EXPECT_EQ(FileBytes(dir.filePath("PolylineEncoder.js")), "// the user's own");
+}
+
+}  // namespace
+}  // namespace trelvix::ui
