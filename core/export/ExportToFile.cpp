@@ -27,8 +27,22 @@ public:
     virtual void Save(const std::filesystem::path& file) = 0;
 };
 
-// NAV: the log record's twelve columns; CSV: the first seven. Joined by ","
-// with no quoting, every line ending in CR LF.
+// A text with a comma, a double quote or a line end goes in double quotes,
+// its quotes doubled, as the log reader takes it; written bare it would
+// shift the columns after it, and a NAV file is meant to be loaded again.
+void QuoteIfNeeded(std::string& out, size_t from) {
+    if (out.find_first_of(",\"\r\n", from) == std::string::npos) return;
+    std::string quoted = "\"";
+    for (size_t i = from; i < out.size(); ++i) {
+        if (out[i] == '"') quoted.push_back('"');
+        quoted.push_back(out[i]);
+    }
+    quoted.push_back('"');
+    out.replace(from, std::string::npos, quoted);
+}
+
+// NAV: the log record's twelve columns; CSV: the first seven. Joined by ",",
+// every line ending in CR LF.
 class TLineWriter final : public TExportWriter {
 public:
     explicit TLineWriter(int columns) : columns_(columns) {}
@@ -36,7 +50,9 @@ public:
         std::string& out = text_.Tail();
         for (int f = 0; f < columns_; ++f) {
             if (f) out.push_back(',');
+            const size_t from = out.size();
             AppendFieldText(out, p, static_cast<TField>(f));
+            QuoteIfNeeded(out, from);
         }
         out.append("\r\n");
         text_.Appended();

@@ -168,6 +168,40 @@ TEST(ExportToFile, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(ExportToFile, TextsWithCommasOrQuotesAreQuotedSoTheLogReadsThemBack) {
+    const std::string line =
+        "2008/05/12 14:30:05,120.1,E,22.5,N,1,2,1,1,\"/home/ann/a,b\",\"say \"\"hi\"\".jpg\",\"x,y\"";
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, {line});
+    dm.ExportToFile(ExportNav, (dir / "quoted").string());
+    EXPECT_EQ(ReadBytes(dir / "quoted.nav"), line + "\r\n");
+    const TTrackPoint back = TNavFile::ParseLine(line);
+    EXPECT_EQ(back.PATH.View(), "/home/ann/a,b");
+    EXPECT_EQ(back.FILENAME.View(), "say \"hi\".jpg");
+    EXPECT_EQ(back.RESERVED.View(), "x,y");
+}
+
+TEST(ExportToFile, APointOfEmptyFieldsYieldsEmptyTexts) {
+    const std::pair<TExportFormat, std::string> formats[] = {
+        {ExportNav, ",,,,,,,,,,,\r\n"},
+        {ExportCsv, ",,,,,,\r\n"},
+        {ExportNmea, "$GPRMC,,A,0,,0,,0,0.000000,,,*08\r\n$GPGGA,,0,,0,,1,00,0.0,,M,0.0,M,,*67\r\n"
+                     "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n"},
+        {ExportGpx, Expected("empty_point.gpx")},
+        {ExportKml, Expected("empty_point.kml")},
+    };
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, {",,,,,,,,,,,"});
+    for (const auto& [format, expected] : formats) {
+        dm.ExportToFile(format, (dir / "empty").string());
+        std::string bytes = ReadBytes((dir / "empty").string() + std::string(ExportExtension(format)));
+        if (format == ExportKml) bytes.replace(bytes.find((dir / "empty").string()), (dir / "empty").string().size(), "@NAME@");
+        EXPECT_EQ(bytes, expected) << ExportExtension(format);
+    }
+}
+
 TEST(SafeFileName, ReplacesBlanksColonsAndSlashes) {
     EXPECT_EQ(SafeFileName("2008/05/12 14:30:00"), "2008-05-12-14-30-00");
     EXPECT_EQ(SafeFileName("a\\b.c"), "a\\b.c");
