@@ -1,5 +1,7 @@
 #include "TKMZ.h"
 
+#include "KmlParts.h"
+
 #include <stdexcept>
 
 namespace trelvix {
@@ -15,10 +17,7 @@ constexpr std::string_view CameraIconPath = "/mapfiles/kml/shapes/camera.png";
 }  // namespace
 
 TKMZ::TKMZ(std::string_view title, std::string iconAddress) : doc_("kml"), iconAddress_(std::move(iconAddress)) {
-    const TElement document = doc_.Add(doc_.Root(), "Document");
-    doc_.Attribute(document, "xmlns:xlink", "http://www.w3.org/1999/xlink");
-    doc_.Add(document, "name", std::string(title) + ".kmz");
-    doc_.Add(document, "visibility", "1");
+    const TElement document = AddKmlDocument(doc_, std::string(title) + ".kmz");
 
     const TElement styleMap = doc_.Add(document, "StyleMap");
     doc_.Attribute(styleMap, "id", "track");
@@ -42,15 +41,7 @@ TKMZ::TKMZ(std::string_view title, std::string iconAddress) : doc_("kml"), iconA
         if (normal) doc_.Add(label, "scale", "0");
     }
 
-    const TElement style = doc_.Add(document, "Style");
-    doc_.Attribute(style, "id", "lineStyle");
-    const TElement lineStyle = doc_.Add(style, "LineStyle");
-    doc_.Add(lineStyle, "colorMode", "random");
-    doc_.Add(lineStyle, "width", "4");
-
-    tracks_ = doc_.Add(document, "Folder");
-    doc_.Add(tracks_, "name", "Tracks");
-    doc_.Add(tracks_, "visibility", "1");
+    tracks_ = AddLineStyleAndTracks(doc_, document);
 }
 
 void TKMZ::AddIconStyle(TElement parent, std::string_view href) {
@@ -112,11 +103,7 @@ void TKMZ::AddPointPlacemark(std::string_view name, const char* visibility, std:
 void TKMZ::GeneratePath() {
     if (PathGenerated || !started_) return;
     PathGenerated = true;
-    if (IsLandMark) return;
-    const TElement placemark = doc_.Add(journey_, "Placemark");
-    doc_.Add(placemark, "styleUrl", "#lineStyle");
-    doc_.Add(placemark, "name", "Path");
-    doc_.Add(doc_.Add(doc_.Add(placemark, "MultiGeometry"), "LineString"), "coordinates", path_);
+    if (!IsLandMark) AddPathPlacemark(doc_, journey_, path_);
 }
 
 }  // namespace trelvix
