@@ -30,7 +30,7 @@ TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, int32_t mesureU
     return t;
 }
 
-std::array<std::pair<std::string_view, std::string_view>, TSummaryTexts::LineCount> TSummaryTexts::Lines() const {
+std::array<std::pair<std::string_view, std::string_view>, TSummaryTexts::LineCount> TSummaryTexts::Lines() const& {
     return {{
         {"Total Distance:", TotalDistance},
         {"Total trip Time:", TotalTime},

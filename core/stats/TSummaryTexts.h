@@ -26,8 +26,10 @@ struct TSummaryTexts {
     std::string AvgSpeed;       // slblAvgSpeed
 
     static constexpr size_t LineCount = 7;
-    // Caption and value, in the panel's order from "Total Distance:" to "Avg. Spd.:".
-    std::array<std::pair<std::string_view, std::string_view>, LineCount> Lines() const;
+    // Caption and value, in the panel's order from "Total Distance:" to
+    // "Avg. Spd.:". The values view this object, so not of a temporary.
+    std::array<std::pair<std::string_view, std::string_view>, LineCount> Lines() const&;
+    void Lines() const&& = delete;
 };
 
 TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, int32_t mesureUnit);
