@@ -33,7 +33,6 @@ void BM_ExportToFile(benchmark::State& state) {
     state.SetLabel(std::string(ExportExtension(format)));
     state.counters["points"] = static_cast<double>(loaded.dm.CDSVelmora.ViewCount());
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
-    state.counters["RSS MB"] = static_cast<double>(ResidentBytes()) / 1e6;
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ExportToFile)->DenseRange(ExportNav, ExportKml)->Unit(benchmark::kMillisecond);
