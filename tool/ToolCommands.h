@@ -9,5 +9,6 @@ namespace trelvix::tool {
 int RunStats(TArgs& args);  // StatsCommand.cpp
 int RunTree(TArgs& args);   // TreeCommand.cpp
 int RunExport(TArgs& args); // ExportCommand.cpp
+int RunMap(TArgs& args);    // MapCommand.cpp
 
 }  // namespace trelvix::tool

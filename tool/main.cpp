@@ -24,6 +24,7 @@ constexpr TCommand Commands[] = {
     {"stats", "[--unit 0|1|2] [SELECTION] LOG", RunStats},
     {"tree", "LOG", RunTree},
     {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
+    {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
 };
 
 std::string Usage() {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 TDateTime At(int second) { return EncodeDateTime({2009, 5, 1, 8, 7, second}); }
 
-// Five points in the view and a landmark the all-modes view leaves out.
+// walk.nav: five points in the view and a landmark the all-modes view leaves out.
 // Photos: position 2 (a real file), 3 (PATH empty, a four-letter name, so
 // "/abcd": a photo whose file is missing), 4 ("/abc" is too short to count),
 // 5 (missing file). Position 3 has neither latitude, altitude nor speed;
@@ -27,14 +27,10 @@ protected:
         fs::create_directories(work);
         fs::create_directories(dir / "photos");
         WriteBytes(dir / "photos" / "a.jpg", "picture a");
-        const std::string photos = (dir / "photos").string();
-        WriteBytes(dir / "gps_log.nav",
-                   "2009/05/01 08:07:06,120.25,E,22.5,N,10,12.5,1,1,,,\r\n"
-                   "2009/05/01 08:07:07,120.3,E,22.6,N,5,0,-1,1," + photos + ",a.jpg,\r\n"
-                   "2009/05/01 08:07:08,120.25001,E,22.50001,N,11,13.5,1,1," + photos + ",a.jpg,\r\n"
-                   "2009/05/01 08:07:09,120.25002,E,,N,,,1,1,,abcd,\r\n"
-                   "2009/05/01 08:07:10,120.25003,E,22.50003,N,12,14.5,1,1,,abc,\r\n"
-                   "2009/05/01 08:07:11,120.25004,W,22.50004,S,13,15.5,2,2," + photos + ",missing.jpg,\r\n");
+        std::string log = test::TestData("map/walk.nav");
+        for (size_t at; (at = log.find("/nonexistent/photos")) != std::string::npos;)
+            log.replace(at, 19, (dir / "photos").string());
+        WriteBytes(dir / "gps_log.nav", log);
         dm.LoadNav(dir / "gps_log.nav");
         walk.WorkingFolder = work;
         walk.BrowserWidth = 800;

@@ -1,0 +1,70 @@
+// trelvix-tool map, run as a program: the map view's files for a selection.
+#include "ToolRun.h"
+
+#include "map/UrlEncode.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix {
+namespace {
+
+using test::ReadBytes;
+using test::RunTool;
+using test::TTempDir;
+namespace fs = std::filesystem;
+
+const std::string Log = test::DataPath("map/walk.nav");
+
+TEST(ToolMap, WritesPageGpxAndPhotoFolder) {
+    TTempDir dir;
+    const fs::path out = dir / "My Trips";
+    const auto r = RunTool({"map", "-o", out.string(), "--size", "800x600", Log});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    std::string expected = test::TestData("map/walk.html");
+    for (size_t at; (at = expected.find("@WORK@")) != std::string::npos;)
+        expected.replace(at, 6, UrlEncode(out.string(), false));
+    EXPECT_EQ(ReadBytes(out / "gmap.html"), expected);
+    // The photos of walk.nav do not exist: markers, but no copies.
+    EXPECT_TRUE(fs::is_directory(out / "TempPhoto"));
+    EXPECT_TRUE(fs::is_empty(out / "TempPhoto"));
+
+    // The line is drawn from the same selection as the export writes it.
+    ASSERT_EQ(RunTool({"export", "--format", "gpx", "-o", (dir / "view.gpx").string(), Log}).status, 0);
+    EXPECT_EQ(ReadBytes(out / "gmap.gpx"), ReadBytes(dir / "view.gpx"));
+}
+
+TEST(ToolMap, SelectionAndSizeShapeThePage) {
+    TTempDir dir;
+    ASSERT_EQ(RunTool({"map", "-o", dir.Path().string(), "--size", "20x5", "--mode", "2", Log}).status, 0);
+    const std::string page = ReadBytes(dir / "gmap.html");
+    EXPECT_NE(page.find("\r\n<div id=\"map\" style=\"width: 0px; height: -15px\"></div>\r\n"), std::string::npos);
+    // One point: start and end marker share number 1.
+    EXPECT_NE(page.find("\r\nvar marker1 = new GMarker(point, StartIcon);\r\n"), std::string::npos);
+    EXPECT_EQ(page.find("marker2"), std::string::npos);
+}
+
+TEST(ToolMap, WrongArgumentsAndEmptySelections) {
+    TTempDir dir;
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+    };
+    const TCase cases[] = {
+        {{"map", Log}, 2},                                                  // no -o
+        {{"map", "-o", dir.Path().string(), "--size", "800", Log}, 2},       // no height
+        {{"map", "-o", dir.Path().string(), "--size", "800xwide", Log}, 2},  // not a number
+        {{"map", "-o", dir.Path().string(), "--mode", "4", Log}, 1},        // no points
+        {{"map", "-o", (dir / "missing.nav").string(), (dir / "missing.nav").string()}, 1},
+    };
+    for (const TCase& c : cases) {
+        const auto r = RunTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_FALSE(fs::exists(dir / "gmap.html"));
+}
+
+}  // namespace
+}  // namespace trelvix

@@ -1,0 +1,52 @@
+// trelvix-tool map -o DIR [--size WxH] [SELECTION] LOG: the map view's files
+// for the selection, as the program writes them before showing the page:
+// DIR/gmap.html, DIR/gmap.gpx and the photo copies in DIR/TempPhoto.
+#include "Selection.h"
+#include "ToolCommands.h"
+#include "app/TrelvixError.h"
+#include "export/ExportFormat.h"
+#include "track/TdmVelmora.h"
+
+namespace trelvix::tool {
+
+namespace {
+
+// The browser size the page is made for; the map area is 20 pixels smaller.
+constexpr int32_t DefaultWidth = 800;
+constexpr int32_t DefaultHeight = 600;
+
+void ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) throw EUsage("--size is WIDTHxHEIGHT, not '" + text + "'");
+    width = ParseWhole(text.substr(0, x), "--size");
+    height = ParseWhole(text.substr(x + 1), "--size");
+}
+
+}  // namespace
+
+int RunMap(TArgs& args) {
+    const std::optional<std::string> out = args.TakeValue("-o");
+    TMapWalk walk;
+    walk.BrowserWidth = DefaultWidth;
+    walk.BrowserHeight = DefaultHeight;
+    if (const auto size = args.TakeValue("--size")) ParseSize(*size, walk.BrowserWidth, walk.BrowserHeight);
+    const TSelection selection = TakeSelection(args);
+    const std::string log = args.Rest(1)[0];
+    if (!out) throw EUsage("map needs -o DIR");
+
+    TdmVelmora dm;
+    LoadLog(dm, log);
+    ApplySelection(dm, selection);
+    if (dm.CDSVelmora.ViewEmpty()) throw ETrelvixError(TErrorKind::Argument, "the selection holds no points");
+
+    // The page names its photo copies by absolute address.
+    std::error_code ec;
+    walk.WorkingFolder = std::filesystem::absolute(*out, ec);
+    std::filesystem::create_directories(walk.WorkingFolder, ec);
+    if (ec) throw ETrelvixError(TErrorKind::FileWrite, "Cannot create folder " + *out, ec.message());
+    dm.MakeGoogleMap(walk);
+    dm.ExportToFile(ExportGpx, walk.WorkingFolder / "gmap");
+    return ExitDone;
+}
+
+}  // namespace trelvix::tool
