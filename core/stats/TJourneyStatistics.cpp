@@ -81,8 +81,9 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
             track_.Start(latitude, longitude);
         } else if (longitude != PreviousLongitude || latitude != PreviousLatitude) {
             const auto d = static_cast<double>(track_.DistanceTo(mesureUnit, latitude, longitude));
-            // Positions a whole turn apart or exactly opposite have no value
-            // in the formula; such a step is skipped like a zero one.
+            // Where two positions meet on the globe (a whole turn of
+            // longitude apart) the formula divides zero by zero; such a step
+            // is skipped like a zero one.
             if (d != 0 && std::isfinite(d)) {
                 TotalDistance += d;
                 PreviousLongitude = longitude;
