@@ -1,6 +1,7 @@
 #include "TApplicationObjects.h"
 
 #include "TFrmMain.h"
+#include "export/TKmzJob.h"
 #include "track/TdmVelmora.h"
 
 namespace trelvix::ui {
@@ -22,6 +23,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     dmVelmora = dmVelmora_.get();
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
+    FrmMain->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
 }
 
 TApplicationObjects::~TApplicationObjects() {

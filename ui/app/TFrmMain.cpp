@@ -13,6 +13,7 @@
 #include "track/TJourneyTreeView.h"
 #include "track/TTrackGrid.h"
 #include "track/TdmVelmora.h"
+#include "export/TKmzWorker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QShortcut>
 #include <QTimeEdit>
@@ -33,12 +35,17 @@ constexpr int StatisticRightGap = 78;
 
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()) {
     SystemLanguageId = SystemDefaultLanguageId;
+    FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     CreateControls();
     ConnectHandlers();
     FormCreate();
 }
 
-TFrmMain::~TFrmMain() { Detach(); }
+TFrmMain::~TFrmMain() {
+    // A running KMZ worker still uses the data module's table.
+    if (kmzWorker_) kmzWorker_->wait();
+    Detach();
+}
 
 void TFrmMain::FormCreate() {
     workingFolder_ = QDir::currentPath();
@@ -182,17 +189,19 @@ int TFrmMain::SelectedNodeAbsoluteIndex() const {
     return treeModel_ ? treeModel_->AbsoluteIndex(TreeView1->SelectedNode()) : -1;
 }
 
-void TFrmMain::Guarded(const std::function<void()>& handler) {
+void TFrmMain::Guarded(const std::function<void()>& handler, const QString& file) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(error, file);
     }
 }
 
-void TFrmMain::ShowError(const std::exception& error) {
-    if (auto* e = dynamic_cast<const ETrelvixError*>(&error)) desktop_->Error(this, FromBytes(e->FullMessage()));
-    else desktop_->Error(this, FromBytes(error.what()));
+void TFrmMain::ShowError(const std::exception& error, const QString& file) {
+    const auto* e = dynamic_cast<const ETrelvixError*>(&error);
+    QString text = FromBytes(e ? e->FullMessage() : std::string(error.what()));
+    if (!file.isEmpty() && !text.contains(QFileInfo(file).fileName())) text = file + ": " + text;
+    desktop_->Error(this, text);
 }
 
 }  // namespace trelvix::ui

@@ -32,6 +32,7 @@ class TdmVelmora;
 namespace trelvix::ui {
 
 class TImage;
+class TKmzWorker;
 class TJourneyTreeModel;
 class TJourneyTreeView;
 class TTrackGrid;
@@ -44,6 +45,11 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
+signals:
+    // The KMZ worker returned and its finish handler ran.
+    void KmzExportFinished();
+
+public:
     // The data module comes second in the creation order; Detach before it goes.
     void Attach(TdmVelmora& dm);
     void Detach();
@@ -56,6 +62,10 @@ public:
     std::function<uint16_t()> SystemLanguageId;
     // The map view refresh, supplied by the map view; nothing until then.
     std::function<void()> RefreshMapView;
+    // Where the KMZ placemarks fetch their icons (from the settings).
+    std::function<std::string()> KmzIconAddress;
+    // Whether a file is there (the Google Earth search); tests stand in for it.
+    std::function<bool(const QString&)> FileExists;
 
     // ---- handlers -------------------------------------------------------------
     void FormCreate();
@@ -156,9 +166,15 @@ private:
     void ConnectFilterBar();
     bool SpeedBoxKeyPress(QObject* watched, QEvent* event);
     TTextCompare LocaleTextLess() const;
-    // Runs a handler; an error reaches the user with its file and reason.
-    void Guarded(const std::function<void()>& handler);
-    void ShowError(const std::exception& error);
+    // TFrmMainExport.cpp
+    bool HasPoints() const;
+    QString ProposedExportName() const;
+    bool LocateGoogleEarth();
+    void KmzWorkerFinished();
+    // Runs a handler; an error reaches the user with the reason and the file
+    // it concerns (named after the message when the message does not).
+    void Guarded(const std::function<void()>& handler, const QString& file = {});
+    void ShowError(const std::exception& error, const QString& file = {});
 
     TdmVelmora* dm_ = nullptr;
     std::unique_ptr<TDesktop> desktop_;
@@ -166,6 +182,8 @@ private:
     TJourneyTreeModel* treeModel_ = nullptr;
     QString workingFolder_;
     bool shown_ = false;
+    TKmzWorker* kmzWorker_ = nullptr;
+    bool kmzWaiting_ = false;
 };
 
 }  // namespace trelvix::ui

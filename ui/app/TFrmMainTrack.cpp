@@ -64,7 +64,8 @@ void TFrmMain::ButtonOpenFileClick() {
     if (!dm_) return;
     const QString file = desktop_->OpenLogFile(this);
     if (file.isEmpty()) return;
-    Guarded([&] {
+    Guarded(
+        [&] {
         const TJourneyNode* selected = nullptr;
         {
             TTreeRebuild rebuild(treeModel_);
@@ -72,7 +73,8 @@ void TFrmMain::ButtonOpenFileClick() {
         }
         TreeView1->SelectQuietly(selected);
         desktop_->Notice(this, Message(TMessage::MessageForOperation), Message(TMessage::MessageForCompleted));
-    });
+        },
+        file);
 }
 
 void TFrmMain::TreeView1Change(const TJourneyNode* node) {

@@ -151,7 +151,9 @@ TEST_F(JourneyTree, UnreadableFileKeepsTheTreeAndReportsTheFile) {
     const QStringList before = TreeLines();
     OpenLog(bad);
     ASSERT_EQ(desktop_->Errors.size(), 1);
+    // The reason, and the file it concerns.
     EXPECT_TRUE(desktop_->Errors.front().contains("CSV string is too long")) << desktop_->Errors.front().toStdString();
+    EXPECT_TRUE(desktop_->Errors.front().contains("long.nav")) << desktop_->Errors.front().toStdString();
     EXPECT_EQ(desktop_->Notices.size(), 1);  // only the first, successful open
     EXPECT_EQ(TreeLines().size(), before.size());
     EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 0);  // the table stays closed

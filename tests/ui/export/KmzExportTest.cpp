@@ -1,0 +1,91 @@
+#include "UiTestSupport.h"
+
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
+#include "track/TdmVelmora.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+class KmzExport : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        Start();
+        Window().FileExists = [this](const QString& file) { return installed_.contains(file); };
+        OpenLog(CopyFixture("journeys.nav"));
+    }
+    // Presses the button; when an export starts, waits for its finish handler.
+    void Convert(bool starts = true) {
+        QSignalSpy finished(&Window(), &TFrmMain::KmzExportFinished);
+        Window().ButtonKMZ->click();
+        if (!starts) {
+            EXPECT_TRUE(finished.isEmpty());
+            return;
+        }
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(20000));
+        }
+    }
+    QStringList installed_;
+};
+
+}  // namespace
+
+TEST_F(KmzExport, ArchiveIsBuiltOpenedAndTheBoxesBecomeSettings) {
+    desktop_->GoogleEarthAnswers.push_back({});  // not found, dialog cancelled: go on
+    desktop_->KmzAnswers.push_back(WorkPath("trip.kmz"));
+    Window().ComboBoxRecordInterval->setCurrentText("5");
+    Convert();
+    EXPECT_EQ(desktop_->GoogleEarthAsked, 1);
+    EXPECT_EQ(desktop_->ProposedNames, QStringList({"Trelvix"}));
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Opened, QStringList({WorkPath("trip.kmz")}));
+    EXPECT_TRUE(ReadFile(WorkPath("trip.kmz")).startsWith("PK\x03\x04"));
+    EXPECT_EQ(Dm().Settings.RecordInterval, 5);
+    EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(KmzExport, GoogleEarthPickedOnceIsRemembered) {
+    installed_ << "/home/ann/earth/google-earth-pro";
+    desktop_->GoogleEarthAnswers.push_back("/home/ann/earth/google-earth-pro");
+    desktop_->KmzAnswers.push_back(WorkPath("a.kmz"));
+    Convert();
+    EXPECT_EQ(Dm().Settings.GoogleEarthPath, "/home/ann/earth/google-earth-pro");
+    ASSERT_NE(Dm().SettingsStore, nullptr);
+    // Found now: no second question.
+    desktop_->KmzAnswers.push_back(WorkPath("b.kmz"));
+    Convert();
+    EXPECT_EQ(desktop_->GoogleEarthAsked, 1);
+    EXPECT_EQ(desktop_->Opened.size(), 2);
+}
+
+TEST_F(KmzExport, MissingGoogleEarthPickedOrArchiveCancelledExportsNothing) {
+    desktop_->GoogleEarthAnswers.push_back("/nowhere/google-earth-pro");
+    Convert(false);
+    EXPECT_TRUE(desktop_->ProposedNames.isEmpty());  // no archive asked for
+    installed_ << "/opt/google/earth/pro/google-earth-pro";
+    Convert(false);  // found; the save dialog is cancelled
+    EXPECT_EQ(desktop_->ProposedNames.size(), 1);
+    EXPECT_TRUE(desktop_->Opened.isEmpty());
+}
+
+TEST_F(KmzExport, FailedPackIsReportedAndNothingOpened) {
+    installed_ << "/usr/bin/google-earth-pro";
+    desktop_->KmzAnswers.push_back(WorkPath("missing-folder/trip.kmz"));
+    Convert();
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors.front().contains("trip.kmz")) << desktop_->Errors.front().toStdString();
+    EXPECT_TRUE(desktop_->Opened.isEmpty());
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 2);
+}
+
+}  // namespace trelvix::ui::test

@@ -1,0 +1,74 @@
+#include "UiTestSupport.h"
+
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
+#include "track/TdmVelmora.h"
+
+#include <QFile>
+#include <QToolButton>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+class SaveFile : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        Start();
+        OpenLog(CopyFixture("journeys.nav"));
+    }
+    void Select(const QString& text) {
+        const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
+                                                              Qt::DisplayRole, text, 1,
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        Window().TreeView1->setCurrentIndex(found.front());
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveFile, JourneyNodeProposesItsTimeAndTheFileIsWritten) {
+    Select("007.2008/05/12 14:30:00");
+    desktop_->SaveAnswers.push_back({WorkPath("trip"), 1});
+    Window().ButtonSaveFile->click();
+    EXPECT_EQ(desktop_->ProposedNames, QStringList({"2008-05-12-14-30-00"}));
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("trip.nav")), ReadFile(TestData("ui/journey7.nav")));
+    // The table is back on the row it was on.
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);
+}
+
+TEST_F(SaveFile, OtherNodesProposeGpsdataAndCancelWritesNothing) {
+    for (const char* node : {"All", "Sport"}) {
+        Select(node);
+        Window().ButtonSaveFile->click();
+    }
+    EXPECT_EQ(desktop_->ProposedNames, QStringList({"gpsdata", "gpsdata"}));
+    EXPECT_FALSE(QFile::exists(WorkPath("gpsdata.nav")));
+}
+
+TEST_F(SaveFile, FailedExportIsReportedAndTheGridKeepsWorking) {
+    Select("Sport");
+    const QString target = WorkPath("missing-folder/trip");
+    desktop_->SaveAnswers.push_back({target, 3});
+    Window().ButtonSaveFile->click();
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors.front().contains("trip.gpx")) << desktop_->Errors.front().toStdString();
+    // The grid follows the next selection as before.
+    Select("008.2008/05/13 08:00:00");
+    EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 3);
+    Window().dbgrd1->setCurrentIndex(Window().dbgrd1->model()->index(2, 0));
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 2u);
+}
+
+TEST_F(SaveFile, NothingToSaveWithoutPoints) {
+    Window().ButtonPOI->click();
+    Dm().CDSVelmora.Close();
+    Window().ButtonSaveFile->click();
+    EXPECT_TRUE(desktop_->ProposedNames.isEmpty());
+}
+
+}  // namespace trelvix::ui::test

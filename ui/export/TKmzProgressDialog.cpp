@@ -1,0 +1,45 @@
+#include "TKmzProgressDialog.h"
+
+#include "TKmzWorker.h"
+
+#include <algorithm>
+
+namespace trelvix::ui {
+
+TKmzProgressDialog::TKmzProgressDialog(TKmzWorker& worker, int points, QWidget* parent)
+    : QProgressDialog("Converting to KMZ...", "Cancel", 0, std::max(points, 1), parent), worker_(worker) {
+    setObjectName("KmzProgressDialog");
+    setWindowTitle("Converting to KMZ...");
+    setWindowModality(Qt::WindowModal);
+    setMinimumDuration(0);
+    setAutoClose(false);
+    setAutoReset(false);
+    setValue(0);
+    timer_.setInterval(TickMilliseconds);
+    connect(&timer_, &QTimer::timeout, this, &TKmzProgressDialog::Tick);
+    connect(this, &QProgressDialog::canceled, this, [this] {
+        timer_.stop();
+        close();
+    });
+}
+
+void TKmzProgressDialog::Run() {
+    // The show handler's work: start the worker once the dialog is up.
+    QTimer::singleShot(0, this, [this] {
+        if (!worker_.isRunning() && !worker_.isFinished()) worker_.start();
+        timer_.start();
+    });
+    exec();
+    timer_.stop();
+}
+
+void TKmzProgressDialog::Tick() {
+    const int counter = worker_.Progress().load(std::memory_order_relaxed);
+    setValue(std::min(counter, maximum()));
+    if (counter > maximum() || worker_.isFinished()) {
+        timer_.stop();
+        accept();
+    }
+}
+
+}  // namespace trelvix::ui

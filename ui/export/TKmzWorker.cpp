@@ -1,0 +1,22 @@
+#include "TKmzWorker.h"
+
+#include "app/TrelvixError.h"
+#include "track/TdmVelmora.h"
+
+namespace trelvix::ui {
+
+TKmzWorker::TKmzWorker(TdmVelmora& dm, TKmzJob job, QObject* parent)
+    : QThread(parent), dm_(dm), job_(std::move(job)) {}
+
+void TKmzWorker::run() {
+    progress_.store(1);
+    try {
+        dm_.ExportToKMZ(job_, progress_);
+    } catch (const ETrelvixError& e) {
+        error_ = e.FullMessage();
+    } catch (const std::exception& e) {
+        error_ = job_.Archive.string() + ": " + e.what();
+    }
+}
+
+}  // namespace trelvix::ui
