@@ -1,0 +1,112 @@
+// The main window on a 1,000,000-point log, driven as a user drives it on
+// the offscreen platform: "Open file" until the journey tree and the grid
+// have painted, and a tree selection (filter pass, summary labels, grid
+// refresh) until the grid has painted again.
+#include "BenchLog.h"
+
+#include "app/ProcessSetup.h"
+#include "app/TApplicationObjects.h"
+#include "app/TFrmMain.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
+#include "track/TdmVelmora.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+namespace trelvix::bench {
+namespace {
+
+constexpr size_t Points = 1000000;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "window_ui_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        ui::PrepareBeforeApplication();
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Answers the open dialog with the log and lets the notice pass.
+class TBenchDesktop : public ui::TDesktop {
+public:
+    explicit TBenchDesktop(QString log) : log_(std::move(log)) {}
+    QString OpenLogFile(QWidget*) override { return log_; }
+    void Notice(QWidget*, const QString&, const QString&) override {}
+    void Error(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
+
+private:
+    QString log_;
+};
+
+// The program's objects in a temporary working folder, the window shown.
+struct TWindow {
+    QTemporaryDir work, settings;
+    std::unique_ptr<ui::TApplicationObjects> objects;
+    ui::TFrmMain* w = nullptr;
+
+    explicit TWindow(const std::filesystem::path& log) {
+        App();
+        QDir::setCurrent(work.path());
+        objects = std::make_unique<ui::TApplicationObjects>(settings.path().toStdString());
+        w = objects->FrmMain;
+        w->SetDesktop(std::make_unique<TBenchDesktop>(QString::fromStdString(log.string())));
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    // Paints what changed now, as the next frame would.
+    void Paint() const {
+        QCoreApplication::processEvents();
+        w->TreeView1->viewport()->repaint();
+        w->dbgrd1->viewport()->repaint();
+    }
+};
+
+void BM_OpenMillionPointLogUntilTreeAndGridShow(benchmark::State& state) {
+    const auto log = WriteLog("bench_window.nav", Points, true);
+    TWindow window(log);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Opening again would rewrite the sorted log first; that is no part of opening.
+        window.objects->dmVelmora->CSVDSVelmora.Discard();
+        state.ResumeTiming();
+        window.w->ButtonOpenFile->click();
+        window.Paint();
+    }
+    state.counters["grid rows"] = window.w->dbgrd1->model()->rowCount();
+    state.counters["tree nodes"] = static_cast<double>(window.w->JourneyTree().NodeCount());
+    window.objects->dmVelmora->CSVDSVelmora.Discard();
+}
+BENCHMARK(BM_OpenMillionPointLogUntilTreeAndGridShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TreeSelectionOnMillionPoints(benchmark::State& state) {
+    const auto log = WriteLog("bench_window.nav", Points, true);
+    TWindow window(log);
+    window.w->ButtonOpenFile->click();
+    window.Paint();
+    const ui::TJourneyTreeModel* m = window.w->JourneyTreeModel();
+    // Alternates between the root (all 1M points) and a mode (a quarter of them).
+    const QModelIndex all = m->index(0, 0);
+    const QModelIndex mode = m->index(1, 0, all);
+    bool toAll = true;
+    for (auto _ : state) {
+        window.w->TreeView1->setCurrentIndex(toAll ? all : mode);
+        window.Paint();
+        toAll = !toAll;
+    }
+    state.counters["grid rows"] = window.w->dbgrd1->model()->rowCount();
+    window.objects->dmVelmora->CSVDSVelmora.Discard();
+}
+BENCHMARK(BM_TreeSelectionOnMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace trelvix::bench
