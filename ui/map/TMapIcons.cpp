@@ -52,22 +52,24 @@ QImage Camera() {
     return image;
 }
 
-// The shadow falls to the right along the ground from the anchor.
-QImage Shadow(bool round) {
+// The shadow lies on the ground behind the icon: its outline, flattened and
+// leaning to the right from the anchor point (6, 20).
+QImage Shadow(bool pin) {
     QImage image = Canvas(22, 20);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    p.setTransform(QTransform(0.9, 0, -0.3, 0.45, 6, 20));
+    p.translate(-6, -20);  // icon coordinates from here on
+    p.setPen(QPen(QColor(0, 0, 0, 70), 1.6, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(0, 0, 0, 70));
-    p.translate(6, 20);
-    p.shear(-1.0, 0);
-    p.scale(1.0, 0.5);
-    if (round) {
-        p.drawEllipse(QPointF(6, -26), 5.5, 5.5);
-        p.drawRect(QRectF(-0.8, -20, 1.6, 20));
+    if (pin) {
+        p.drawLine(QPointF(6, 19.5), QPointF(11, 9));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12.5, 6.5), 5.5, 5.5);
     } else {
-        p.drawRoundedRect(QRectF(-4.5, -31, 17, 10), 2, 2);
-        p.drawRect(QRectF(-0.7, -21, 1.4, 21));
+        p.drawLine(QPointF(6, 19.5), QPointF(6, 14));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(1.5, 4.5, 17, 10), 2, 2);
     }
     return image;
 }
