@@ -16,6 +16,10 @@ TJourneyTreeView::TJourneyTreeView(QWidget* parent) : QTreeView(parent) {
     setAllColumnsShowFocus(true);
     setUniformRowHeights(true);
     setExpandsOnDoubleClick(false);
+    // Long journey labels scroll sideways rather than being cut.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { emit NodeClicked(TJourneyTreeModel::NodeAt(index)); });
 }

@@ -4,13 +4,16 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+#include <cmath>
+
 namespace trelvix::ui {
 
 namespace {
 
 struct TColumnWidth {
     TField field;
-    int width;  // 0: the header's default
+    int width;
 };
 constexpr TColumnWidth ColumnWidths[] = {
     {TField::GPS_DATETIME, 120}, {TField::LONGITUDE, 100}, {TField::LATITUDE, 100}, {TField::NS, 64},
@@ -40,11 +43,24 @@ TTrackGrid::TTrackGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setFixedWidth(IndicatorWidth);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setHighlightSections(false);
-    widths_.fill(DefaultColumnWidth);
-    for (const TColumnWidth& c : ColumnWidths) widths_[static_cast<size_t>(TTrackGridModel::ColumnOf(c.field))] = c.width;
+    for (int column = 0; column < FieldCount; ++column)
+        widths_[static_cast<size_t>(column)] = DesignedWidth(TTrackGridModel::Columns[static_cast<size_t>(column)]);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (!applying_ && column >= 0 && column < FieldCount && width > 0) widths_[static_cast<size_t>(column)] = width;
     });
+}
+
+double TTrackGrid::ColumnScale() const {
+    // A time takes about 110 pixels in the 8 pt font the widths were made for.
+    const int timeWidth = fontMetrics().horizontalAdvance("2008/05/12 14:30:05") + 10;
+    return std::max(1.0, timeWidth / 120.0);
+}
+
+int TTrackGrid::DesignedWidth(TField field) const {
+    int width = DefaultColumnWidth;
+    for (const TColumnWidth& c : ColumnWidths)
+        if (c.field == field) width = c.width;
+    return static_cast<int>(std::lround(width * ColumnScale()));
 }
 
 void TTrackGrid::SetTable(TTrackTable* table) {

@@ -16,6 +16,11 @@ public:
     // Shows the table (nullptr: nothing). The grid owns the model it makes.
     void SetTable(TTrackTable* table);
     TTrackGridModel* GridModel() const { return model_; }
+    // The column widths are designed for an 8 pt window font; with a larger
+    // desktop font they grow in proportion, so that a time still fits.
+    double ColumnScale() const;
+    // The designed width of a column, times ColumnScale.
+    int DesignedWidth(TField field) const;
 
 private:
     void FollowCursor(int row);

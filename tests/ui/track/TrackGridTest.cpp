@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QImage>
+
+#include <cmath>
 #include <QToolButton>
 
 namespace trelvix::ui::test {
@@ -51,13 +53,13 @@ TEST_F(TrackGrid, ColumnsInOrderWithTheirTitlesAndWidths) {
         EXPECT_EQ(grid_->model()->headerData(c, Qt::Horizontal).toString(), expected[c].title);
         EXPECT_EQ(grid_->isColumnHidden(c), expected[c].width == 0) << c;
         if (expected[c].width) {
-            EXPECT_EQ(grid_->columnWidth(c), expected[c].width) << c;
+            EXPECT_EQ(grid_->columnWidth(c), std::lround(expected[c].width * grid_->ColumnScale())) << c;
         }
     }
     // A width the user set survives the next filter pass.
-    grid_->horizontalHeader()->resizeSection(1, 150);
+    grid_->horizontalHeader()->resizeSection(1, 250);
     Dm().LogFiltering();
-    EXPECT_EQ(grid_->columnWidth(1), 150);
+    EXPECT_EQ(grid_->columnWidth(1), 250);
 }
 
 TEST_F(TrackGrid, RowWithAPhotographIsPaintedFuchsiaSelectedOrNot) {

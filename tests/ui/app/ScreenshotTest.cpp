@@ -1,0 +1,42 @@
+// The picture of the window in docs/: the sample log opened and a journey
+// selected. Disabled in the suite (it writes into the source tree); made by
+// hand on a real display:
+//   TRELVIX_SCREENSHOT=$PWD/docs/trelvix-window.png QT_QPA_PLATFORM=xcb
+//     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='Screenshot.*'
+#include "UiTestSupport.h"
+
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+
+namespace trelvix::ui::test {
+
+namespace {
+class Screenshot : public TWindowTest {};
+}  // namespace
+
+TEST_F(Screenshot, DISABLED_WindowWithTheSampleLog) {
+    const QString target = qEnvironmentVariable("TRELVIX_SCREENSHOT");
+    ASSERT_FALSE(target.isEmpty()) << "TRELVIX_SCREENSHOT names the picture to write";
+    Start();
+    OpenLog(CopyFixture("sample-trips.nav"));
+    const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
+                                                          Qt::DisplayRole, "007.2008/05/12 14:30:00", 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    Window().TreeView1->setCurrentIndex(found.front());
+    Window().dbgrd1->setCurrentIndex(Window().dbgrd1->model()->index(150, 0));  // a row with a photograph
+    Window().dbgrd1->scrollTo(Window().dbgrd1->model()->index(140, 0), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(Window().dbgrd1->model()->rowCount(), 900);
+    Window().activateWindow();
+    QTest::qWait(500);
+    const QImage shot = Window().grab().toImage();
+    ASSERT_TRUE(shot.save(target));
+}
+
+}  // namespace trelvix::ui::test
