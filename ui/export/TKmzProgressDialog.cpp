@@ -7,7 +7,7 @@
 namespace trelvix::ui {
 
 TKmzProgressDialog::TKmzProgressDialog(TKmzWorker& worker, int points, QWidget* parent)
-    : QProgressDialog("Converting to KMZ...", "Cancel", 0, std::max(points, 1), parent), worker_(worker) {
+    : QProgressDialog("Converting to KMZ...", "Cancel", 0, std::max(points, 1), parent), worker_(&worker) {
     setObjectName("KmzProgressDialog");
     setWindowTitle("Converting to KMZ...");
     setWindowModality(Qt::WindowModal);
@@ -26,7 +26,7 @@ TKmzProgressDialog::TKmzProgressDialog(TKmzWorker& worker, int points, QWidget* 
 void TKmzProgressDialog::Run() {
     // The show handler's work: start the worker once the dialog is up.
     QTimer::singleShot(0, this, [this] {
-        if (!worker_.isRunning() && !worker_.isFinished()) worker_.start();
+        if (worker_ && !worker_->isRunning() && !worker_->isFinished()) worker_->start();
         timer_.start();
     });
     exec();
@@ -34,9 +34,14 @@ void TKmzProgressDialog::Run() {
 }
 
 void TKmzProgressDialog::Tick() {
-    const int counter = worker_.Progress().load(std::memory_order_relaxed);
+    if (!worker_ || worker_->isFinished()) {
+        timer_.stop();
+        accept();
+        return;
+    }
+    const int counter = worker_->Progress().load(std::memory_order_relaxed);
     setValue(std::min(counter, maximum()));
-    if (counter > maximum() || worker_.isFinished()) {
+    if (counter > maximum()) {
         timer_.stop();
         accept();
     }

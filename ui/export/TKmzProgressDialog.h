@@ -3,6 +3,7 @@
 // when shown and reads its counter every 200 ms. It closes once the counter
 // passes the number of points (the walk is done; packing may still run).
 // Cancel only closes the dialog; the export goes on.
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -24,7 +25,8 @@ public:
 private:
     void Tick();
 
-    TKmzWorker& worker_;
+    // The worker's finish handler may free it while the dialog is still up.
+    QPointer<TKmzWorker> worker_;
     QTimer timer_;
 };
 
