@@ -16,9 +16,11 @@ constexpr size_t FlushSize = 1 << 20;
 
 TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string errorText)
     : target_(std::move(target)), errorText_(std::move(errorText)) {
-    std::string pattern = (target_.parent_path().empty() ? std::filesystem::path(".")
-                                                         : target_.parent_path()) /
-                          ("." + target_.filename().string() + ".XXXXXX");
+    std::string name = ".";
+    name += target_.filename().string();
+    name += ".XXXXXX";
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    std::string pattern = (folder / name).string();
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) Fail(errno);
     temp_ = pattern;
