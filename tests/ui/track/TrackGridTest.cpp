@@ -73,7 +73,7 @@ TEST_F(TrackGrid, RowWithAPhotographIsPaintedFuchsiaSelectedOrNot) {
 
     Dm().CDSVelmora.MoveTo(static_cast<size_t>(plain));
     QImage shot = grid_->grab().toImage();
-    for (TField f : {TField::GPS_DATETIME, TField::SPEED, TField::MODE})
+    for (TField f : {TField::GPS_DATETIME, TField::LATITUDE, TField::SPEED})
         EXPECT_EQ(CellColour(shot, photo, f), fuchsia);
     EXPECT_NE(CellColour(shot, blanks, TField::GPS_DATETIME), fuchsia);
     EXPECT_NE(CellColour(shot, plain, TField::GPS_DATETIME), fuchsia);
