@@ -7,7 +7,6 @@
 #include "track/TdmVelmora.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace trelvix {
 namespace {
@@ -163,9 +162,9 @@ TEST_F(KmzExport, FailedPointsAreLeftOutAndThePathStillDrawn) {
 }
 
 TEST_F(KmzExport, UnreadablePhotographFailsItsPointOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const std::string folder = Photo("p", "locked.jpg", Jpeg("locked"));
-    fs::permissions(dir / "p" / "locked.jpg", fs::perms::none);
+    // A folder in the photograph's place cannot be read by anyone, root included.
+    const std::string folder = Photo("p", "other.jpg", Jpeg("other"));
+    fs::create_directory(dir / "p" / "locked.jpg");
     Load(Line("12:00:00", "120.1", "E", "22.1", "N", "1", "1") +
          Line("12:00:01", "120.2", "E", "22.2", "N", "2", "2", folder, "locked.jpg") +
          Line("12:00:02", "120.3", "E", "22.3", "N", "3", "3"));
