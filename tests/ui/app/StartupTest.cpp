@@ -1,16 +1,21 @@
 #include "UiTestSupport.h"
 
 #include "app/TImage.h"
+#include "app/TSplashForm.h"
 #include "app/TViewArea.h"
 #include "app/Version.h"
 #include "track/TJourneyTreeView.h"
+#include "track/TTrackGrid.h"
 #include "track/TdmVelmora.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -151,6 +156,28 @@ TEST_F(Startup, TrainingPlanButtonKeepsItsDistanceFromTheRightEdge) {
         QCoreApplication::processEvents();
         EXPECT_EQ(Window().sbtnStatistic->x(), Window().PanelToolbar->width() - 78) << size.width();
     }
+}
+
+TEST_F(Startup, EnterPressesDownloadUnlessAButtonHasTheFocus) {
+    Start();
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Window().ButtonDownload->setEnabled(true);  // as the device download will
+    QSignalSpy pressed(Window().ButtonDownload, &QToolButton::clicked);
+    Window().dbgrd1->setFocus();
+    QTest::keyClick(Window().dbgrd1, Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 1);
+    Window().ButtonOpenFile->setFocus();
+    QTest::keyClick(Window().ButtonOpenFile, Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 1);
+}
+
+TEST(SplashForm, StartPictureFillsABorderlessWindow) {
+    TSplashForm splash;
+    EXPECT_EQ(splash.pixmap().size(), QSize(624, 320));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    splash.ShowAndPaint();
+    EXPECT_EQ(splash.size(), QSize(624, 320));
 }
 
 }  // namespace trelvix::ui::test
