@@ -35,16 +35,23 @@ QApplication& App() {
     return *app;
 }
 
-QJsonObject Stats(QWebEnginePage* page) {
-    QJsonObject stats;
+QVariant Run(QWebEnginePage* page, const QString& script) {
+    QVariant result;
     bool done = false;
-    page->runJavaScript("typeof TrelvixMap == 'undefined' ? '{}' : JSON.stringify(TrelvixMap.stats())",
-                        [&](const QVariant& v) {
-                            stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-                            done = true;
-                        });
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return stats;
+    return result;
+}
+
+// What the new page drew; nothing while the previous page (marked stale) is
+// still the one shown or the API has not arrived.
+QJsonObject Stats(QWebEnginePage* page) {
+    const QVariant v = Run(page, "window.staleMapPage || typeof TrelvixMap == 'undefined' ? '{}' : "
+                                 "JSON.stringify(TrelvixMap.stats())");
+    return QJsonDocument::fromJson(v.toString().toUtf8()).object();
 }
 
 void BM_MapButtonToDrawnLine(benchmark::State& state) {
@@ -67,15 +74,26 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     while (!blank && started.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
     QJsonObject stats;
+    double filesMs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        Run(browser.page(), "window.staleMapPage = true");
+        clock.start();
         dm.MakeGoogleMap({folder, 800, 600, TMapService{}});
         dm.ExportToFile(ExportGpx, folder / "gmap");
+        filesMs += double(clock.nsecsElapsed()) / 1e6;
         browser.ShowPage(folder);
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            stats = browser.url().isLocalFile() ? Stats(browser.page()) : QJsonObject();
+            stats = Stats(browser.page());
         } while (stats.value("polylines").toInt() < 1);
     }
+    const double runs = static_cast<double>(state.iterations());
+    const QJsonObject timings = stats.value("timings").toObject();
+    state.counters["files ms"] = filesMs / runs;
+    // The page's own clock starts with its navigation (last run).
+    state.counters["page to API ms"] = timings.value("api").toDouble();
+    state.counters["API to line ms"] = timings.value("line").toDouble() - timings.value("api").toDouble();
     state.counters["view points"] = static_cast<double>(dm.CDSVelmora.ViewCount());
     state.counters["line points in"] = stats.value("sourcePoints").toDouble();
     state.counters["line points drawn"] = stats.value("polylinePoints").toDouble();

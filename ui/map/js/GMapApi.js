@@ -8,6 +8,8 @@
 
 var config = window.TrelvixMapConfig || {};
 var maps = [];
+// Milliseconds since the page began loading, for the benchmarks.
+var timings = {api: performance.now(), line: null};
 
 // ---- events ----------------------------------------------------------------
 // Listeners live on the API objects themselves; Leaflet's events are passed
@@ -305,6 +307,7 @@ GMap2.prototype.disableContinuousZoom = function () {};
 GMap2.prototype.addOverlay = function (overlay) {
   overlay.addTo(this);
   this.overlays.push(overlay);
+  if (overlay instanceof GPolyline && timings.line === null) timings.line = performance.now();
 };
 GMap2.prototype.removeOverlay = function (overlay) {
   var at = this.overlays.indexOf(overlay);
@@ -354,8 +357,9 @@ function GUnload() {
 // What the page drew, for the program and its tests to ask.
 var TrelvixMap = {
   maps: maps,
+  timings: timings,
   stats: function () {
-    var result = {maps: maps.length, markers: 0, polylines: 0, polylinePoints: 0, sourcePoints: 0,
+    var result = {timings: timings, maps: maps.length, markers: 0, polylines: 0, polylinePoints: 0, sourcePoints: 0,
                   markerImages: document.querySelectorAll("img.leaflet-marker-icon").length,
                   linePaths: document.querySelectorAll("path.leaflet-interactive").length};
     maps.forEach(function (map) {

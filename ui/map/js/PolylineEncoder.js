@@ -12,57 +12,70 @@ function PolylineEncoder(numLevels, zoomFactor, verySmall, forceEndpoints) {
   this.forceEndpoints = forceEndpoints === undefined ? true : forceEndpoints;
 }
 
+// The track is thinned in pieces of this many points (their ends are kept):
+// Douglas-Peucker takes time quadratic in the length of a piece on unlucky
+// shapes, and a piece this short keeps that bounded.
+PolylineEncoder.pieceLength = 4096;
+
 // The points worth drawing, in their order. Points without a position are
 // dropped first.
 PolylineEncoder.prototype.dpSimplify = function (points) {
-  var pts = [];
-  for (var i = 0; i < points.length; i++) {
+  var count = points.length;
+  var xs = new Float64Array(count), ys = new Float64Array(count), at = new Uint32Array(count);
+  var n = 0, scale = 1;
+  for (var i = 0; i < count; i++) {
     var p = points[i];
-    if (p && isFinite(p.lat()) && isFinite(p.lng())) pts.push(p);
+    if (!p) continue;
+    var lat = p.lat(), lng = p.lng();
+    if (!isFinite(lat) || !isFinite(lng)) continue;
+    // East-west degrees shrink away from the equator; measure in north-south degrees.
+    if (n === 0) scale = Math.max(Math.cos(lat * Math.PI / 180), 0.01);
+    xs[n] = lng * scale;
+    ys[n] = lat;
+    at[n] = i;
+    n++;
   }
-  if (pts.length < 3) return pts;
-
-  var n = pts.length;
   var keep = new Uint8Array(n);
-  keep[0] = 1;
-  keep[n - 1] = 1;
   var tolerance = this.verySmall * this.verySmall;
-  // An explicit stack: a recursion a hundred thousand points deep would
-  // overflow the browser's.
-  var stack = [0, n - 1];
-  while (stack.length > 0) {
-    var last = stack.pop();
-    var first = stack.pop();
-    var farthest = -1;
-    var worst = tolerance;
-    for (var k = first + 1; k < last; k++) {
-      var d = PolylineEncoder.distanceSquared(pts[k], pts[first], pts[last]);
-      if (d > worst) {
-        worst = d;
-        farthest = k;
+  var stack = new Int32Array(2 * n + 2);
+  for (var begin = 0; begin < n; begin += PolylineEncoder.pieceLength) {
+    var end = Math.min(begin + PolylineEncoder.pieceLength, n - 1);
+    keep[begin] = 1;
+    keep[end] = 1;
+    var top = 0;
+    stack[top++] = begin;
+    stack[top++] = end;
+    while (top > 0) {
+      var last = stack[--top];
+      var first = stack[--top];
+      var ax = xs[first], ay = ys[first];
+      var dx = xs[last] - ax, dy = ys[last] - ay;
+      var length = dx * dx + dy * dy;
+      var farthest = -1, worst = tolerance;
+      for (var k = first + 1; k < last; k++) {
+        var px = xs[k] - ax, py = ys[k] - ay;
+        var t = length > 0 ? (px * dx + py * dy) / length : 0;
+        if (t < 0) t = 0;
+        else if (t > 1) t = 1;
+        var ex = px - t * dx, ey = py - t * dy;
+        var d = ex * ex + ey * ey;
+        if (d > worst) {
+          worst = d;
+          farthest = k;
+        }
       }
-    }
-    if (farthest >= 0) {
-      keep[farthest] = 1;
-      stack.push(first, farthest, farthest, last);
+      if (farthest >= 0) {
+        keep[farthest] = 1;
+        stack[top++] = first;
+        stack[top++] = farthest;
+        stack[top++] = farthest;
+        stack[top++] = last;
+      }
     }
   }
   var kept = [];
-  for (var j = 0; j < n; j++) if (keep[j]) kept.push(pts[j]);
+  for (var j = 0; j < n; j++) if (keep[j]) kept.push(points[at[j]]);
   return kept;
-};
-
-// Squared distance in degrees from p to the segment a-b.
-PolylineEncoder.distanceSquared = function (p, a, b) {
-  var ax = a.lng(), ay = a.lat();
-  var dx = b.lng() - ax, dy = b.lat() - ay;
-  var px = p.lng() - ax, py = p.lat() - ay;
-  var length = dx * dx + dy * dy;
-  var t = length > 0 ? (px * dx + py * dy) / length : 0;
-  if (t < 0) t = 0;
-  else if (t > 1) t = 1;
-  var ex = px - t * dx, ey = py - t * dy;
-  return ex * ex + ey * ey;
 };
 
 PolylineEncoder.prototype.dpEncodeToGPolyline = function (points, color, weight, opacity) {
