@@ -82,4 +82,12 @@ private:
     static uint16_t Bit(TField f) { return static_cast<uint16_t>(1u << static_cast<unsigned>(f)); }
 };
 
+// The point carries a photograph: its FILENAME holds more than blanks and
+// control characters (the grid marks such rows, the exports always keep them).
+inline bool CarriesPhotograph(const TTrackPoint& p) {
+    for (char c : p.FILENAME.View())
+        if (static_cast<unsigned char>(c) > ' ') return true;
+    return false;
+}
+
 }  // namespace trelvix

@@ -27,8 +27,7 @@ int TTrackGridModel::ColumnOf(TField field) {
 }
 
 bool TTrackGridModel::RowHasPhotograph(int row) const {
-    const std::string_view name = table_.Row(static_cast<size_t>(row)).FILENAME.View();
-    return name.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos;
+    return CarriesPhotograph(table_.Row(static_cast<size_t>(row)));
 }
 
 QVariant TTrackGridModel::data(const QModelIndex& index, int role) const {
