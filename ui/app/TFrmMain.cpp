@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -111,6 +112,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
 
 void TFrmMain::FormShow() {
     resize(1020, 750);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     const QDate today = QDate::currentDate();
     DatePickerStart->setDate(today);
     DatePickerEnd->setDate(today);
