@@ -24,13 +24,9 @@ int RunExport(TArgs& args) {
     int32_t timeZone = 0;
     if (const auto text = args.TakeValue("--tz")) timeZone = ParseWhole(*text, "--tz");
     if (timeZone < -12 || timeZone > 12) throw EUsage("--tz is a whole number of hours from -12 to 12");
-    const TSelection selection = TakeSelection(args);
-    const std::string log = args.Rest(1)[0];
-
     TdmVelmora dm;
     dm.Settings.RecordInterval = interval;
-    LoadLog(dm, log);
-    ApplySelection(dm, selection);
+    LoadSelection(dm, args);
     if (kmz) {
         std::atomic<int> progress{0};
         dm.ExportToKMZ(TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);

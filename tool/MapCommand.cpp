@@ -30,13 +30,10 @@ int RunMap(TArgs& args) {
     walk.BrowserWidth = DefaultWidth;
     walk.BrowserHeight = DefaultHeight;
     if (const auto size = args.TakeValue("--size")) ParseSize(*size, walk.BrowserWidth, walk.BrowserHeight);
-    const TSelection selection = TakeSelection(args);
-    const std::string log = args.Rest(1)[0];
     if (!out) throw EUsage("map needs -o DIR");
 
     TdmVelmora dm;
-    LoadLog(dm, log);
-    ApplySelection(dm, selection);
+    LoadSelection(dm, args);
     if (dm.CDSVelmora.ViewEmpty()) throw ETrelvixError(TErrorKind::Argument, "the selection holds no points");
 
     // The page names its photo copies by absolute address.

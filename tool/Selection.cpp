@@ -88,4 +88,11 @@ void ApplySelection(TdmVelmora& dm, const TSelection& s) {
     dm.LogFiltering();
 }
 
+void LoadSelection(TdmVelmora& dm, TArgs& args) {
+    const TSelection selection = TakeSelection(args);
+    const std::string log = args.Rest(1)[0];
+    LoadLog(dm, log);
+    ApplySelection(dm, selection);
+}
+
 }  // namespace trelvix::tool

@@ -38,4 +38,9 @@ void LoadLog(TdmVelmora& dm, const std::filesystem::path& log);
 // Sets the data module's filter to the selection and runs the filter pass.
 void ApplySelection(TdmVelmora& dm, const TSelection& selection);
 
+// What every command on a log does once its own options are taken: takes
+// SELECTION and the LOG argument, loads the log and applies the selection.
+// Settings that the pass uses (the unit) must be set on `dm` before.
+void LoadSelection(TdmVelmora& dm, TArgs& args);
+
 }  // namespace trelvix::tool

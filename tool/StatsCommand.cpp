@@ -14,13 +14,9 @@ int RunStats(TArgs& args) {
         unit = ParseWhole(*text, "--unit");
         if (unit < 0 || unit > 2) throw EUsage("--unit is 0 (metric), 1 (imperial) or 2 (nautical)");
     }
-    const TSelection selection = TakeSelection(args);
-    const std::string log = args.Rest(1)[0];
-
     TdmVelmora dm;
     dm.Settings.MesureUnit = unit;
-    LoadLog(dm, log);
-    ApplySelection(dm, selection);
+    LoadSelection(dm, args);
     std::string out;
     const TSummaryTexts texts = dm.ShowParameters();  // Lines() views into it: keep it alive
     for (const auto& [caption, value] : texts.Lines()) {
