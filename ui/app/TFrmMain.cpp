@@ -42,11 +42,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_un
     FormCreate();
 }
 
-TFrmMain::~TFrmMain() {
-    // A running KMZ worker still uses the data module's table.
-    if (kmzWorker_) kmzWorker_->wait();
-    Detach();
-}
+TFrmMain::~TFrmMain() { Detach(); }
 
 void TFrmMain::FormCreate() {
     workingFolder_ = QDir::currentPath();
@@ -63,6 +59,8 @@ void TFrmMain::Attach(TdmVelmora& dm) {
 
 void TFrmMain::Detach() {
     if (!dm_) return;
+    // A KMZ worker still running uses the data module's table.
+    if (kmzWorker_) kmzWorker_->wait();
     dbgrd1->SetTable(nullptr);
     TreeView1->SetTreeModel(nullptr);
     delete treeModel_;
