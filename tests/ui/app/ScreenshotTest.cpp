@@ -1,9 +1,9 @@
 // The picture of the window in docs/: the sample log opened and a journey
-// selected. Disabled in the suite (it writes into the source tree); made by
-// hand on a real display:
+// selected. In the suite the picture goes to a temporary file; the one in
+// docs/ is made on a real display:
 //   TRELVIX_SCREENSHOT=$PWD/docs/trelvix-window.png QT_QPA_PLATFORM=xcb
 //     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
-//     --gtest_also_run_disabled_tests --gtest_filter='Screenshot.*'
+//     --gtest_filter='Screenshot.*'
 #include "UiTestSupport.h"
 
 #include "track/TJourneyTreeModel.h"
@@ -20,9 +20,9 @@ namespace {
 class Screenshot : public TWindowTest {};
 }  // namespace
 
-TEST_F(Screenshot, DISABLED_WindowWithTheSampleLog) {
-    const QString target = qEnvironmentVariable("TRELVIX_SCREENSHOT");
-    ASSERT_FALSE(target.isEmpty()) << "TRELVIX_SCREENSHOT names the picture to write";
+TEST_F(Screenshot, WindowWithTheSampleLog) {
+    QString target = qEnvironmentVariable("TRELVIX_SCREENSHOT");
+    if (target.isEmpty()) target = WorkPath("window.png");
     Start();
     OpenLog(CopyFixture("sample-trips.nav"));
     const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
@@ -37,6 +37,7 @@ TEST_F(Screenshot, DISABLED_WindowWithTheSampleLog) {
     QTest::qWait(500);
     const QImage shot = Window().grab().toImage();
     ASSERT_TRUE(shot.save(target));
+    EXPECT_EQ(QImage(target).size(), QSize(1020, 750));
 }
 
 }  // namespace trelvix::ui::test
