@@ -172,13 +172,6 @@ std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* fir
     }
 }
 
-// A photograph's file name, blanks around it not counting.
-bool CarriesPhoto(const TTrackPoint& p) {
-    for (char c : p.FILENAME.View())
-        if (static_cast<unsigned char>(c) > ' ') return true;
-    return false;
-}
-
 }  // namespace
 
 void TdmVelmora::ExportToFile(int32_t format, const std::filesystem::path& baseName) {
@@ -200,7 +193,7 @@ void TdmVelmora::ExportViewToFile(int32_t format, const std::filesystem::path& f
         const TTrackPoint& p = table.Row(i);
         const bool lastSeen = kml && n == count;
         if (lastSeen && writer) writer->MarkLast();
-        if (!(n == 1 || n % interval == 0 || CarriesPhoto(p) || lastSeen)) continue;
+        if (!(n == 1 || n % interval == 0 || CarriesPhotograph(p) || lastSeen)) continue;
         if (writer) writer->Add(p);
     }
     if (writer) writer->Save(file);
