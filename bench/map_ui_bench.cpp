@@ -4,7 +4,6 @@
 // thinned line. Needs a display or runs on the offscreen platform.
 #include "BenchLog.h"
 
-#include "app/ProcessSetup.h"
 #include "export/ExportFormat.h"
 #include "map/TMapBrowser.h"
 #include "track/TdmVelmora.h"
@@ -15,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QWebEnginePage>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 namespace trelvix::bench {
@@ -22,18 +23,6 @@ namespace {
 
 constexpr size_t Points = 100000;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "map_ui_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        ui::PrepareBeforeApplication();
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 QVariant Run(QWebEnginePage* page, const QString& script) {
     QVariant result;
@@ -55,7 +44,7 @@ QJsonObject Stats(QWebEnginePage* page) {
 }
 
 void BM_MapButtonToDrawnLine(benchmark::State& state) {
-    App();
+    BenchApplication();
     TdmVelmora dm;
     dm.LoadNav(WriteLog("bench_map_ui.nav", Points));
     dm.CSVDSVelmora.Discard();

@@ -4,7 +4,6 @@
 // refresh) until the grid has painted again.
 #include "BenchLog.h"
 
-#include "app/ProcessSetup.h"
 #include "app/TApplicationObjects.h"
 #include "app/TFrmMain.h"
 #include "track/TJourneyTreeModel.h"
@@ -17,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 namespace trelvix::bench {
@@ -24,17 +25,6 @@ namespace {
 
 constexpr size_t Points = 1000000;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "window_ui_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        ui::PrepareBeforeApplication();
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // Answers the open dialog with the log and lets the notice pass.
 class TBenchDesktop : public ui::TDesktop {
@@ -55,7 +45,9 @@ struct TWindow {
     ui::TFrmMain* w = nullptr;
 
     explicit TWindow(const std::filesystem::path& log) {
-        App();
+        // The window is driven offscreen even where a display exists.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        BenchApplication();
         QDir::setCurrent(work.path());
         objects = std::make_unique<ui::TApplicationObjects>(settings.path().toStdString());
         w = objects->FrmMain;
