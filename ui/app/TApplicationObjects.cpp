@@ -2,6 +2,7 @@
 
 #include "TFrmMain.h"
 #include "export/TKmzJob.h"
+#include "map/TMapViewDriver.h"
 #include "track/TdmVelmora.h"
 
 namespace trelvix::ui {
@@ -24,6 +25,9 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
     FrmMain->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
+    // The window owns its map view.
+    auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
+    FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
 }
 
 TApplicationObjects::~TApplicationObjects() {

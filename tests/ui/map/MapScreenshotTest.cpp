@@ -1,0 +1,73 @@
+// The pictures of the map, speed and altitude views in docs/: the sample log
+// opened, a journey selected and each view's button pressed. In the suite the
+// pictures go to the temporary working folder; the ones in docs/ are made with
+//   TRELVIX_SCREENSHOT_DIR=$PWD/docs QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
+//     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
+//     --gtest_filter='MapScreenshotBrowser.*'
+// Without network the map has no tiles; the markers and the line still draw.
+#include "UiTestSupport.h"
+
+#include "map/TMapBrowser.h"
+#include "map/TMapViewDriver.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+class MapScreenshotBrowser : public TWindowTest {
+protected:
+    bool LineDrawn(QWebEnginePage* page) {
+        int polylines = 0;
+        bool answered = false;
+        page->runJavaScript("typeof TrelvixMap == 'undefined' ? '{}' : JSON.stringify(TrelvixMap.stats())",
+                            [&](const QVariant& v) {
+                                polylines = QJsonDocument::fromJson(v.toString().toUtf8())
+                                                .object().value("polylines").toInt();
+                                answered = true;
+                            });
+        return QTest::qWaitFor([&] { return answered; }, 10000) && polylines >= 1;
+    }
+    void Shoot(const QString& folder, const QString& name) {
+        QTest::qWait(300);
+        const QImage shot = Window().grab().toImage();
+        const QString file = folder + "/" + name;
+        ASSERT_TRUE(shot.save(file)) << file.toStdString();
+        EXPECT_EQ(QImage(file).size(), QSize(1020, 750));
+    }
+};
+
+}  // namespace
+
+TEST_F(MapScreenshotBrowser, MapSpeedAndAltitudeViewsOfTheSampleLog) {
+    QString folder = qEnvironmentVariable("TRELVIX_SCREENSHOT_DIR");
+    if (folder.isEmpty()) folder = work_.path();
+    Start();
+    OpenLog(CopyFixture("sample-trips.nav"));
+    const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
+                                                          Qt::DisplayRole, "007.2008/05/12 14:30:00", 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    Window().TreeView1->setCurrentIndex(found.front());
+    Window().activateWindow();
+
+    Window().ButtonGMap->click();
+    auto* driver = Window().findChild<TMapViewDriver*>("MapView");
+    ASSERT_NE(driver->Browser(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineDrawn(driver->Browser()->page()); }, 60000));
+    Shoot(folder, "trelvix-map.png");
+    Window().ButtonSpeed->click();
+    Shoot(folder, "trelvix-speed.png");
+    Window().ButtonAltitude->click();
+    Shoot(folder, "trelvix-altitude.png");
+}
+
+}  // namespace trelvix::ui::test

@@ -1,0 +1,224 @@
+// The map view of the main window: when the map, speed and altitude buttons
+// walk the selection, what the walk leaves in the working folder and the
+// charts, and how a failure ends. Tests that show the page in the browser
+// are in the *Browser suite, which runs under xvfb-run.
+#include "UiTestSupport.h"
+
+#include "map/TMapBrowser.h"
+#include "map/TMapViewDriver.h"
+#include "stats/TTrackChart.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
+#include "track/TdmVelmora.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+const QString FirstJourney = "001.2009/06/01 10:00:00";
+const QString SecondJourney = "002.2009/06/02 08:00:00";
+
+class MapView : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        Start();
+        // Two journeys, each with one photograph; the first at position 2.
+        QDir(work_.path()).mkdir("photos");
+        WritePhoto("a.jpg", "photo a");
+        WritePhoto("b.jpg", "photo b");
+        const QByteArray photos = QFile::encodeName(WorkPath("photos"));
+        QFile log(WorkPath("trips.nav"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("2009/06/01 10:00:00,120.3,E,22.6,N,10,12.5,1,1,,,\r\n"
+                  "2009/06/01 10:00:05,120.3001,E,22.6001,N,11,13.5,1,1," + photos + ",a.jpg,\r\n"
+                  "2009/06/01 10:00:10,120.3002,E,22.6002,N,12,7,1,1,,,\r\n"
+                  "2009/06/02 08:00:00,120.4,E,22.7,N,20,3,1,2,,,\r\n"
+                  "2009/06/02 08:00:05,120.4001,E,22.7001,N,21,4,1,2," + photos + ",b.jpg,\r\n");
+        log.close();
+        OpenLog(WorkPath("trips.nav"));
+        Select(FirstJourney);
+    }
+    void WritePhoto(const QString& name, const QByteArray& bytes) {
+        QFile f(WorkPath("photos/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void Select(const QString& text) {
+        const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
+                                                              Qt::DisplayRole, text, 1,
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        Window().TreeView1->setCurrentIndex(found.front());
+    }
+    TMapViewDriver& Driver() const { return *Window().findChild<TMapViewDriver*>("MapView"); }
+    std::vector<QWidget*> Controls() const {
+        return {Window().PanelTree, Window().PanelToolbar, Window().PanelFilter, Window().sPanel5};
+    }
+    static std::vector<double> Ys(const TTrackChart& chart) {
+        std::vector<double> ys;
+        for (int i = 0; i < chart.PointCount(); ++i) ys.push_back(chart.YAt(i));
+        return ys;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
+    std::vector<bool> enabledDuringWalk;
+    Driver().Online = [&] {
+        for (QWidget* c : Controls()) enabledDuringWalk.push_back(c->isEnabled());
+        return false;
+    };
+    Window().ButtonSpeed->click();
+
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(enabledDuringWalk, std::vector<bool>(4, false));
+    for (QWidget* c : Controls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlSpeed);
+    EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
+    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo a");
+    EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
+    // One pair per point; speeds rounded halves to even.
+    EXPECT_EQ(Ys(*Driver().ChartSpeed()), (std::vector<double>{12, 14, 7}));
+    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{10, 11, 12}));
+    EXPECT_EQ(Window().sGauge1->maximum(), 3);
+    EXPECT_EQ(Window().sGauge1->value(), 3);
+    // Offline: no GPX, no browser, and the next press walks again.
+    EXPECT_FALSE(QFile::exists(WorkPath("gmap.gpx")));
+    EXPECT_EQ(Driver().Browser(), nullptr);
+    EXPECT_FALSE(Dm().MapCurrent);
+    EXPECT_EQ(Driver().MappedNodeIndex(), -1);
+    ASSERT_TRUE(QFile::remove(WorkPath("gmap.html")));
+    Window().ButtonAltitude->click();
+    EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlAltitude);
+}
+
+TEST_F(MapView, NothingIsWalkedWithoutPoints) {
+    Driver().Online = [] { return false; };
+    Dm().CDSVelmora.Close();
+    Window().ButtonGMap->click();
+    EXPECT_FALSE(QFile::exists(WorkPath("gmap.html")));
+    EXPECT_EQ(Driver().ChartSpeed()->PointCount(), 0);
+    EXPECT_TRUE(desktop_->Errors.isEmpty());
+}
+
+// A file the walk must write is taken by a folder of that name, which fails
+// for root too.
+TEST_F(MapView, FailedWalkReleasesTheControlsAndNamesTheFile) {
+    for (const char* blocked : {"gmap.html", "gmap.gpx"}) {
+        SCOPED_TRACE(blocked);
+        desktop_->Errors.clear();
+        ASSERT_TRUE(QDir(work_.path()).mkdir(blocked));
+        Driver().Online = [] { return true; };
+        Window().ButtonGMap->click();
+        ASSERT_EQ(desktop_->Errors.size(), 1);
+        EXPECT_TRUE(desktop_->Errors.front().contains(WorkPath(blocked))) << desktop_->Errors.front().toStdString();
+        for (QWidget* c : Controls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+        EXPECT_FALSE(Dm().MapCurrent);
+        EXPECT_EQ(Driver().MappedNodeIndex(), -1);
+        EXPECT_EQ(Driver().Browser(), nullptr);
+        ASSERT_TRUE(QDir(work_.path()).rmdir(blocked));
+    }
+}
+
+namespace {
+
+class MapViewBrowser : public MapView {
+protected:
+    // What the page reports it drew, once its line is there.
+    QJsonObject DrawnStats() {
+        QJsonObject stats;
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                bool answered = false;
+                Driver().Browser()->page()->runJavaScript(
+                    "typeof TrelvixMap == 'undefined' ? '{}' : JSON.stringify(TrelvixMap.stats())",
+                    [&](const QVariant& v) {
+                        stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+                        answered = true;
+                    });
+                return QTest::qWaitFor([&] { return answered; }, 10000) && stats.value("polylines").toInt() >= 1;
+            },
+            60000);
+        if (!drawn) ADD_FAILURE() << "no line drawn: " << QJsonDocument(stats).toJson().toStdString();
+        return stats;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
+    Window().ButtonGMap->click();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
+    EXPECT_TRUE(QFile::exists(WorkPath("gmap.gpx")));
+    EXPECT_TRUE(QFile::exists(WorkPath("PolylineEncoder.js")));
+    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo a");
+    EXPECT_EQ(Driver().ChartSpeed()->PointCount(), 3);
+    EXPECT_EQ(Driver().ChartAltitude()->PointCount(), 3);
+    EXPECT_TRUE(Dm().MapCurrent);
+    EXPECT_EQ(Driver().MappedNodeIndex(), Window().SelectedNodeAbsoluteIndex());
+    ASSERT_NE(Driver().Browser(), nullptr);
+    EXPECT_EQ(Driver().Browser()->parentWidget(), Window().spnlGoogleMap);
+    const QUrl page = TMapBrowser::PageAddress(work_.path().toStdString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Driver().Browser()->url() == page; }, 30000))
+        << Driver().Browser()->url().toString().toStdString();
+    QJsonObject stats = DrawnStats();
+    EXPECT_EQ(stats.value("markers").toInt(), 3);  // start, photo, end
+    EXPECT_EQ(stats.value("sourcePoints").toInt(), 3);
+
+    // The same node again: nothing is walked.
+    ASSERT_TRUE(QFile::remove(WorkPath("gmap.html")));
+    Window().ButtonSpeed->click();
+    Window().ButtonGMap->click();
+    EXPECT_FALSE(QFile::exists(WorkPath("gmap.html")));
+
+    // Another node clears the flag; the next press walks its points.
+    int pageLoads = 0;
+    QObject::connect(Driver().Browser(), &QWebEngineView::loadFinished, [&](bool ok) {
+        if (ok && Driver().Browser()->url() == page) ++pageLoads;
+    });
+    Select(SecondJourney);
+    EXPECT_FALSE(Dm().MapCurrent);
+    Window().ButtonAltitude->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageLoads == 1; }, 30000));
+    EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
+    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{20, 21}));
+    EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
+    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo b");
+    EXPECT_TRUE(Dm().MapCurrent);
+    EXPECT_EQ(Driver().MappedNodeIndex(), Window().SelectedNodeAbsoluteIndex());
+    stats = DrawnStats();
+    EXPECT_EQ(stats.value("sourcePoints").toInt(), 2);
+}
+
+// Opening another log rebuilds the tree: the same position is another node.
+TEST_F(MapViewBrowser, OtherLogIsWalkedAtTheSamePosition) {
+    Window().ButtonGMap->click();
+    ASSERT_TRUE(Dm().MapCurrent);
+    const int mapped = Driver().MappedNodeIndex();
+    QFile log(WorkPath("other.nav"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("2009/07/01 09:00:00,121.5,E,25.0,N,50,1,1,1,,,\r\n"
+              "2009/07/01 09:00:05,121.5001,E,25.0001,N,51,2,1,1,,,\r\n");
+    log.close();
+    OpenLog(WorkPath("other.nav"));
+    Select("001.2009/07/01 09:00:00");
+    ASSERT_EQ(Window().SelectedNodeAbsoluteIndex(), mapped);
+    Window().ButtonGMap->click();
+    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{50, 51}));
+    EXPECT_TRUE(Dm().MapCurrent);
+    EXPECT_EQ(Driver().MappedNodeIndex(), mapped);
+}
+
+}  // namespace trelvix::ui::test

@@ -1,0 +1,60 @@
+#pragma once
+// The map view of the main window: decides when the current journey
+// selection is walked again (RefreshMapView), shows the page in the browser
+// of the map panel and the pairs in the speed and altitude charts.
+//
+// Owned by the main window (a child object); the browser and the charts it
+// puts into the window's panels belong to those panels. The data module
+// must outlive every call of RefreshMapView.
+#include "map/TMapService.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+
+namespace trelvix {
+class TdmVelmora;
+}
+
+namespace trelvix::ui {
+
+class TFrmMain;
+class TMapBrowser;
+class TTrackChart;
+
+class TMapViewDriver : public QObject {
+    Q_OBJECT
+public:
+    TMapViewDriver(TFrmMain& frm, TdmVelmora& dm, TMapService service);
+
+    // Walks the selection unless the page and charts still show the selected
+    // node; online it writes gmap.gpx and shows the page. The tree and the
+    // tool bars are disabled meanwhile and enabled again also when the walk
+    // fails; a failure (ETrelvixError) goes on to the caller.
+    void RefreshMapView();
+
+    // Whether the map service can be reached; tests stand in for it.
+    std::function<bool()> Online;
+
+    // The tree position the page was last shown for; -1 for none.
+    int MappedNodeIndex() const { return mappedNodeIndex_; }
+    // Null until the first page is shown.
+    TMapBrowser* Browser() const { return browser_; }
+    TTrackChart* ChartSpeed() const { return chartSpeed_; }
+    TTrackChart* ChartAltitude() const { return chartAltitude_; }
+
+private:
+    bool HasPoints() const;
+    void ShowPage(const std::filesystem::path& workingFolder);
+
+    TFrmMain& frm_;
+    TdmVelmora& dm_;
+    TMapService service_;
+    TMapBrowser* browser_ = nullptr;
+    TTrackChart* chartSpeed_ = nullptr;
+    TTrackChart* chartAltitude_ = nullptr;
+    int mappedNodeIndex_ = -1;
+};
+
+}  // namespace trelvix::ui
