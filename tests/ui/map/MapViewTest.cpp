@@ -92,6 +92,7 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{10, 11, 12}));
     EXPECT_EQ(Window().sGauge1->maximum(), 3);
     EXPECT_EQ(Window().sGauge1->value(), 3);
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 2u);  // the table rests on the last point walked
     // Offline: no GPX, no browser, and the next press walks again.
     EXPECT_FALSE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_EQ(Driver().Browser(), nullptr);
