@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 
 #include "app/TInterfaceTexts.h"
+#include "track/TJourneyTreeModel.h"
+#include "track/TJourneyTreeView.h"
 #include "track/TdmVelmora.h"
 
 #include <QFile>
@@ -53,6 +55,18 @@ QString TWindowTest::CopyFixture(const QString& name) const {
 void TWindowTest::OpenLog(const QString& file) {
     desktop_->OpenAnswers.push_back(file);
     Window().ButtonOpenFile->click();
+}
+
+QModelIndex TWindowTest::NodeIndex(const QString& text) const {
+    const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0), Qt::DisplayRole,
+                                                          text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.front();
+}
+
+void TWindowTest::Select(const QString& text) {
+    const QModelIndex node = NodeIndex(text);
+    ASSERT_TRUE(node.isValid()) << text.toStdString();
+    Window().TreeView1->setCurrentIndex(node);
 }
 
 }  // namespace trelvix::ui::test

@@ -7,6 +7,7 @@
 #include "app/TFrmMain.h"
 
 #include <QDir>
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -73,6 +74,11 @@ protected:
     QString CopyFixture(const QString& name) const;
     // Opens a log through the Open file button.
     void OpenLog(const QString& file);
+    // The tree node with this text (invalid when there is none).
+    QModelIndex NodeIndex(const QString& text) const;
+    // Selects the node with this text as a user's selection does; fails the
+    // test when there is no such node.
+    void Select(const QString& text);
 
     TFrmMain& Window() const { return *objects_->FrmMain; }
     TdmVelmora& Dm() const { return *objects_->dmVelmora; }

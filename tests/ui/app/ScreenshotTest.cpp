@@ -25,11 +25,7 @@ TEST_F(Screenshot, WindowWithTheSampleLog) {
     if (target.isEmpty()) target = WorkPath("window.png");
     Start();
     OpenLog(CopyFixture("sample-trips.nav"));
-    const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
-                                                          Qt::DisplayRole, "007.2008/05/12 14:30:00", 1,
-                                                          Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    Window().TreeView1->setCurrentIndex(found.front());
+    Select("007.2008/05/12 14:30:00");
     Window().dbgrd1->setCurrentIndex(Window().dbgrd1->model()->index(150, 0));  // a row with a photograph
     Window().dbgrd1->scrollTo(Window().dbgrd1->model()->index(140, 0), QAbstractItemView::PositionAtTop);
     ASSERT_EQ(Window().dbgrd1->model()->rowCount(), 900);

@@ -19,13 +19,6 @@ protected:
         Start();
         OpenLog(CopyFixture("journeys.nav"));
     }
-    void Select(const QString& text) {
-        const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
-                                                              Qt::DisplayRole, text, 1,
-                                                              Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-        Window().TreeView1->setCurrentIndex(found.front());
-    }
 };
 
 }  // namespace

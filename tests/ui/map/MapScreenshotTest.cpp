@@ -52,11 +52,7 @@ TEST_F(MapScreenshotBrowser, MapSpeedAndAltitudeViewsOfTheSampleLog) {
     if (folder.isEmpty()) folder = work_.path();
     Start();
     OpenLog(CopyFixture("sample-trips.nav"));
-    const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
-                                                          Qt::DisplayRole, "007.2008/05/12 14:30:00", 1,
-                                                          Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    Window().TreeView1->setCurrentIndex(found.front());
+    Select("007.2008/05/12 14:30:00");
     Window().activateWindow();
 
     Window().ButtonGMap->click();

@@ -52,13 +52,6 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    void Select(const QString& text) {
-        const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
-                                                              Qt::DisplayRole, text, 1,
-                                                              Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        Window().TreeView1->setCurrentIndex(found.front());
-    }
     TMapViewDriver& Driver() const { return *Window().findChild<TMapViewDriver*>("MapView"); }
     std::vector<QWidget*> Controls() const {
         return {Window().PanelTree, Window().PanelToolbar, Window().PanelFilter, Window().sPanel5};

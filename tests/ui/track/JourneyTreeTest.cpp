@@ -40,12 +40,6 @@ protected:
         walk({}, 0, walk);
         return lines;
     }
-    QModelIndex NodeIndex(const QString& text) const {
-        const auto found = Window().JourneyTreeModel()->match(Window().JourneyTreeModel()->index(0, 0),
-                                                              Qt::DisplayRole, text, 1,
-                                                              Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? QModelIndex() : found.front();
-    }
     // A click as the user makes it: on the node's row in the tree.
     void ClickNode(const QString& text) {
         const QModelIndex index = NodeIndex(text);
