@@ -97,6 +97,10 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
     return p;
 }
 
+double UnixMilliseconds(TDateTime value) {
+    return std::round((value + static_cast<double>(DayZero)) * static_cast<double>(MSecsPerDay));
+}
+
 std::string FormatDateTime(std::string_view pattern, TDateTime value) {
     const TDateTimeParts p = DecodeDateTime(value);
     std::string out;

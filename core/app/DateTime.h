@@ -25,6 +25,10 @@ TDateTime EncodeDateTime(const TDateTimeParts& p);
 // The fraction is rounded to the nearest millisecond, as every display does.
 TDateTimeParts DecodeDateTime(TDateTime value);
 
+// Milliseconds since 1970-01-01 00:00 of the same wall-clock time, rounded:
+// what charting and other epoch-based libraries take.
+double UnixMilliseconds(TDateTime value);
+
 // Formats with the pattern letters the program uses (case-insensitive):
 // yyyy yy, m mm (month, or minutes right after an hour), d dd, h hh, n nn,
 // s ss, z zzz; "/" and ":" are the fixed separators; text in quotes is literal.

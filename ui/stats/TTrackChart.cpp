@@ -34,7 +34,7 @@ QBrush PatternBrush(const QColor& fill, const QColor& back) {
 // times on the axis without building a QDateTime per point.
 qint64 LocalOffsetMs(TDateTime t) {
     const QDateTime utc = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(std::llround((t - 25569.0) * 86400000.0)), QTimeZone::utc());
+        static_cast<qint64>(UnixMilliseconds(t)), QTimeZone::utc());
     return static_cast<qint64>(QTimeZone::systemTimeZone().offsetFromUtc(utc)) * 1000;
 }
 
@@ -89,7 +89,7 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     const qint64 offset = points.empty() ? 0 : LocalOffsetMs(points.front().X);
     double minY = 0, maxY = 0;
     for (const TSeriesPoint& p : points) {
-        const double x = std::round((p.X - 25569.0) * 86400000.0) - static_cast<double>(offset);
+        const double x = UnixMilliseconds(p.X) - static_cast<double>(offset);
         upper.append(QPointF(x, p.Y));
     }
     // The series orders its pairs by time.

@@ -18,6 +18,8 @@ TEST(DateTime, DayCountStartsAt18991230) {
     EXPECT_EQ(p.hour, 7);
     EXPECT_EQ(p.minute, 9);
     EXPECT_EQ(p.second, 5);
+    EXPECT_EQ(UnixMilliseconds(EncodeDate(1970, 1, 1)), 0);
+    EXPECT_EQ(UnixMilliseconds(May1), 1209625745000.0);  // 2008-05-01 07:09:05 as wall-clock UTC
 }
 
 TEST(DateTime, FormatsThePatternsInUse) {
