@@ -1,7 +1,7 @@
 #pragma once
 // The QApplication of a ui benchmark: offscreen unless a display or a
 // platform was chosen, set up as the program sets itself up.
-#include "app/ProcessSetup.h"
+#include "ui/app/ProcessSetup.h"
 
 #include <QApplication>
 

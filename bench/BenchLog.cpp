@@ -1,7 +1,7 @@
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "app/DateTime.h"
-#include "app/NumberFormat.h"
+#include "core/app/DateTime.h"
+#include "core/app/NumberFormat.h"
 
 #include <fstream>
 #include <vector>

@@ -1,10 +1,10 @@
 // The export driver over a 1,000,000-point view, once per format, every point
 // written (record interval 1). bench/gpsbabel_compare.sh converts the same
 // points with gpsbabel beside trelvix-tool export.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "export/ExportFormat.h"
-#include "track/TdmVelmora.h"
+#include "core/export/ExportFormat.h"
+#include "core/track/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 //
 // The photographs (400 MB) are made once in $TMPDIR/trelvix-kmz-bench and
 // kept there for later runs; the compare script deletes the folder at its end.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "export/TKmzJob.h"
-#include "track/TdmVelmora.h"
+#include "core/export/TKmzJob.h"
+#include "core/track/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 

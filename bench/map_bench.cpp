@@ -1,9 +1,9 @@
 // The map walk over a 1,000,000-point view: gmap.html with a photo marker
 // every 2,500 points (their photos are missing, so each copy fails as fast
 // as the system allows), and the speed and altitude pairs.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "track/TdmVelmora.h"
+#include "core/track/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 

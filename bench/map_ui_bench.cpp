@@ -2,11 +2,11 @@
 // writes gmap.html, the export writes gmap.gpx, and the browser (already
 // open, as in the main window) loads the page, fetches the GPX and draws the
 // thinned line. Needs a display or runs on the offscreen platform.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "export/ExportFormat.h"
-#include "map/TMapBrowser.h"
-#include "track/TdmVelmora.h"
+#include "core/export/ExportFormat.h"
+#include "ui/map/TMapBrowser.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QWebEnginePage>
 
-#include "BenchApplication.h"
+#include "bench/BenchApplication.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Reading, sorting and rewriting a 1,000,000-point log.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "track/TNavFile.h"
+#include "core/track/TNavFile.h"
 
 #include <benchmark/benchmark.h>
 

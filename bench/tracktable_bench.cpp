@@ -1,8 +1,8 @@
 // The track side over a 1,000,000-point log: a filter pass with the journey
 // statistics, the journey tree, and the whole load as "Open file" does it.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "track/TdmVelmora.h"
+#include "core/track/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,21 +2,21 @@
 // the offscreen platform: "Open file" until the journey tree and the grid
 // have painted, and a tree selection (filter pass, summary labels, grid
 // refresh) until the grid has painted again.
-#include "BenchLog.h"
+#include "bench/BenchLog.h"
 
-#include "app/TApplicationObjects.h"
-#include "app/TFrmMain.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TTrackGrid.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/TApplicationObjects.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "ui/track/TTrackGrid.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "BenchApplication.h"
+#include "bench/BenchApplication.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // into exactly FILE (no extension appended). A KML document is named FILE
 // without its ".kml"; a KMZ package has the title "Trelvix" and its time
 // stamps are moved to UTC by H hours.
-#include "Selection.h"
-#include "ToolCommands.h"
-#include "export/ExportFormat.h"
-#include "export/TKmzJob.h"
-#include "track/TdmVelmora.h"
+#include "tool/Selection.h"
+#include "tool/ToolCommands.h"
+#include "core/export/ExportFormat.h"
+#include "core/export/TKmzJob.h"
+#include "core/track/TdmVelmora.h"
 
 namespace trelvix::tool {
 

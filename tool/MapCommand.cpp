@@ -1,11 +1,11 @@
 // trelvix-tool map -o DIR [--size WxH] [SELECTION] LOG: the map view's files
 // for the selection, as the program writes them before showing the page:
 // DIR/gmap.html, DIR/gmap.gpx and the photo copies in DIR/TempPhoto.
-#include "Selection.h"
-#include "ToolCommands.h"
-#include "app/TrelvixError.h"
-#include "export/ExportFormat.h"
-#include "track/TdmVelmora.h"
+#include "tool/Selection.h"
+#include "tool/ToolCommands.h"
+#include "core/app/TrelvixError.h"
+#include "core/export/ExportFormat.h"
+#include "core/track/TdmVelmora.h"
 
 namespace trelvix::tool {
 

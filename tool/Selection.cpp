@@ -1,7 +1,7 @@
-#include "Selection.h"
+#include "tool/Selection.h"
 
-#include "app/TrelvixError.h"
-#include "track/TdmVelmora.h"
+#include "core/app/TrelvixError.h"
+#include "core/track/TdmVelmora.h"
 
 namespace trelvix::tool {
 

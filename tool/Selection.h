@@ -2,8 +2,8 @@
 // SELECTION, the options every subcommand that works on a log shares:
 //   (none) all modes | --landmarks | --mode M [--journey J]
 //   | --from "YYYY/MM/DD HH:MM:SS" --to "..." [--speed-min N] [--speed-max N]
-#include "ToolArgs.h"
-#include "app/DateTime.h"
+#include "tool/ToolArgs.h"
+#include "core/app/DateTime.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // trelvix-tool stats [--unit 0|1|2] [SELECTION] LOG: the journey summary
 // panel, one "caption value" line per row.
-#include "Selection.h"
-#include "ToolCommands.h"
-#include "track/TdmVelmora.h"
+#include "tool/Selection.h"
+#include "tool/ToolCommands.h"
+#include "core/track/TdmVelmora.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "ToolArgs.h"
+#include "tool/ToolArgs.h"
 
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 namespace trelvix::tool {
 

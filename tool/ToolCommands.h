@@ -2,7 +2,7 @@
 // The subcommands, one function each, in a file named after the command.
 // A command takes its options out of the arguments (usage errors throw
 // EUsage), does its work (failures throw) and returns its exit status.
-#include "ToolArgs.h"
+#include "tool/ToolArgs.h"
 
 namespace trelvix::tool {
 

@@ -1,8 +1,8 @@
 // trelvix-tool tree LOG: the journey tree after loading, one node per line,
 // two blanks of indent per level, in the tree's sorted order.
-#include "Selection.h"
-#include "ToolCommands.h"
-#include "track/TdmVelmora.h"
+#include "tool/Selection.h"
+#include "tool/ToolCommands.h"
+#include "core/track/TdmVelmora.h"
 
 #include <cstdio>
 

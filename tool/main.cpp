@@ -1,8 +1,8 @@
 // trelvix-tool: the command-line companion, on core alone. It reads nothing
 // but its arguments and files.
-#include "Selection.h"
-#include "ToolCommands.h"
-#include "app/TrelvixError.h"
+#include "tool/Selection.h"
+#include "tool/ToolCommands.h"
+#include "core/app/TrelvixError.h"
 
 #include <cstdio>
 #include <exception>

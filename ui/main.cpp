@@ -1,13 +1,13 @@
 // Trelvix: one copy per user, the start picture for two seconds, the
 // long-lived objects, then the message loop until the main window closes.
-#include "app/AppLook.h"
-#include "app/ProcessSetup.h"
-#include "app/TApplicationObjects.h"
-#include "app/TFrmMain.h"
-#include "app/TSingleInstance.h"
-#include "app/TSplashForm.h"
-#include "app/Text8Bit.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/AppLook.h"
+#include "ui/app/ProcessSetup.h"
+#include "ui/app/TApplicationObjects.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/app/TSingleInstance.h"
+#include "ui/app/TSplashForm.h"
+#include "ui/app/Text8Bit.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QApplication>
 #include <QThread>

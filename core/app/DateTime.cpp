@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "core/app/DateTime.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "LanguageId.h"
+#include "core/app/LanguageId.h"
 
 #include <array>
 #include <string>

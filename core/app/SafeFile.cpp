@@ -1,6 +1,6 @@
-#include "SafeFile.h"
+#include "core/app/SafeFile.h"
 
-#include "TrelvixError.h"
+#include "core/app/TrelvixError.h"
 
 #include <cerrno>
 #include <cstring>

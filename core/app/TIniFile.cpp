@@ -1,7 +1,7 @@
-#include "TIniFile.h"
+#include "core/app/TIniFile.h"
 
-#include "SafeFile.h"
-#include "TrelvixError.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "TInterfaceTexts.h"
+#include "core/app/TInterfaceTexts.h"
 
 namespace trelvix {
 

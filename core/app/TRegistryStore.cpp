@@ -1,7 +1,7 @@
-#include "TRegistryStore.h"
+#include "core/app/TRegistryStore.h"
 
-#include "SafeFile.h"
-#include "TrelvixError.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
 
 #include <cstdlib>
 #include <strings.h>

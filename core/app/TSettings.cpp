@@ -1,6 +1,6 @@
-#include "TSettings.h"
+#include "core/app/TSettings.h"
 
-#include "TrelvixError.h"
+#include "core/app/TrelvixError.h"
 
 #include <cstring>
 

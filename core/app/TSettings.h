@@ -1,7 +1,7 @@
 #pragma once
 // The five machine settings held by the track data module, and the store
 // that reads them at start-up and writes them back.
-#include "TRegistryStore.h"
+#include "core/app/TRegistryStore.h"
 
 #include <cstdint>
 #include <functional>

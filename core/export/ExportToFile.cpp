@@ -2,15 +2,15 @@
 // in one of the five formats. Keep rule: the first point, every point at a
 // multiple of the record interval, every point with a photograph and, for
 // KML, the last point (where the path is written).
-#include "ExportFormat.h"
-#include "SignedCoordinate.h"
-#include "TGPX.h"
-#include "TKML.h"
-#include "TNMEA.h"
-#include "TTextBuffer.h"
-#include "track/FieldText.h"
-#include "track/TTableWalk.h"
-#include "track/TdmVelmora.h"
+#include "core/export/ExportFormat.h"
+#include "core/export/SignedCoordinate.h"
+#include "core/export/TGPX.h"
+#include "core/export/TKML.h"
+#include "core/export/TNMEA.h"
+#include "core/export/TTextBuffer.h"
+#include "core/track/FieldText.h"
+#include "core/track/TTableWalk.h"
+#include "core/track/TdmVelmora.h"
 
 #include <memory>
 

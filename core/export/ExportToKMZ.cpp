@@ -3,15 +3,15 @@
 // Keep rule: the first point, every point at a multiple of the record
 // interval, the last point, and every point whose FILENAME (blanks counting)
 // is longer than three characters, whether or not the file is there.
-#include "SignedCoordinate.h"
-#include "TKMZ.h"
-#include "TKmzJob.h"
-#include "TKmzPacker.h"
-#include "app/NumberFormat.h"
-#include "app/TrelvixError.h"
-#include "track/FieldText.h"
-#include "track/TTableWalk.h"
-#include "track/TdmVelmora.h"
+#include "core/export/SignedCoordinate.h"
+#include "core/export/TKMZ.h"
+#include "core/export/TKmzJob.h"
+#include "core/export/TKmzPacker.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TrelvixError.h"
+#include "core/track/FieldText.h"
+#include "core/track/TTableWalk.h"
+#include "core/track/TdmVelmora.h"
 
 #include <fcntl.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "KmlParts.h"
+#include "core/export/KmlParts.h"
 
 namespace trelvix {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces the KML and KMZ documents share: the Document head, the line
 // style with the Tracks folder, and the Path placemark through the points.
-#include "TXmlDocument.h"
+#include "core/export/TXmlDocument.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "SignedCoordinate.h"
+#include "core/export/SignedCoordinate.h"
 
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 namespace trelvix {
 

@@ -7,7 +7,7 @@
 // "W" (longitude) or "S" (latitude), the rule the journey statistics use.
 // NMEA and the degree/minute/second conversion keep the magnitude beside the
 // letter instead.
-#include "track/TTrackPoint.h"
+#include "core/track/TTrackPoint.h"
 
 #include <string>
 

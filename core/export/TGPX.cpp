@@ -1,4 +1,4 @@
-#include "TGPX.h"
+#include "core/export/TGPX.h"
 
 namespace trelvix {
 

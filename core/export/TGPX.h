@@ -2,8 +2,8 @@
 // TGPX: a GPX 1.1 document of one track with one segment. The export driver
 // creates it with the track name, sets the six properties of each kept point,
 // adds the point, and saves the document once.
-#include "TPropertyText.h"
-#include "TXmlDocument.h"
+#include "core/export/TPropertyText.h"
+#include "core/export/TXmlDocument.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "TKML.h"
+#include "core/export/TKML.h"
 
-#include "KmlParts.h"
+#include "core/export/KmlParts.h"
 
 namespace trelvix {
 

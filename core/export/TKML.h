@@ -3,9 +3,9 @@
 // Path in a folder named Tracks. The export driver sets the properties of
 // each kept point and adds it; before the last point it sets LastRecord, and
 // only then is the line written, with every coordinate gathered so far.
-#include "TPropertyText.h"
-#include "TXmlDocument.h"
-#include "app/DateTime.h"
+#include "core/export/TPropertyText.h"
+#include "core/export/TXmlDocument.h"
+#include "core/app/DateTime.h"
 
 #include <filesystem>
 #include <string>

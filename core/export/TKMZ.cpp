@@ -1,6 +1,6 @@
-#include "TKMZ.h"
+#include "core/export/TKMZ.h"
 
-#include "KmlParts.h"
+#include "core/export/KmlParts.h"
 
 #include <stdexcept>
 

@@ -8,8 +8,8 @@
 // The driver (ExportToKMZ) sets the properties of each kept point and calls
 // AddPlacemark; it sets Stop before the last point, which also writes the
 // path. The document is written as it grows (see TXmlDocument).
-#include "TPropertyText.h"
-#include "TXmlDocument.h"
+#include "core/export/TPropertyText.h"
+#include "core/export/TXmlDocument.h"
 
 #include <cstdint>
 #include <string>

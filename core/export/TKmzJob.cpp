@@ -1,6 +1,6 @@
-#include "TKmzJob.h"
+#include "core/export/TKmzJob.h"
 
-#include "app/TrelvixError.h"
+#include "core/app/TrelvixError.h"
 
 namespace trelvix {
 

@@ -3,8 +3,8 @@
 // application title (which names the document and its KML entry), the
 // record interval and time-zone difference from the main window's boxes, and
 // where Google Earth fetches the map service's icons.
-#include "TKMZ.h"
-#include "app/TRegistryStore.h"
+#include "core/export/TKMZ.h"
+#include "core/app/TRegistryStore.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "TKmzPacker.h"
+#include "core/export/TKmzPacker.h"
 
-#include "TTextBuffer.h"
-#include "app/TrelvixError.h"
+#include "core/export/TTextBuffer.h"
+#include "core/app/TrelvixError.h"
 
 #include <zip.h>
 

@@ -1,6 +1,6 @@
-#include "TNMEA.h"
+#include "core/export/TNMEA.h"
 
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 // Coordinates here are magnitudes beside their hemisphere letters, as the log
 // keeps them; a negative text is taken by its magnitude, since an NMEA
 // coordinate or an EXIF degree value has no sign of its own.
-#include "TPropertyText.h"
-#include "TTextBuffer.h"
-#include "app/DateTime.h"
+#include "core/export/TPropertyText.h"
+#include "core/export/TTextBuffer.h"
+#include "core/app/DateTime.h"
 
 #include <filesystem>
 #include <optional>

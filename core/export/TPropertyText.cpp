@@ -1,4 +1,4 @@
-#include "TPropertyText.h"
+#include "core/export/TPropertyText.h"
 
 namespace trelvix {
 

@@ -1,6 +1,6 @@
-#include "TTextBuffer.h"
+#include "core/export/TTextBuffer.h"
 
-#include "app/SafeFile.h"
+#include "core/app/SafeFile.h"
 
 namespace trelvix {
 

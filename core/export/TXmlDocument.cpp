@@ -1,4 +1,4 @@
-#include "TXmlDocument.h"
+#include "core/export/TXmlDocument.h"
 
 #include <array>
 #include <stdexcept>

@@ -20,7 +20,7 @@
 // Adding to an ancestor closes the deeper elements for good; attributes come
 // before the text, the text before the children. Breaking that order is a
 // programming error (std::logic_error).
-#include "TTextBuffer.h"
+#include "core/export/TTextBuffer.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "TGMap.h"
+#include "core/map/TGMap.h"
 
-#include "UrlEncode.h"
-#include "app/NumberFormat.h"
-#include "app/SafeFile.h"
+#include "core/map/UrlEncode.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/SafeFile.h"
 
 #include <initializer_list>
 

@@ -7,8 +7,8 @@
 // The generator knows no track table: the caller sets the properties from
 // each point and calls WriteHeader, WritePhotoMarker (per photo) and
 // WriteFooter in that order. Coordinates are texts written as given.
-#include "TMapService.h"
-#include "app/DateTime.h"
+#include "core/map/TMapService.h"
+#include "core/app/DateTime.h"
 
 #include <cstdint>
 #include <filesystem>

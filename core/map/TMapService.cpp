@@ -1,7 +1,7 @@
-#include "TMapService.h"
+#include "core/map/TMapService.h"
 
-#include "app/NumberFormat.h"
-#include "app/TrelvixError.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TrelvixError.h"
 
 namespace trelvix {
 

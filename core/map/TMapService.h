@@ -4,7 +4,7 @@
 // the track. By default the program's own service (served by the ui under
 // its own URL scheme) with tiles from OpenStreetMap; both can be set in the
 // settings key.
-#include "app/TRegistryStore.h"
+#include "core/app/TRegistryStore.h"
 
 #include <string>
 #include <string_view>

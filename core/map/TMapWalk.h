@@ -2,8 +2,8 @@
 // What the map walk needs from its caller and what it hands back: the
 // working folder and the browser's size in, the speed and altitude pairs
 // for the two charts out. The caller owns the charts; core only computes.
-#include "TMapService.h"
-#include "app/DateTime.h"
+#include "core/map/TMapService.h"
+#include "core/app/DateTime.h"
 
 #include <cstddef>
 #include <filesystem>

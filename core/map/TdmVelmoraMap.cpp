@@ -1,10 +1,10 @@
 // The map walk of the track data module: gmap.html, the TempPhoto copies and
 // the chart pairs from one pass over the current view.
-#include "TGMap.h"
-#include "app/NumberFormat.h"
-#include "export/SignedCoordinate.h"
-#include "track/TTableWalk.h"
-#include "track/TdmVelmora.h"
+#include "core/map/TGMap.h"
+#include "core/app/NumberFormat.h"
+#include "core/export/SignedCoordinate.h"
+#include "core/track/TTableWalk.h"
+#include "core/track/TdmVelmora.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "UrlEncode.h"
+#include "core/map/UrlEncode.h"
 
 namespace trelvix {
 

@@ -1,4 +1,4 @@
-#include "GeodesicDistance.h"
+#include "core/stats/GeodesicDistance.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "TJourneyStatistics.h"
+#include "core/stats/TJourneyStatistics.h"
 
-#include "GeodesicDistance.h"
-#include "app/NumberFormat.h"
+#include "core/stats/GeodesicDistance.h"
+#include "core/app/NumberFormat.h"
 
 #include <cmath>
 #include <limits>

@@ -2,9 +2,9 @@
 // The journey summary of the points a filter pass accepts: distance,
 // altitudes, speeds, trip and moving time. The pass resets it, hands it every
 // accepted point in time order and rounds the distance at the end.
-#include "GeodesicDistance.h"
-#include "app/DateTime.h"
-#include "track/TTrackPoint.h"
+#include "core/stats/GeodesicDistance.h"
+#include "core/app/DateTime.h"
+#include "core/track/TTrackPoint.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "TSummaryTexts.h"
+#include "core/stats/TSummaryTexts.h"
 
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 namespace trelvix {
 

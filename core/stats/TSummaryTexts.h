@@ -1,7 +1,7 @@
 #pragma once
 // The journey summary as the summary labels show it, with the unit suffixes
 // of the measurement unit.
-#include "TJourneyStatistics.h"
+#include "core/stats/TJourneyStatistics.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "FieldText.h"
+#include "core/track/FieldText.h"
 
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 namespace trelvix {
 

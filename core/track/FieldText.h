@@ -1,7 +1,7 @@
 #pragma once
 // The Field text: the text form of a Track point field wherever one is
 // written or passed on as text (log lines, exports, the map page).
-#include "TTrackPoint.h"
+#include "core/track/TTrackPoint.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "TFilterSelection.h"
+#include "core/track/TFilterSelection.h"
 
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 namespace trelvix {
 

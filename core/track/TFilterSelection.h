@@ -1,8 +1,8 @@
 #pragma once
 // The filter selection held by the data module and the filter predicate
 // (CDSVelmoraFilterRecord) that decides whether a point is in the view.
-#include "TTrackPoint.h"
-#include "app/DateTime.h"
+#include "core/track/TTrackPoint.h"
+#include "core/app/DateTime.h"
 
 #include <cstdint>
 

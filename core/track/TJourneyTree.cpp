@@ -1,4 +1,4 @@
-#include "TJourneyTree.h"
+#include "core/track/TJourneyTree.h"
 
 #include <algorithm>
 

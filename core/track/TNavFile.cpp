@@ -1,8 +1,8 @@
-#include "TNavFile.h"
+#include "core/track/TNavFile.h"
 
-#include "app/NumberFormat.h"
-#include "app/SafeFile.h"
-#include "app/TrelvixError.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The log file layer: reads a .nav log with every rule of the format, keeps
 // each line as it was read, sorts by GPS_DATETIME and, when closed after a
 // sort, rewrites the file in the new order (atomically, CR LF, whole lines).
-#include "TTrackPoint.h"
-#include "app/SafeFile.h"
+#include "core/track/TTrackPoint.h"
+#include "core/app/SafeFile.h"
 
 #include <cstdint>
 #include <filesystem>

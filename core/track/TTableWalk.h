@@ -2,7 +2,7 @@
 // A walk over the track table: remembers the current row and disables the
 // display controls; on leaving (also by an exception) returns to the row
 // and enables the controls again.
-#include "TTrackTable.h"
+#include "core/track/TTrackTable.h"
 
 namespace trelvix {
 

@@ -2,7 +2,7 @@
 // One Track point: one line of a log file, one row of the track table.
 // Numbers are held unboxed with a null mask; the three long texts are held
 // only when non-empty, so a million points stay small.
-#include "app/DateTime.h"
+#include "core/app/DateTime.h"
 
 #include <cstdint>
 #include <memory>

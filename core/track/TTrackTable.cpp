@@ -1,6 +1,6 @@
-#include "TTrackTable.h"
+#include "core/track/TTrackTable.h"
 
-#include "app/TrelvixError.h"
+#include "core/app/TrelvixError.h"
 
 #include <algorithm>
 #include <numeric>

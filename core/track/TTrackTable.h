@@ -11,7 +11,7 @@
 //
 // Observers are told of every change on the thread that makes it; a Qt model
 // queues them itself when that is not its own thread.
-#include "TTrackPoint.h"
+#include "core/track/TTrackPoint.h"
 
 #include <cstddef>
 #include <cstdint>

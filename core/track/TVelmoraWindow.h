@@ -2,8 +2,8 @@
 // What the track data module asks of the main window. The window implements
 // the calls it needs; every call does nothing by default, so the tool and the
 // tests run the data module without one.
-#include "app/DateTime.h"
-#include "stats/TSummaryTexts.h"
+#include "core/app/DateTime.h"
+#include "core/stats/TSummaryTexts.h"
 
 #include <optional>
 

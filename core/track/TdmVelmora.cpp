@@ -1,6 +1,6 @@
-#include "TdmVelmora.h"
+#include "core/track/TdmVelmora.h"
 
-#include "TTableWalk.h"
+#include "core/track/TTableWalk.h"
 
 namespace trelvix {
 

@@ -8,16 +8,16 @@
 // The operations are grouped by subsystem; each group is defined in its own
 // source files (track: TdmVelmora.cpp, TdmVelmoraTree.cpp; exports, map and
 // photos under core/export, core/map, core/photo).
-#include "TFilterSelection.h"
-#include "TJourneyTree.h"
-#include "TNavFile.h"
-#include "TTrackTable.h"
-#include "TVelmoraWindow.h"
-#include "app/TInterfaceTexts.h"
-#include "app/TSettings.h"
-#include "map/TMapWalk.h"
-#include "stats/TJourneyStatistics.h"
-#include "stats/TSummaryTexts.h"
+#include "core/track/TFilterSelection.h"
+#include "core/track/TJourneyTree.h"
+#include "core/track/TNavFile.h"
+#include "core/track/TTrackTable.h"
+#include "core/track/TVelmoraWindow.h"
+#include "core/app/TInterfaceTexts.h"
+#include "core/app/TSettings.h"
+#include "core/map/TMapWalk.h"
+#include "core/stats/TJourneyStatistics.h"
+#include "core/stats/TSummaryTexts.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The journey tree operations of the track data module.
-#include "TTableWalk.h"
-#include "TdmVelmora.h"
-#include "app/NumberFormat.h"
-#include "app/TrelvixError.h"
+#include "core/track/TTableWalk.h"
+#include "core/track/TdmVelmora.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TrelvixError.h"
 
 #include <array>
 #include <cstdio>

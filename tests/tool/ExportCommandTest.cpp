@@ -1,6 +1,6 @@
 // trelvix-tool export, run as a program: the same bytes the export driver
 // writes, into exactly the file named, with the exit statuses of the tool.
-#include "ToolRun.h"
+#include "tests/tool/ToolRun.h"
 
 #include <gtest/gtest.h>
 

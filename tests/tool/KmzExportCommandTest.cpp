@@ -1,7 +1,7 @@
 // trelvix-tool export --format kmz, run as a program: the package the KMZ
 // export writes, into exactly the file named, read back with libzip.
-#include "../core/export/ZipEntries.h"
-#include "ToolRun.h"
+#include "tests/core/export/ZipEntries.h"
+#include "tests/tool/ToolRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // trelvix-tool map, run as a program: the map view's files for a selection.
-#include "ToolRun.h"
+#include "tests/tool/ToolRun.h"
 
-#include "map/UrlEncode.h"
+#include "core/map/UrlEncode.h"
 
 #include <gtest/gtest.h>
 

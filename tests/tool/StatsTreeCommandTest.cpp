@@ -1,6 +1,6 @@
 // trelvix-tool stats and tree end to end on small logs, against whole
 // expected outputs.
-#include "ToolRun.h"
+#include "tests/tool/ToolRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The tool's command table, usage and exit status for wrong arguments.
-#include "ToolRun.h"
+#include "tests/tool/ToolRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs trelvix-tool with arguments and collects its exit status, standard
 // output and standard error. Arguments are quoted for the shell here.
-#include "../core/TestFiles.h"
+#include "tests/core/TestFiles.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
 // The ui tests' entry: a QApplication on the offscreen platform unless the
 // caller chose another one (xvfb-run for the tests that need a display).
-#include "app/ProcessSetup.h"
+#include "ui/app/ProcessSetup.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

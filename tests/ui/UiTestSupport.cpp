@@ -1,9 +1,9 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "app/TInterfaceTexts.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TdmVelmora.h"
+#include "core/app/TInterfaceTexts.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QFile>
 #include <QToolButton>

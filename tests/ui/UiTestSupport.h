@@ -2,9 +2,9 @@
 // What the window tests share: a desktop that answers the dialogs from a
 // script and records what it was shown, and a fixture that starts the
 // program's objects in a temporary working folder with their own settings.
-#include "app/TApplicationObjects.h"
-#include "app/TDesktop.h"
-#include "app/TFrmMain.h"
+#include "ui/app/TApplicationObjects.h"
+#include "ui/app/TDesktop.h"
+#include "ui/app/TFrmMain.h"
 
 #include <QDir>
 #include <QModelIndex>

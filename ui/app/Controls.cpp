@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "ui/app/Controls.h"
 
 namespace trelvix::ui {
 

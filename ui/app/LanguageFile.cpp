@@ -1,10 +1,10 @@
-#include "LanguageFile.h"
+#include "ui/app/LanguageFile.h"
 
-#include "TImage.h"
-#include "Text8Bit.h"
-#include "app/LanguageId.h"
-#include "app/TIniFile.h"
-#include "app/TInterfaceTexts.h"
+#include "ui/app/TImage.h"
+#include "ui/app/Text8Bit.h"
+#include "core/app/LanguageId.h"
+#include "core/app/TIniFile.h"
+#include "core/app/TInterfaceTexts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ProcessFormats.h"
+#include "ui/app/ProcessFormats.h"
 
 #include <QLocale>
 

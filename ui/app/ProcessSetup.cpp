@@ -1,6 +1,6 @@
-#include "ProcessSetup.h"
+#include "ui/app/ProcessSetup.h"
 
-#include "map/TMapSchemeHandler.h"
+#include "ui/map/TMapSchemeHandler.h"
 
 #include <QCoreApplication>
 

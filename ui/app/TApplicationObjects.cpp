@@ -1,9 +1,9 @@
-#include "TApplicationObjects.h"
+#include "ui/app/TApplicationObjects.h"
 
-#include "TFrmMain.h"
-#include "export/TKmzJob.h"
-#include "map/TMapViewDriver.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/TFrmMain.h"
+#include "core/export/TKmzJob.h"
+#include "ui/map/TMapViewDriver.h"
+#include "core/track/TdmVelmora.h"
 
 namespace trelvix::ui {
 

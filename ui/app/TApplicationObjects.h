@@ -5,8 +5,8 @@
 // module, the physical profile dialog, the training plan and the daily
 // summary windows, each arriving with its own work). They are destroyed in
 // the reverse order, the last created first.
-#include "app/TRegistryStore.h"
-#include "app/TSettings.h"
+#include "core/app/TRegistryStore.h"
+#include "core/app/TSettings.h"
 
 #include <filesystem>
 #include <memory>

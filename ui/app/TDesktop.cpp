@@ -1,4 +1,4 @@
-#include "TDesktop.h"
+#include "ui/app/TDesktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,19 +1,19 @@
 // TFrmMain: creation, showing, the view switching and the activation from a
 // later copy of the program.
-#include "TFrmMain.h"
+#include "ui/app/TFrmMain.h"
 
-#include "LanguageFile.h"
-#include "ProcessFormats.h"
-#include "TViewArea.h"
-#include "Text8Bit.h"
-#include "app/NumberFormat.h"
-#include "app/TrelvixError.h"
-#include "app/Version.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TTrackGrid.h"
-#include "track/TdmVelmora.h"
-#include "export/TKmzWorker.h"
+#include "ui/app/LanguageFile.h"
+#include "ui/app/ProcessFormats.h"
+#include "ui/app/TViewArea.h"
+#include "ui/app/Text8Bit.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TrelvixError.h"
+#include "core/app/Version.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "ui/track/TTrackGrid.h"
+#include "core/track/TdmVelmora.h"
+#include "ui/export/TKmzWorker.h"
 
 #include <QApplication>
 #include <QCheckBox>

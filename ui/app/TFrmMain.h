@@ -8,9 +8,9 @@
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
 // TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
 // and KMZ). The data module is created after the window and attached to it.
-#include "TDesktop.h"
-#include "track/TJourneyTree.h"
-#include "track/TVelmoraWindow.h"
+#include "ui/app/TDesktop.h"
+#include "core/track/TJourneyTree.h"
+#include "core/track/TVelmoraWindow.h"
 
 #include <QMainWindow>
 

@@ -1,13 +1,13 @@
 // TFrmMain: Save file (the export driver's dialog) and Convert to KMZ (the
 // Google Earth check, the archive's name, the progress dialog and the worker).
-#include "TFrmMain.h"
-#include "Text8Bit.h"
-#include "app/NumberFormat.h"
-#include "export/ExportFormat.h"
-#include "export/TKmzWorker.h"
-#include "export/TKmzProgressDialog.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/app/Text8Bit.h"
+#include "core/app/NumberFormat.h"
+#include "core/export/ExportFormat.h"
+#include "ui/export/TKmzWorker.h"
+#include "ui/export/TKmzProgressDialog.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QApplication>
 #include <QComboBox>

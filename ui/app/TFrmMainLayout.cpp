@@ -1,11 +1,11 @@
 // TFrmMain: the window frame, the toolbar, the filter bar and the View menu.
-#include "AppLook.h"
-#include "Controls.h"
-#include "ProcessFormats.h"
-#include "TFrmMain.h"
-#include "TImage.h"
-#include "TViewArea.h"
-#include "track/TJourneyTreeView.h"
+#include "ui/app/AppLook.h"
+#include "ui/app/Controls.h"
+#include "ui/app/ProcessFormats.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/app/TImage.h"
+#include "ui/app/TViewArea.h"
+#include "ui/track/TJourneyTreeView.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,10 +1,10 @@
 // TFrmMain: the view area with its five panels, the summary panel's labels
 // and the photo panel.
-#include "AppLook.h"
-#include "Controls.h"
-#include "TFrmMain.h"
-#include "TViewArea.h"
-#include "track/TTrackGrid.h"
+#include "ui/app/AppLook.h"
+#include "ui/app/Controls.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/app/TViewArea.h"
+#include "ui/track/TTrackGrid.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

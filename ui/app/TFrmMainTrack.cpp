@@ -1,14 +1,14 @@
 // TFrmMain: opening a log, the journey tree's handlers, the landmark and
 // filter buttons, the speed boxes and the summary labels. The work itself is
 // the data module's; these handlers read the controls and show the results.
-#include "AppLook.h"
-#include "TFrmMain.h"
-#include "Text8Bit.h"
-#include "app/NumberFormat.h"
-#include "app/TInterfaceTexts.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/AppLook.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/app/Text8Bit.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TInterfaceTexts.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QCollator>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "TImage.h"
+#include "ui/app/TImage.h"
 
 namespace trelvix::ui {
 

@@ -1,4 +1,4 @@
-#include "TSingleInstance.h"
+#include "ui/app/TSingleInstance.h"
 
 #include <QDir>
 #include <QFileInfo>

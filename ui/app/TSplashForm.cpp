@@ -1,4 +1,4 @@
-#include "TSplashForm.h"
+#include "ui/app/TSplashForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

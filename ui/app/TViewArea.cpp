@@ -1,4 +1,4 @@
-#include "TViewArea.h"
+#include "ui/app/TViewArea.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "Text8Bit.h"
+#include "ui/app/Text8Bit.h"
 
 #include <QStringDecoder>
 

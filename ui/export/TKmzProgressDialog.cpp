@@ -1,6 +1,6 @@
-#include "TKmzProgressDialog.h"
+#include "ui/export/TKmzProgressDialog.h"
 
-#include "TKmzWorker.h"
+#include "ui/export/TKmzWorker.h"
 
 #include <algorithm>
 

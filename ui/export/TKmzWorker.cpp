@@ -1,7 +1,7 @@
-#include "TKmzWorker.h"
+#include "ui/export/TKmzWorker.h"
 
-#include "app/TrelvixError.h"
-#include "track/TdmVelmora.h"
+#include "core/app/TrelvixError.h"
+#include "core/track/TdmVelmora.h"
 
 namespace trelvix::ui {
 

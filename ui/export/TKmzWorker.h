@@ -3,7 +3,7 @@
 // while the window shows the progress dialog. The two share only the
 // progress counter; the worker keeps the error that ended the export, if
 // any, for the finish handler on the window's thread.
-#include "export/TKmzJob.h"
+#include "core/export/TKmzJob.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "ConnectToInternet.h"
+#include "ui/map/ConnectToInternet.h"
 
 #include <QTcpSocket>
 

@@ -2,7 +2,7 @@
 // Whether the map page can reach its map service: the program's own service
 // always answers; an external one is tried with a short TCP connect to its
 // host, so that an offline machine does not leave the page waiting.
-#include "map/TMapService.h"
+#include "core/map/TMapService.h"
 
 namespace trelvix::ui {
 

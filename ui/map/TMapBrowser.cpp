@@ -1,10 +1,10 @@
-#include "TMapBrowser.h"
+#include "ui/map/TMapBrowser.h"
 
-#include "TMapSchemeHandler.h"
-#include "app/SafeFile.h"
-#include "app/TrelvixError.h"
-#include "map/TGMap.h"
-#include "map/UrlEncode.h"
+#include "ui/map/TMapSchemeHandler.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
+#include "core/map/TGMap.h"
+#include "core/map/UrlEncode.h"
 
 #include <QFile>
 #include <QWebEnginePage>

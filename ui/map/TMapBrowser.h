@@ -2,7 +2,7 @@
 // The web view of the map panel: a browser set up for the map page (the
 // built-in service installed, file pages allowed to fetch their GPX and the
 // tiles) that shows the page of a working folder.
-#include "map/TMapService.h"
+#include "core/map/TMapService.h"
 
 #include <QUrl>
 #include <QWebEngineView>

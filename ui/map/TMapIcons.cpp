@@ -1,6 +1,6 @@
-#include "TMapIcons.h"
+#include "ui/map/TMapIcons.h"
 
-#include "map/TMapService.h"
+#include "core/map/TMapService.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "TMapSchemeHandler.h"
+#include "ui/map/TMapSchemeHandler.h"
 
-#include "TMapIcons.h"
+#include "ui/map/TMapIcons.h"
 
 #include <QBuffer>
 #include <QFile>

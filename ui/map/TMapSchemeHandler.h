@@ -5,7 +5,7 @@
 // map API; /leaflet/ gets Leaflet's style sheet and pictures; /mapfiles/
 // the marker pictures. Nothing leaves the machine but the tile requests
 // the page itself makes to the configured tile server.
-#include "map/TMapService.h"
+#include "core/map/TMapService.h"
 
 #include <QByteArray>
 #include <QString>

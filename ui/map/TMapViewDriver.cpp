@@ -1,12 +1,12 @@
-#include "TMapViewDriver.h"
+#include "ui/map/TMapViewDriver.h"
 
-#include "ConnectToInternet.h"
-#include "TMapBrowser.h"
-#include "app/TFrmMain.h"
-#include "export/ExportFormat.h"
-#include "stats/TTrackChart.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TdmVelmora.h"
+#include "ui/map/ConnectToInternet.h"
+#include "ui/map/TMapBrowser.h"
+#include "ui/app/TFrmMain.h"
+#include "core/export/ExportFormat.h"
+#include "ui/stats/TTrackChart.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 // Owned by the main window (a child object); the browser and the charts it
 // puts into the window's panels belong to those panels. The data module
 // must outlive every call of RefreshMapView.
-#include "map/TMapService.h"
+#include "core/map/TMapService.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "TTrackChart.h"
+#include "ui/stats/TTrackChart.h"
 
 #include <QAreaSeries>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 // (ChartSpeed with SeriesSpeed) or the altitude chart (ChartAltitude with
 // SeriesAltitude). The map walk computes the pairs in core; the chart only
 // shows them and saves itself as a bitmap through "Save as...".
-#include "map/TMapWalk.h"
+#include "core/map/TMapWalk.h"
 
 #include <QChartView>
 #include <QString>

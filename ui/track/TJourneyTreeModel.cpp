@@ -1,8 +1,8 @@
-#include "TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeModel.h"
 
-#include "app/AppLook.h"
-#include "app/Text8Bit.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/AppLook.h"
+#include "ui/app/Text8Bit.h"
+#include "core/track/TdmVelmora.h"
 
 namespace trelvix::ui {
 

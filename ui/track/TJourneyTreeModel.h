@@ -4,7 +4,7 @@
 // every rebuild in BeginRebuild/EndRebuild. A node's picture comes from the
 // data module (TreeView1GetImageIndex); while it has none to give, the node
 // keeps the picture it showed last.
-#include "track/TJourneyTree.h"
+#include "core/track/TJourneyTree.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

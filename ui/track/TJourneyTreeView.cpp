@@ -1,4 +1,4 @@
-#include "TJourneyTreeView.h"
+#include "ui/track/TJourneyTreeView.h"
 
 #include <QHeaderView>
 

@@ -3,7 +3,7 @@
 // lines or buttons at the root, an indent of 35 pixels and 32 x 32 pictures.
 // A node expands when it is selected and collapses again when a node outside
 // it is selected.
-#include "TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeModel.h"
 
 #include <QTreeView>
 

@@ -1,6 +1,6 @@
-#include "TTrackGrid.h"
+#include "ui/track/TTrackGrid.h"
 
-#include "TTrackGridDelegate.h"
+#include "ui/track/TTrackGridDelegate.h"
 
 #include <QHeaderView>
 

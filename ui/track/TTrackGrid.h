@@ -2,7 +2,7 @@
 // The track grid dbgrd1: a read-only table view over TTrackGridModel with
 // whole-row selection, column titles, a row indicator and user-resizable
 // columns. Its current row and the track table's cursor follow each other.
-#include "TTrackGridModel.h"
+#include "ui/track/TTrackGridModel.h"
 
 #include <QTableView>
 

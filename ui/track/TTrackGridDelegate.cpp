@@ -1,6 +1,6 @@
-#include "TTrackGridDelegate.h"
+#include "ui/track/TTrackGridDelegate.h"
 
-#include "TTrackGridModel.h"
+#include "ui/track/TTrackGridModel.h"
 
 namespace trelvix::ui {
 

@@ -1,7 +1,7 @@
-#include "TTrackGridModel.h"
+#include "ui/track/TTrackGridModel.h"
 
-#include "app/Text8Bit.h"
-#include "track/FieldText.h"
+#include "ui/app/Text8Bit.h"
+#include "core/track/FieldText.h"
 
 #include <QThread>
 

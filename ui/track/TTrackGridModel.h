@@ -5,7 +5,7 @@
 // core's Field text. It follows the table's changes through the observer
 // interface; notifications from another thread (a worker walking the table)
 // are passed to the model's own thread.
-#include "track/TTrackTable.h"
+#include "core/track/TTrackTable.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "app/DateTime.h"
+#include "core/app/DateTime.h"
 
 #include <gtest/gtest.h>
 

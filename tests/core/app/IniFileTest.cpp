@@ -1,5 +1,5 @@
-#include "app/LanguageId.h"
-#include "app/TIniFile.h"
+#include "core/app/LanguageId.h"
+#include "core/app/TIniFile.h"
 
 #include <gtest/gtest.h>
 

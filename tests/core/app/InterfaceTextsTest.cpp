@@ -1,4 +1,4 @@
-#include "app/TInterfaceTexts.h"
+#include "core/app/TInterfaceTexts.h"
 
 #include <gtest/gtest.h>
 

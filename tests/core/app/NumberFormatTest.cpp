@@ -1,4 +1,4 @@
-#include "app/NumberFormat.h"
+#include "core/app/NumberFormat.h"
 
 #include <gtest/gtest.h>
 

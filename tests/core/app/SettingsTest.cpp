@@ -1,7 +1,7 @@
-#include "app/TSettings.h"
+#include "core/app/TSettings.h"
 
-#include "../TestFiles.h"
-#include "app/TrelvixError.h"
+#include "tests/core/TestFiles.h"
+#include "core/app/TrelvixError.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Expected export files under tests/data/export, and saving a writer to a
 // temporary file to compare its bytes.
-#include "../TestFiles.h"
+#include "tests/core/TestFiles.h"
 
 #include <string>
 

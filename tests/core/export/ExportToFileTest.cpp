@@ -1,9 +1,9 @@
-#include "export/ExportFormat.h"
+#include "core/export/ExportFormat.h"
 
-#include "ExportFiles.h"
-#include "app/TrelvixError.h"
-#include "track/TNavFile.h"
-#include "track/TdmVelmora.h"
+#include "tests/core/export/ExportFiles.h"
+#include "core/app/TrelvixError.h"
+#include "core/track/TNavFile.h"
+#include "core/track/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 

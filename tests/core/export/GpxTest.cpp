@@ -1,6 +1,6 @@
-#include "export/TGPX.h"
+#include "core/export/TGPX.h"
 
-#include "ExportFiles.h"
+#include "tests/core/export/ExportFiles.h"
 
 #include <gtest/gtest.h>
 

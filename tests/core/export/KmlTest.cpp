@@ -1,6 +1,6 @@
-#include "export/TKML.h"
+#include "core/export/TKML.h"
 
-#include "ExportFiles.h"
+#include "tests/core/export/ExportFiles.h"
 
 #include <gtest/gtest.h>
 

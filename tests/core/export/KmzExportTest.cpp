@@ -1,10 +1,10 @@
 // The KMZ export over a loaded log: the KML document compared whole with the
 // expected files under data/export/kmz, the archive read back with libzip.
-#include "../TestFiles.h"
-#include "ZipEntries.h"
-#include "app/TrelvixError.h"
-#include "export/TKmzJob.h"
-#include "track/TdmVelmora.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/export/ZipEntries.h"
+#include "core/app/TrelvixError.h"
+#include "core/export/TKmzJob.h"
+#include "core/track/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 

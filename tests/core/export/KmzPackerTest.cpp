@@ -1,8 +1,8 @@
-#include "export/TKmzPacker.h"
+#include "core/export/TKmzPacker.h"
 
-#include "../TestFiles.h"
-#include "ZipEntries.h"
-#include "app/TrelvixError.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/export/ZipEntries.h"
+#include "core/app/TrelvixError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "export/TNMEA.h"
+#include "core/export/TNMEA.h"
 
-#include "ExportFiles.h"
+#include "tests/core/export/ExportFiles.h"
 
 #include <gtest/gtest.h>
 

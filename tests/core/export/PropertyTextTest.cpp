@@ -1,4 +1,4 @@
-#include "export/TPropertyText.h"
+#include "core/export/TPropertyText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Real readers read what we write: gpsbabel reads our GPX, KML and NMEA files
 // back to the same points, and xmllint finds the XML well formed. Both run as
 // programs; a missing one fails the test (scripts/install-deps.sh installs them).
-#include "export/ExportFormat.h"
+#include "core/export/ExportFormat.h"
 
-#include "ExportFiles.h"
-#include "track/TNavFile.h"
-#include "track/TdmVelmora.h"
+#include "tests/core/export/ExportFiles.h"
+#include "core/track/TNavFile.h"
+#include "core/track/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "export/TXmlDocument.h"
+#include "core/export/TXmlDocument.h"
 
-#include "../TestFiles.h"
-#include "app/TrelvixError.h"
+#include "tests/core/TestFiles.h"
+#include "core/app/TrelvixError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "map/TGMap.h"
+#include "core/map/TGMap.h"
 
-#include "../TestFiles.h"
-#include "app/TrelvixError.h"
-#include "map/UrlEncode.h"
+#include "tests/core/TestFiles.h"
+#include "core/app/TrelvixError.h"
+#include "core/map/UrlEncode.h"
 
 #include <gtest/gtest.h>
 

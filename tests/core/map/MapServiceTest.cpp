@@ -1,6 +1,6 @@
-#include "map/TMapService.h"
+#include "core/map/TMapService.h"
 
-#include "../TestFiles.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 

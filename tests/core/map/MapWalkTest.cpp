@@ -1,8 +1,8 @@
-#include "../TestFiles.h"
-#include "app/NumberFormat.h"
-#include "app/TrelvixError.h"
-#include "map/UrlEncode.h"
-#include "track/TdmVelmora.h"
+#include "tests/core/TestFiles.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TrelvixError.h"
+#include "core/map/UrlEncode.h"
+#include "core/track/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stats/GeodesicDistance.h"
+#include "core/stats/GeodesicDistance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "stats/GeodesicDistance.h"
-#include "stats/TJourneyStatistics.h"
-#include "stats/TSummaryTexts.h"
+#include "core/stats/GeodesicDistance.h"
+#include "core/stats/TJourneyStatistics.h"
+#include "core/stats/TSummaryTexts.h"
 
-#include "track/TNavFile.h"
+#include "core/track/TNavFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "track/TdmVelmora.h"
+#include "core/track/TdmVelmora.h"
 
-#include "../TestFiles.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 

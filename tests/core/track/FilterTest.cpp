@@ -1,9 +1,9 @@
-#include "track/TFilterSelection.h"
-#include "track/TdmVelmora.h"
+#include "core/track/TFilterSelection.h"
+#include "core/track/TdmVelmora.h"
 
-#include "../TestFiles.h"
-#include "TWindowLog.h"
-#include "track/TNavFile.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/track/TWindowLog.h"
+#include "core/track/TNavFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "track/TJourneyTree.h"
+#include "core/track/TJourneyTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "track/TNavFile.h"
+#include "core/track/TNavFile.h"
 
-#include "../TestFiles.h"
-#include "app/TrelvixError.h"
-#include "track/FieldText.h"
+#include "tests/core/TestFiles.h"
+#include "core/app/TrelvixError.h"
+#include "core/track/FieldText.h"
 
 #include <gtest/gtest.h>
 

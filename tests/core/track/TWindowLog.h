@@ -1,6 +1,6 @@
 #pragma once
 // A main window for tests: records what the data module asks of it.
-#include "track/TVelmoraWindow.h"
+#include "core/track/TVelmoraWindow.h"
 
 #include <string>
 #include <vector>

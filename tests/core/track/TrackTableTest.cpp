@@ -1,7 +1,7 @@
-#include "track/TTrackTable.h"
+#include "core/track/TTrackTable.h"
 
-#include "track/TNavFile.h"
-#include "track/TTableWalk.h"
+#include "core/track/TNavFile.h"
+#include "core/track/TTableWalk.h"
 
 #include <gtest/gtest.h>
 

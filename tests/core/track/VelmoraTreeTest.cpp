@@ -1,10 +1,10 @@
 // The journey tree of the data module: building it from a loaded log, and
 // what selecting and clicking its nodes does to the filter.
-#include "track/TdmVelmora.h"
+#include "core/track/TdmVelmora.h"
 
-#include "../TestFiles.h"
-#include "TWindowLog.h"
-#include "app/TrelvixError.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/track/TWindowLog.h"
+#include "core/app/TrelvixError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "app/TSingleInstance.h"
+#include "ui/app/TSingleInstance.h"
 
 #include <QProcess>
 #include <QSignalSpy>

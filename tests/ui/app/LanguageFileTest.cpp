@@ -1,10 +1,10 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "app/LanguageFile.h"
-#include "app/TImage.h"
-#include "app/TInterfaceTexts.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/LanguageFile.h"
+#include "ui/app/TImage.h"
+#include "core/app/TInterfaceTexts.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 //   TRELVIX_SCREENSHOT=$PWD/docs/trelvix-window.png QT_QPA_PLATFORM=xcb
 //     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
 //     --gtest_filter='Screenshot.*'
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TTrackGrid.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "ui/track/TTrackGrid.h"
 
 #include <QCoreApplication>
 #include <QImage>

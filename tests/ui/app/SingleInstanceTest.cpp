@@ -1,4 +1,4 @@
-#include "app/TSingleInstance.h"
+#include "ui/app/TSingleInstance.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "app/TImage.h"
-#include "app/TSplashForm.h"
-#include "app/TViewArea.h"
-#include "app/Version.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TTrackGrid.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/TImage.h"
+#include "ui/app/TSplashForm.h"
+#include "ui/app/TViewArea.h"
+#include "core/app/Version.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "ui/track/TTrackGrid.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QApplication>
 #include <QComboBox>

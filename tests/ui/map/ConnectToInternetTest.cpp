@@ -1,6 +1,6 @@
 // The online check before the page is shown: the built-in service needs no
 // network; an external one counts as reachable only when its host answers.
-#include "map/ConnectToInternet.h"
+#include "ui/map/ConnectToInternet.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The map page in a real browser: a journey is walked into a page in a
 // temporary working folder, its GPX is written beside it, and the page is
 // asked what it drew. Runs under xvfb-run (registered on its own in CTest).
-#include "export/ExportFormat.h"
-#include "map/TMapBrowser.h"
-#include "track/TdmVelmora.h"
+#include "core/export/ExportFormat.h"
+#include "ui/map/TMapBrowser.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -5,12 +5,12 @@
 //     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
 //     --gtest_filter='MapScreenshotBrowser.*'
 // Without network the map has no tiles; the markers and the line still draw.
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "map/TMapBrowser.h"
-#include "map/TMapViewDriver.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
+#include "ui/map/TMapBrowser.h"
+#include "ui/map/TMapViewDriver.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
 
 #include <QImage>
 #include <QJsonDocument>

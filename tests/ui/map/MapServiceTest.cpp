@@ -1,6 +1,6 @@
 // The built-in map service's answers and the page set-up, without a browser.
-#include "map/TMapBrowser.h"
-#include "map/TMapSchemeHandler.h"
+#include "ui/map/TMapBrowser.h"
+#include "ui/map/TMapSchemeHandler.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // walk the selection, what the walk leaves in the working folder and the
 // charts, and how a failure ends. Tests that show the page in the browser
 // are in the *Browser suite, which runs under xvfb-run.
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "map/TMapBrowser.h"
-#include "map/TMapViewDriver.h"
-#include "stats/TTrackChart.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TdmVelmora.h"
+#include "ui/map/TMapBrowser.h"
+#include "ui/map/TMapViewDriver.h"
+#include "ui/stats/TTrackChart.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QFile>
 #include <QJsonDocument>

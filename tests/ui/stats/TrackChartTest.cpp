@@ -1,6 +1,6 @@
-#include "stats/TTrackChart.h"
+#include "ui/stats/TTrackChart.h"
 
-#include "app/DateTime.h"
+#include "core/app/DateTime.h"
 
 #include <QFile>
 #include <QImage>

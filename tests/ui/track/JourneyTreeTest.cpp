@@ -1,10 +1,10 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "app/TViewArea.h"
-#include "track/TJourneyTreeModel.h"
-#include "track/TJourneyTreeView.h"
-#include "track/TTrackGrid.h"
-#include "track/TdmVelmora.h"
+#include "ui/app/TViewArea.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
+#include "ui/track/TTrackGrid.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QComboBox>
 #include <QDateEdit>

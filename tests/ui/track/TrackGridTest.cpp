@@ -1,7 +1,7 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "track/TTrackGrid.h"
-#include "track/TdmVelmora.h"
+#include "ui/track/TTrackGrid.h"
+#include "core/track/TdmVelmora.h"
 
 #include <QHeaderView>
 #include <QImage>
