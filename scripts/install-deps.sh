@@ -9,7 +9,7 @@ packages=(
   libqt6svg6 qt6-image-formats-plugins
   libexiv2-dev libzip-dev zipcmp zipmerge ziptool zip unzip libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libjs-leaflet gpsbabel libxml2-utils
+  xvfb xauth libjs-leaflet gpsbabel libxml2-utils libimage-exiftool-perl
   fonts-dejavu-core adwaita-icon-theme
 )
 

@@ -1,0 +1,132 @@
+#include "core/photo/ExifGpsWriter.h"
+
+#include "core/app/NumberFormat.h"
+#include "core/app/SafeFile.h"
+#include "core/datamodule/TdmVelmora.h"
+#include "core/export/TNMEA.h"
+#include "core/photo/ExifLibrary.h"
+#include "core/track/FieldText.h"
+
+#include <sys/stat.h>
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace trelvix {
+
+namespace {
+
+constexpr double NumeratorLimit = 2147483640.0;
+
+void SetAscii(Exiv2::ExifData& exif, const char* key, const std::string& text) {
+    Exiv2::AsciiValue value;
+    value.read(text);  // stored with its terminating zero, as EXIF asks
+    exif[key].setValue(&value);
+}
+
+void SetRationals(Exiv2::ExifData& exif, const char* key, const std::array<double, 3>& dms) {
+    Exiv2::URationalValue value;
+    for (double v : dms) {
+        const auto [numerator, denominator] = GpsRational(v);
+        value.value_.emplace_back(numerator, denominator);
+    }
+    exif[key].setValue(&value);
+}
+
+void SetTags(Exiv2::ExifData& exif, const TGpsPosition& position) {
+    // The version is four bytes, 2.2.0.0 (the BYTE type EXIF defines for it).
+    Exiv2::DataValue version(Exiv2::unsignedByte);
+    const Exiv2::byte versionBytes[4] = {2, 2, 0, 0};
+    version.read(versionBytes, 4);
+    exif["Exif.GPSInfo.GPSVersionID"].setValue(&version);
+    SetAscii(exif, "Exif.GPSInfo.GPSLatitudeRef", position.LatitudeRef);
+    SetRationals(exif, "Exif.GPSInfo.GPSLatitude", position.Latitude);
+    SetAscii(exif, "Exif.GPSInfo.GPSLongitudeRef", position.LongitudeRef);
+    SetRationals(exif, "Exif.GPSInfo.GPSLongitude", position.Longitude);
+}
+
+}  // namespace
+
+TGpsPosition GpsPositionOf(const TTrackPoint& point) {
+    TNMEA nmea;
+    nmea.ConvertLongitude(FieldText(point, TField::LONGITUDE));
+    nmea.ConvertLatitude(FieldText(point, TField::LATITUDE));
+    TGpsPosition position;
+    position.LatitudeRef = FieldText(point, TField::NS);
+    position.LongitudeRef = FieldText(point, TField::EW);
+    position.Latitude = {nmea.LatitudeDegree, nmea.LatitudeMinutes, nmea.LatitudeSeconds};
+    position.Longitude = {nmea.LongitudeDegree, nmea.LongitudeMinutes, nmea.LongitudeSeconds};
+    return position;
+}
+
+std::pair<uint32_t, uint32_t> GpsRational(double value) {
+    if (!(value > 0)) return {0, 1000000};  // no sign in an unsigned rational; NaN as 0
+    uint32_t denominator = 1000000;
+    while (denominator > 1 && value * denominator > NumeratorLimit) denominator /= 10;
+    const double numerator = RoundHalfEven(value * denominator);
+    return {numerator > 4294967295.0 ? 4294967295u : static_cast<uint32_t>(numerator), denominator};
+}
+
+TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position) {
+    struct stat st {};
+    if (::stat(photo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        missing_ = true;
+        return;
+    }
+    // The rename would replace a read-only photo as easily as any other;
+    // the user's "read-only" is kept instead (whoever we run as).
+    if ((st.st_mode & 0222) == 0)
+        throw PhotoError(TErrorKind::FileWrite, photo, "Cannot write the photo", "the file is read-only");
+    TFileBytes bytes;
+    if (!ReadWholeFile(photo, bytes, "Cannot read the photo '" + photo.string() + "'")) {
+        missing_ = true;
+        return;
+    }
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.data.get()),
+                                               static_cast<long>(bytes.size));
+        image->readMetadata();
+        if (image->exifData().empty()) {
+            noExif_ = true;
+            return;
+        }
+        // XMP goes back as the packet it was, not re-encoded from its parse.
+        image->writeXmpFromPacket(true);
+        SetTags(image->exifData(), position);
+        image->writeMetadata();
+        bytes = {};  // the rewritten photo now lives in the library's buffer
+        Exiv2::BasicIo& io = image->io();
+        io.open();
+        const size_t size = static_cast<size_t>(io.size());
+        const Exiv2::byte* data = io.mmap();
+        copy_ = std::make_unique<TAtomicFileWriter>(photo, "Cannot write the photo '" + photo.string() + "'");
+        copy_->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+        copy_->Write({});  // the whole copy on disk before the rename is asked for
+        io.munmap();
+        io.close();
+    } catch (const Exiv2::AnyError& e) {
+        copy_.reset();
+        throw PhotoError(TErrorKind::Format, photo, "Cannot write GPS tags into the photo", e.what());
+    }
+}
+
+TPhotoRewrite::~TPhotoRewrite() = default;
+
+bool TPhotoRewrite::Commit() {
+    if (!copy_) return false;
+    copy_->Commit();
+    copy_.reset();
+    return true;
+}
+
+bool WriteGPSInfoToPicture(const std::filesystem::path& photo, const TGpsPosition& position) {
+    TPhotoRewrite rewrite(photo, position);
+    return rewrite.Commit();
+}
+
+bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo) {
+    const TTrackTable& table = dm.CDSVelmora;
+    if (!table.Active() || !table.HasCurrent()) return false;
+    return WriteGPSInfoToPicture(photo, GpsPositionOf(table.Current()));
+}
+
+}  // namespace trelvix

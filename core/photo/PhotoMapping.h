@@ -1,0 +1,72 @@
+#pragma once
+// The mapping workflows on the data module: the automatic mapping of a list
+// of photos (the job a worker thread runs), the mapping of one photo, and the
+// removal of one or all mappings. None of them touches a window: the caller
+// brings its grid forward and passes progress and stop hooks in.
+#include "core/app/DateTime.h"
+#include "core/photo/PhotoMatching.h"
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trelvix {
+
+class TdmVelmora;
+
+// What became of one photo.
+struct TPhotoOutcome {
+    enum class TKind {
+        Recorded,         // Match says where; Match.Written whether the tags went in
+        NotRecorded,      // no point within the hour, or later than every point
+        AlreadyRecorded,  // a point already records this photo
+        NoExif,           // no EXIF block: skipped
+        NoTime,           // no usable capture time (missing, malformed, no calendar date): skipped
+        Failed,           // could not be read or written: Error says why, naming the photo
+    };
+    std::filesystem::path Photo;
+    TKind Kind = TKind::NoExif;
+    TDateTime Time = 0;         // the capture time used for matching (offset applied)
+    TPhotoMatch Match;          // for Recorded and NotRecorded
+    std::string Error;          // for Failed
+};
+
+struct TMappingOptions {
+    int64_t OffsetSeconds = 0;  // added to each capture time: corrects a camera clock
+    bool WriteTags = true;      // false: match and record only (a dry run)
+    bool StopOnError = true;    // false: go on with the next photo after a failure
+};
+
+// Called with (0, total) first and with (done, total) after each photo.
+using TMappingProgress = std::function<void(size_t done, size_t total)>;
+
+// The automatic mapping (PhotoGPSMapping): clears the map-current flag,
+// disables the table's bound controls for the run, and maps the photos in
+// order while `run` is set (tested before every photo). A photo without an
+// EXIF block or a usable capture time is skipped; one already recorded in
+// the table (with its time in range) is skipped; the others go through
+// AddPicturePath. With StopOnError a failure ends the run after its outcome.
+// On return, however it ends, the controls are enabled again and `run` is
+// cleared. Returns one outcome per photo handled, in order.
+std::vector<TPhotoOutcome> PhotoGPSMapping(TdmVelmora& dm, const std::vector<std::filesystem::path>& photos,
+                                           std::atomic<bool>& run, const TMappingProgress& progress = {},
+                                           const TMappingOptions& options = {});
+
+// The same for one photo (PhotoGPSMappingSingle), on the caller's thread;
+// a failure throws ETrelvixError naming the photo.
+TPhotoOutcome PhotoGPSMappingSingle(TdmVelmora& dm, const std::filesystem::path& photo,
+                                    const TMappingOptions& options = {});
+
+// Empties the current point's PATH and FILENAME when either is set; true
+// when something was removed.
+bool DeleteSingleMapping(TdmVelmora& dm);
+
+// Empties PATH and FILENAME of every point of the view that has either; the
+// points the matching added stay, and the cursor goes back to where it was.
+// Returns how many points were cleared. The tags stay in the photos.
+size_t DeleteAllMapping(TdmVelmora& dm);
+
+}  // namespace trelvix

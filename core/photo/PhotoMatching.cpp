@@ -1,0 +1,134 @@
+#include "core/photo/PhotoMatching.h"
+
+#include "core/datamodule/TdmVelmora.h"
+#include "core/photo/ExifGpsWriter.h"
+#include "core/track/PhotographRules.h"
+
+#include <cmath>
+
+namespace trelvix {
+
+namespace {
+
+// Whole seconds of a date-time: photo times are whole seconds, and a point
+// counts as taken at the photo's second when both show the same time.
+int64_t Seconds(TDateTime time) { return std::llround(time * SecondsPerDay); }
+
+// The first view position whose time, to the second, is not before `time`.
+size_t FirstAtOrAfter(const TTrackTable& table, TDateTime time) {
+    return table.LowerBound(time - 0.5 * OneSecond);
+}
+
+bool SameSecond(const TTrackPoint& p, TDateTime time) {
+    return !p.IsNull(TField::GPS_DATETIME) && Seconds(p.GPS_DATETIME) == Seconds(time);
+}
+
+// Edits the current point to record the photo and posts it.
+void RecordOnCurrent(TTrackTable& table, const std::filesystem::path& photo) {
+    SetPhotoFields(table.Edit(), photo);
+    table.Post();
+}
+
+}  // namespace
+
+void SetPhotoFields(TTrackPoint& point, const std::filesystem::path& photo) {
+    std::string folder = photo.parent_path().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    point.PATH = folder;
+    point.FILENAME = photo.filename().string();
+}
+
+bool ISEXIFDateTimeInDataRange(TdmVelmora& dm, TDateTime time) {
+    TTrackTable& table = dm.CDSVelmora;
+    if (!table.HasPoints()) return false;
+    table.First();
+    const TDateTime start = TimeSortKey(table.Current());
+    table.Last();
+    const TDateTime end = TimeSortKey(table.Current());
+    return start <= time && time <= end;
+}
+
+bool IsFileExistInDB(TdmVelmora& dm, const std::filesystem::path& photo) {
+    TTrackTable& table = dm.CDSVelmora;
+    if (!table.HasPoints()) return false;
+    const std::string full = photo.string();
+    std::string recorded;
+    for (size_t i = 0; i < table.ViewCount(); ++i) {
+        const TTrackPoint& p = table.Row(i);
+        if (p.FILENAME.Empty()) continue;
+        recorded.assign(p.PATH.View()).append("/").append(p.FILENAME.View());
+        if (recorded == full) {
+            table.MoveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, TDateTime time, bool writeTags) {
+    TTrackTable& table = dm.CDSVelmora;
+    TPhotoMatch match;
+    if (!table.HasPoints()) return match;
+    const size_t at = FirstAtOrAfter(table, time);
+    if (at >= table.ViewCount()) return match;  // later than every point
+    table.MoveTo(at);
+    const TTrackPoint& next = table.Current();
+    if (SameSecond(next, time)) {
+        match.Kind = TPhotoMatch::TKind::Exact;
+        RecordOnCurrent(table, photo);
+    } else if (CarriesPhotograph(next)) {
+        // A further photo before an occupied point gets a point of its own on
+        // that point's position, at the photo's own time; no time limit here.
+        TTrackPoint added;
+        added.GPS_DATETIME = static_cast<TDateTime>(Seconds(time)) / SecondsPerDay;
+        added.SetNull(TField::GPS_DATETIME, false);
+        for (TField f : {TField::LONGITUDE, TField::EW, TField::LATITUDE, TField::NS, TField::ALTITUDE, TField::SPEED,
+                         TField::MODE, TField::JOURNEY_INDEX})
+            added.SetNull(f, next.IsNull(f));
+        added.LONGITUDE = next.LONGITUDE;
+        added.EW = next.EW;
+        added.LATITUDE = next.LATITUDE;
+        added.NS = next.NS;
+        added.ALTITUDE = next.ALTITUDE;
+        added.SPEED = next.SPEED;
+        added.MODE = next.MODE;
+        added.JOURNEY_INDEX = next.JOURNEY_INDEX;
+        SetPhotoFields(added, photo);
+        TTrackPoint& row = table.Insert();
+        row = std::move(added);
+        table.Post();  // the new point becomes current
+        match.Kind = TPhotoMatch::TKind::NewPoint;
+    } else {
+        const int64_t later = Seconds(TimeSortKey(next)) - Seconds(time);
+        if (later / 60 >= 60) {
+            match.Kind = TPhotoMatch::TKind::TooFar;
+            return match;
+        }
+        match.Kind = TPhotoMatch::TKind::Nearest;
+        RecordOnCurrent(table, photo);
+    }
+    match.Point = table.GetBookmark();
+    if (writeTags) match.Written = WriteGPSInfoToPicture(dm, photo);
+    return match;
+}
+
+bool AddPicturePathManually(TdmVelmora& dm, const std::filesystem::path& photo) {
+    TTrackTable& table = dm.CDSVelmora;
+    if (!table.HasPoints() || !table.HasCurrent()) return false;
+    RecordOnCurrent(table, photo);
+    WriteGPSInfoToPicture(dm, photo);
+    return true;
+}
+
+bool FindPictureInDB(TdmVelmora& dm, TDateTime time) {
+    TTrackTable& table = dm.CDSVelmora;
+    if (!table.HasPoints()) return false;
+    const size_t at = FirstAtOrAfter(table, time);
+    if (at >= table.ViewCount() || !SameSecond(table.Row(at), time)) return false;
+    table.DisableControls();
+    table.MoveTo(at);
+    table.EnableControls();
+    return true;
+}
+
+}  // namespace trelvix

@@ -1,0 +1,83 @@
+#include "core/photo/TPhotoExif.h"
+
+#include "core/app/NumberFormat.h"
+#include "core/photo/ExifLibrary.h"
+
+#include <system_error>
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace trelvix {
+
+namespace {
+
+std::string AsciiTag(const Exiv2::ExifData& exif, const char* key, size_t limit) {
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end()) return {};
+    std::string text = it->toString();
+    // ASCII values are stored with their terminating zero; a camera may pad.
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text.substr(0, limit);
+}
+
+std::array<double, 3> RationalTriple(const Exiv2::ExifData& exif, const char* key) {
+    std::array<double, 3> dms{};
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end()) return dms;
+    for (long i = 0; i < 3 && i < it->count(); ++i) {
+        const Exiv2::Rational r = it->toRational(i);
+        dms[static_cast<size_t>(i)] = r.second == 0 ? 0 : static_cast<double>(r.first) / r.second;
+    }
+    return dms;
+}
+
+}  // namespace
+
+TPhotoExif ReadPhotoExif(const std::filesystem::path& photo) {
+    TPhotoExif result;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(photo, ec))
+        throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo",
+                         ec ? ec.message() : std::string("No such file"));
+    try {
+        auto image = Exiv2::ImageFactory::open(photo.string());
+        image->readMetadata();
+        const Exiv2::ExifData& exif = image->exifData();
+        if (exif.empty()) return result;
+        result.HasExif = true;
+        result.DateTimeOriginal = AsciiTag(exif, "Exif.Photo.DateTimeOriginal", 255);
+        result.GPSLatitudeRef = AsciiTag(exif, "Exif.GPSInfo.GPSLatitudeRef", 255);
+        result.GPSLongitudeRef = AsciiTag(exif, "Exif.GPSInfo.GPSLongitudeRef", 255);
+        result.GPSLatitude = RationalTriple(exif, "Exif.GPSInfo.GPSLatitude");
+        result.GPSLongitude = RationalTriple(exif, "Exif.GPSInfo.GPSLongitude");
+    } catch (const Exiv2::AnyError& e) {
+        throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", e.what());
+    }
+    return result;
+}
+
+std::string ReadExifThumbnail(const std::filesystem::path& photo) {
+    try {
+        auto image = Exiv2::ImageFactory::open(photo.string());
+        image->readMetadata();
+        const Exiv2::DataBuf thumb = Exiv2::ExifThumbC(image->exifData()).copy();
+        if (thumb.size_ <= 0) return {};
+        return std::string(reinterpret_cast<const char*>(thumb.pData_), static_cast<size_t>(thumb.size_));
+    } catch (const Exiv2::AnyError&) {
+        return {};
+    }
+}
+
+std::string GpsLabelText(const std::string& ref, const std::array<double, 3>& dms) {
+    std::string text = ref;
+    text += " D: ";
+    AppendFloat(text, dms[0]);
+    text += "  M: ";
+    AppendFloat(text, dms[1]);
+    text += ". S: ";
+    AppendFloat(text, dms[2]);
+    return text;
+}
+
+}  // namespace trelvix
