@@ -25,6 +25,7 @@ constexpr TCommand Commands[] = {
     {"tree", "LOG", RunTree},
     {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
     {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
+    {"geotag", "[-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run] [SELECTION] LOG PHOTO...", RunGeotag},
 };
 
 std::string Usage() {

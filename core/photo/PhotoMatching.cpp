@@ -36,6 +36,8 @@ void SetPhotoFields(TTrackPoint& point, const std::filesystem::path& photo) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     point.PATH = folder;
     point.FILENAME = photo.filename().string();
+    point.SetNull(TField::PATH, false);
+    point.SetNull(TField::FILENAME, false);
 }
 
 bool ISEXIFDateTimeInDataRange(TdmVelmora& dm, TDateTime time) {

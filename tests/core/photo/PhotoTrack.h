@@ -39,7 +39,8 @@ inline std::vector<std::string> ViewRows(const TdmVelmora& dm) {
     for (size_t i = 0; i < t.ViewCount(); ++i) {
         const TTrackPoint& p = t.Row(i);
         rows.push_back(FieldText(p, TField::GPS_DATETIME).substr(11) + " " + FieldText(p, TField::LONGITUDE) + " " +
-                       FieldText(p, TField::LATITUDE) + " " + p.PATH.Str() + "|" + p.FILENAME.Str());
+                       FieldText(p, TField::LATITUDE) + " " + FieldText(p, TField::PATH) + "|" +
+                       FieldText(p, TField::FILENAME));
     }
     return rows;
 }

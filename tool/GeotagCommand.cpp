@@ -1,0 +1,122 @@
+// trelvix-tool geotag [-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run]
+// [SELECTION] LOG PHOTO...: the automatic photo mapping over the selection.
+// Each photo's capture time, corrected by the offset (added to it), is
+// matched to the selection's points; the matched point's position is
+// written into the photo as EXIF GPS tags, and the updated selection is
+// written as a NAV export to NEWLOG. --dry-run matches and prints, and
+// writes nothing. One line per photo, then a count; exit 1 when a photo
+// could not be read or written, after all the others were done.
+#include "core/export/ExportToFile.h"
+#include "core/photo/PhotoMapping.h"
+#include "tool/Selection.h"
+#include "tool/ToolCommands.h"
+#include "core/app/NumberFormat.h"
+#include "core/datamodule/TdmVelmora.h"
+#include "core/export/ExportFormat.h"
+#include "core/track/FieldText.h"
+
+#include <cstdio>
+
+namespace trelvix::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ±HH:MM[:SS] as seconds; the sign may be left out.
+int64_t ParseOffset(const std::string& text) {
+    const auto bad = [&] { return EUsage("--offset is [+|-]HH:MM[:SS], not '" + text + "'"); };
+    std::string_view rest = text;
+    int sign = 1;
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+        sign = rest[0] == '-' ? -1 : 1;
+        rest.remove_prefix(1);
+    }
+    int64_t parts[3] = {0, 0, 0};
+    size_t count = 0;
+    while (count < 3) {
+        const size_t colon = rest.find(':');
+        const std::string_view field = rest.substr(0, colon);
+        if (field.empty() || field.size() > 2 || field.find_first_not_of("0123456789") != std::string_view::npos)
+            throw bad();
+        parts[count++] = *TryStrToInt(field);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+        if (count == 3) throw bad();
+    }
+    if (count < 2 || parts[1] > 59 || parts[2] > 59) throw bad();
+    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]);
+}
+
+std::string PointText(const TTrackPoint& p) {
+    return FieldText(p, TField::GPS_DATETIME) + " " + FieldText(p, TField::LONGITUDE) + " " + FieldText(p, TField::EW) +
+           " " + FieldText(p, TField::LATITUDE) + " " + FieldText(p, TField::NS);
+}
+
+std::string OutcomeText(const TdmVelmora& dm, const TPhotoOutcome& o, bool dryRun) {
+    using K = TPhotoOutcome::TKind;
+    using M = TPhotoMatch::TKind;
+    switch (o.Kind) {
+    case K::Recorded: {
+        std::string text = PointText(dm.CDSVelmora.BookmarkedRow(o.Match.Point));
+        if (o.Match.Kind == M::NewPoint) text += " (new point)";
+        if (!dryRun && !o.Match.Written) text += " (recorded; no tags written)";
+        return text;
+    }
+    case K::NotRecorded:
+        return "skipped: taken " + FormatLogDateTime(o.Time) +
+               (o.Match.Kind == M::TooFar ? ", no point within the hour after it" : ", after the last point");
+    case K::AlreadyRecorded: return "skipped: already recorded on a point";
+    case K::NoExif: return "skipped: no EXIF block";
+    case K::NoTime: return "skipped: no usable capture time";
+    case K::Failed: return "failed: " + o.Error;
+    }
+    return {};
+}
+
+}  // namespace
+
+int RunGeotag(TArgs& args) {
+    const auto newLog = args.TakeValue("-o");
+    if (newLog && newLog->empty()) throw EUsage("-o needs a file name");
+    int64_t offset = 0;
+    if (const auto text = args.TakeValue("--offset")) offset = ParseOffset(*text);
+    const bool dryRun = args.TakeFlag("--dry-run");
+    if (dryRun && newLog) throw EUsage("--dry-run writes nothing: leave out -o");
+    const TSelection selection = TakeSelection(args);
+    const std::vector<std::string> rest = args.Rest();
+    if (rest.size() < 2) throw EUsage("geotag needs LOG and at least one PHOTO");
+
+    TdmVelmora dm;
+    LoadLog(dm, rest[0]);
+    ApplySelection(dm, selection);
+    std::vector<fs::path> photos;
+    for (size_t i = 1; i < rest.size(); ++i) photos.push_back(fs::absolute(rest[i]).lexically_normal());
+
+    TMappingOptions options;
+    options.OffsetSeconds = offset;
+    options.WriteTags = !dryRun;
+    options.StopOnError = false;
+    std::atomic<bool> run{true};
+    const std::vector<TPhotoOutcome> outcomes = PhotoGPSMapping(dm, photos, run, {}, options);
+
+    size_t recorded = 0, skipped = 0, failed = 0;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const TPhotoOutcome& o = outcomes[i];
+        std::printf("%s: %s\n", rest[i + 1].c_str(), OutcomeText(dm, o, dryRun).c_str());
+        if (o.Kind == TPhotoOutcome::TKind::Recorded) ++recorded;
+        else if (o.Kind == TPhotoOutcome::TKind::Failed) ++failed;
+        else ++skipped;
+    }
+    std::printf("%zu photo%s: %zu %s, %zu skipped, %zu failed\n", outcomes.size(), outcomes.size() == 1 ? "" : "s", recorded,
+                dryRun ? "matched" : "tagged", skipped, failed);
+    std::fflush(stdout);
+    if (newLog) ExportViewToFile(dm, ExportFormatNamed("nav"), *newLog, "");
+    if (failed) {
+        std::fprintf(stderr, "trelvix-tool: %zu of %zu photos could not be tagged\n", failed, outcomes.size());
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
+}  // namespace trelvix::tool
