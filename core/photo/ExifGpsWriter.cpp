@@ -67,6 +67,7 @@ std::pair<uint32_t, uint32_t> GpsRational(double value) {
 }
 
 TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position) {
+    EnsureExifLibrary();
     struct stat st {};
     if (::stat(photo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         missing_ = true;

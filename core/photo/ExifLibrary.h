@@ -13,6 +13,13 @@
 
 namespace trelvix {
 
+// The library's XMP toolkit is set up once, before any thread uses it (the
+// thumbnails are read on one thread while a mapping runs on another).
+inline void EnsureExifLibrary() {
+    static const bool ready = Exiv2::XmpParser::initialize();
+    (void)ready;
+}
+
 // An EXIF library error as our error, naming the photo.
 inline ETrelvixError PhotoError(TErrorKind kind, const std::filesystem::path& photo, const char* what,
                                 const std::string& reason) {

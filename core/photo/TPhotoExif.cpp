@@ -36,6 +36,7 @@ std::array<double, 3> RationalTriple(const Exiv2::ExifData& exif, const char* ke
 
 TPhotoExif ReadPhotoExif(const std::filesystem::path& photo) {
     TPhotoExif result;
+    EnsureExifLibrary();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(photo, ec))
         throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo",
@@ -58,6 +59,7 @@ TPhotoExif ReadPhotoExif(const std::filesystem::path& photo) {
 }
 
 std::string ReadExifThumbnail(const std::filesystem::path& photo) {
+    EnsureExifLibrary();
     try {
         auto image = Exiv2::ImageFactory::open(photo.string());
         image->readMetadata();

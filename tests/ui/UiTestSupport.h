@@ -57,6 +57,18 @@ public:
         ++GoogleEarthAsked;
         return Take(GoogleEarthAnswers);
     }
+    // The photo dialog's answers, and the OK/Cancel questions' (none left: Cancel).
+    std::deque<QString> PhotoAnswers;
+    std::deque<bool> ConfirmAnswers;
+    QStringList Questions;  // "caption|text"
+    QString OpenPhotoFile(QWidget*) override { return Take(PhotoAnswers); }
+    bool Confirm(QWidget*, const QString& caption, const QString& text) override {
+        Questions << caption + "|" + text;
+        if (ConfirmAnswers.empty()) return false;
+        const bool answer = ConfirmAnswers.front();
+        ConfirmAnswers.pop_front();
+        return answer;
+    }
     void Notice(QWidget*, const QString& caption, const QString& text) override { Notices << caption + "|" + text; }
     void Error(QWidget*, const QString& text) override { Errors << text; }
     void OpenDocument(const QString& file) override { Opened << file; }

@@ -3,6 +3,7 @@
 #include "ui/app/TFrmMain.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
+#include "ui/photo/TPhotoPanel.h"
 #include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::ui {
@@ -28,6 +29,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its map view.
     auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
+    new TPhotoPanel(*FrmMain, *dmVelmora_);  // the window owns its photo panel's behaviour
 }
 
 TApplicationObjects::~TApplicationObjects() {

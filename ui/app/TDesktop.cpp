@@ -59,6 +59,23 @@ QString TDesktop::OpenGoogleEarth(QWidget* parent) {
     return dialog.selectedFiles().first();
 }
 
+QString TDesktop::OpenPhotoFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("dlgOpenPic1");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"Jpeg File (*.jpg *.jpeg *.JPG *.JPEG)", "JPEG Image File (*.jpg *.JPG)",
+                           "JPEG Image File (*.jpeg *.JPEG)"});
+    dialog.setDefaultSuffix("jpg");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+bool TDesktop::Confirm(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return box.exec() == QMessageBox::Ok;
+}
+
 void TDesktop::Notice(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
     box.exec();

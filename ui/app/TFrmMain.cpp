@@ -83,6 +83,7 @@ void TFrmMain::ConnectHandlers() {
     connect(TreeView1, &TJourneyTreeView::NodeClicked, this, [this] { TreeView1Click(); });
     connect(CheckBoxEnableManualDownload, &QCheckBox::toggled, ComboBoxComport, &QWidget::setEnabled);
     connect(ActionFilterBar, &QAction::toggled, PanelFilter, &QWidget::setVisible);
+    connect(ActionPhotoPanel, &QAction::toggled, sPanel2, &QWidget::setVisible);
     connect(ActionSummaryPanel, &QAction::toggled, this, [this](bool on) {
         spnlSummary->setVisible(on);
         if (on) ButtonSummaryClick();

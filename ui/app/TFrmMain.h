@@ -144,7 +144,7 @@ public:
                 *ButtonPhotoMapping = nullptr, *ButtonDeleteSingleMapping = nullptr,
                 *ButtonDeleteAllMapping = nullptr, *ButtonOpenPhoto = nullptr;
     // View menu: the hidden regions, on the user's request.
-    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr;
+    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -243,6 +243,9 @@ void TFrmMain::CreateViewMenu() {
     ActionSummaryPanel = view->addAction("&Summary panel");
     ActionSummaryPanel->setObjectName("ActionSummaryPanel");
     ActionSummaryPanel->setCheckable(true);
+    ActionPhotoPanel = view->addAction("&Photo panel");
+    ActionPhotoPanel->setObjectName("ActionPhotoPanel");
+    ActionPhotoPanel->setCheckable(true);
 }
 
 }  // namespace trelvix::ui

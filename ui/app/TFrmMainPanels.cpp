@@ -4,10 +4,10 @@
 #include "ui/app/Controls.h"
 #include "ui/app/TFrmMain.h"
 #include "ui/app/TViewArea.h"
+#include "ui/photo/TPhotoThumbnails.h"
 #include "ui/track/TTrackGrid.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace trelvix::ui {
@@ -111,13 +111,8 @@ QWidget* TFrmMain::CreatePhotoPanel(QWidget* parent) {
     labels->addLayout(buttons);
     column->addWidget(sPanel5);
 
-    auto* thumbnails = new QListWidget(panel);
-    thumbnails->setObjectName("PhotoThumbnails");
-    thumbnails->setViewMode(QListView::IconMode);
-    thumbnails->setIconSize(QSize(93, 93));
-    thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PhotoThumbnails = thumbnails;
-    column->addWidget(thumbnails, 1);
+    PhotoThumbnails = new TPhotoThumbnails(panel);
+    column->addWidget(PhotoThumbnails, 1);
     return panel;
 }
 

@@ -1,0 +1,235 @@
+// The photo panel in the main window, driven as a user does: the View menu,
+// the folder button, clicks on thumbnails and grid rows, the mapping buttons
+// and the progress window's Cancel.
+#include "tests/ui/UiTestSupport.h"
+#include "tests/core/photo/PhotoFixtures.h"
+
+#include "core/datamodule/TdmVelmora.h"
+#include "core/photo/TPhotoExif.h"
+#include "ui/photo/TPhotoMappingWorker.h"
+#include "ui/photo/TPhotoPanel.h"
+#include "ui/photo/TPhotoThumbnails.h"
+#include "ui/track/TTrackGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace trelvix::ui::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PhotoPanel : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        Start();
+        QFile log(WorkPath("trip.nav"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("2009/05/01 10:00:00,121,E,22.5,N,10,12.5,1,1,,,\r\n"
+                  "2009/05/01 10:01:00,122,E,23.5,N,11,13.5,1,1,,,\r\n"
+                  "2009/05/01 10:30:00,123,E,24.5,N,12,14.5,1,1,,,\r\n");
+        log.close();
+        QDir(WorkPath("")).mkdir("photos");
+        photos = fs::path(WorkPath("photos").toStdString());
+        trelvix::test::MakePhoto(photos / "a.jpg", "2009:05:01 10:00:00");
+        trelvix::test::MakePhoto(photos / "b.jpg", "2009:05:01 10:00:30");
+        trelvix::test::MakePhoto(photos / "n.jpg", trelvix::test::WithoutExif());
+        QImage png(20, 10, QImage::Format_RGB32);
+        png.fill(Qt::blue);
+        ASSERT_TRUE(png.save(Photo("c.png")));
+        PickFromViewMenu(Window(), Window().ActionPhotoPanel);
+    }
+    QString Photo(const char* name) const { return QString::fromStdString((photos / name).string()); }
+    TPhotoThumbnails& Thumbnails() const { return *Window().findChild<TPhotoThumbnails*>("PhotoThumbnails"); }
+    TPhotoPanel& Panel() const { return *Window().findChild<TPhotoPanel*>(); }
+    void OpenFolder(const char* chosen) {
+        desktop_->PhotoAnswers.push_back(Photo(chosen));
+        QTest::mouseClick(Window().ButtonOpenPhoto, Qt::LeftButton);
+    }
+    void ClickThumbnail(int index) {
+        TPhotoThumbnails& t = Thumbnails();
+        t.scrollToItem(t.item(index));
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualItemRect(t.item(index)).center());
+    }
+    QString LongitudeIn(const char* name) const {
+        const TPhotoExif exif = ReadPhotoExif(photos / name);
+        return QString::fromStdString(GpsLabelText(exif.GPSLongitudeRef, exif.GPSLongitude));
+    }
+    QString FileNameAt(int row) const {
+        return Window().dbgrd1->model()->index(row, TTrackGridModel::ColumnOf(TField::FILENAME)).data().toString();
+    }
+
+    fs::path photos;
+};
+
+TEST_F(PhotoPanel, HiddenUntilTheViewMenuShowsItAndHidesItAgain) {
+    EXPECT_TRUE(Window().sPanel2->isVisible());
+    EXPECT_EQ(Window().sPanel2->width(), 302);
+    PickFromViewMenu(Window(), Window().ActionPhotoPanel);
+    EXPECT_FALSE(Window().sPanel2->isVisible());
+}
+
+TEST_F(PhotoPanel, OpeningAFolderListsItsPicturesAndReadsTheirThumbnailsInTheBackground) {
+    OpenFolder("b.jpg");
+    TPhotoThumbnails& t = Thumbnails();
+    ASSERT_EQ(t.count(), 4);
+    QStringList captions;
+    for (int i = 0; i < t.count(); ++i) captions << t.item(i)->text();
+    EXPECT_EQ(captions, (QStringList{"a.jpg", "b.jpg", "c.png", "n.jpg"}));
+    EXPECT_EQ(t.currentRow(), 0);
+    EXPECT_EQ(t.PathAt(1), Photo("b.jpg"));
+    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: ");
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: ");
+    EXPECT_FALSE(qobject_cast<QLabel*>(Window().PhotoView)->pixmap().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.PicturesLoaded(); }, 5000));
+    // The EXIF thumbnail (red to green) stands for a.jpg, not its blue-gold picture.
+    const QImage thumb = t.item(0)->icon().pixmap(93, 93).toImage();
+    EXPECT_EQ(thumb.size(), QSize(93, 93));
+    const QColor corner = thumb.pixelColor(46, 20);
+    EXPECT_GT(corner.red() + corner.green(), corner.blue() * 2) << corner.name().toStdString();
+    // A cancelled dialog keeps the list.
+    QTest::mouseClick(Window().ButtonOpenPhoto, Qt::LeftButton);
+    EXPECT_EQ(t.count(), 4);
+}
+
+TEST_F(PhotoPanel, SelectingAThumbnailShowsItsTimeAndPositionAndMovesTheGrid) {
+    OpenLog(WorkPath("trip.nav"));
+    OpenFolder("a.jpg");
+    ClickThumbnail(2);  // the PNG: no EXIF block
+    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "");
+    Dm().CDSVelmora.MoveTo(2);
+    ClickThumbnail(0);
+    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: 2009:05:01 10:00:00");
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);
+    EXPECT_EQ(Window().dbgrd1->currentIndex().row(), 0);
+    Dm().CDSVelmora.MoveTo(2);
+    ClickThumbnail(1);  // 10:00:30: no point at that second, the grid stays
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 2u);
+}
+
+TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhotoFromItsRow) {
+    OpenLog(WorkPath("trip.nav"));
+    OpenFolder("a.jpg");
+    bool gridDisabledMeanwhile = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Window().findChild<TPhotoMappingWorker*>()) gridDisabledMeanwhile |= !Window().dbgrd1->isEnabled();
+    });
+    watch.start(1);
+    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(gridDisabledMeanwhile);
+    EXPECT_TRUE(Window().dbgrd1->isEnabled());
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
+    EXPECT_EQ(desktop_->Errors, QStringList());
+    EXPECT_EQ(FileNameAt(0), "a.jpg");
+    EXPECT_EQ(FileNameAt(1), "b.jpg");
+    EXPECT_EQ(LongitudeIn("a.jpg"), "E D: 121  M: 0. S: 0");
+    EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 122  M: 0. S: 0");
+    EXPECT_FALSE(Dm().Flags.MappingRun);
+
+    // A click on the second row selects and shows its photo.
+    const QRect cell = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(1, 0));
+    QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(Thumbnails().currentRow(), 1);
+    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: 2009:05:01 10:00:30");
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 122  M: 0. S: 0");
+}
+
+TEST_F(PhotoPanel, AnErrorEndsTheRunNamingThePhotoAndLeavesTheGridEnabled) {
+    OpenLog(WorkPath("trip.nav"));
+    QFile broken(Photo("0broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+    OpenFolder("a.jpg");
+    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors[0].contains(Photo("0broken.jpg"))) << desktop_->Errors[0].toStdString();
+    EXPECT_TRUE(Window().dbgrd1->isEnabled());
+    EXPECT_EQ(FileNameAt(0), "");  // the run ended at the first photo
+    EXPECT_FALSE(Dm().Flags.MappingRun);
+}
+
+TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker) {
+    OpenLog(WorkPath("trip.nav"));
+    for (int i = 0; i < 60; ++i)
+        trelvix::test::MakePhoto(photos / ("0p" + std::to_string(100 + i) + ".jpg"), "2009:05:01 09:59:00");
+    OpenFolder("a.jpg");
+    bool cancelled = false, shownAfterCancel = false, workerEndedFirst = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* worker = Window().findChild<TPhotoMappingWorker*>();
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!worker || !progress) return;
+        if (!cancelled && worker->Done() >= 1) {
+            cancelled = true;
+            QObject::connect(progress, &QDialog::finished, [&, worker] { workerEndedFirst = worker->isFinished(); });
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            shownAfterCancel = progress->isVisible();
+        }
+    });
+    watch.start(1);
+    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(shownAfterCancel);
+    EXPECT_TRUE(workerEndedFirst);
+    int tagged = 0;
+    for (int i = 0; i < 60; ++i)
+        if (!ReadPhotoExif(photos / ("0p" + std::to_string(100 + i) + ".jpg")).GPSLongitudeRef.empty()) ++tagged;
+    EXPECT_GT(tagged, 0);
+    EXPECT_LT(tagged, 60);
+    EXPECT_TRUE(Window().dbgrd1->isEnabled());
+}
+
+TEST_F(PhotoPanel, ManualSingleAndRemovalButtons) {
+    OpenLog(WorkPath("trip.nav"));
+    OpenFolder("a.jpg");
+    ClickThumbnail(1);
+    // Manual mapping onto the last point, whatever the photo's time.
+    const QRect last = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0));
+    QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, last.center());
+    QTest::mouseClick(Window().ButtonManualPhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(FileNameAt(2), "b.jpg");
+    EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 123  M: 0. S: 0");
+    // Single mapping of the selected photo by its time.
+    ClickThumbnail(0);
+    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(FileNameAt(0), "a.jpg");
+    // The current point's photo goes, then all after a question.
+    QTest::mouseClick(Window().ButtonDeleteSingleMapping, Qt::LeftButton);
+    EXPECT_EQ(FileNameAt(0), "");
+    desktop_->Notices.clear();  // opening the log said "Completed!"
+    QTest::mouseClick(Window().ButtonDeleteAllMapping, Qt::LeftButton);  // Cancel
+    EXPECT_EQ(desktop_->Notices, QStringList());
+    EXPECT_EQ(FileNameAt(2), "b.jpg");
+    desktop_->ConfirmAnswers.push_back(true);
+    QTest::mouseClick(Window().ButtonDeleteAllMapping, Qt::LeftButton);
+    EXPECT_EQ(FileNameAt(2), "");
+    EXPECT_EQ(desktop_->Questions, (QStringList{"Data Operation|Are you sure to delete all mapping?",
+                                                "Data Operation|Are you sure to delete all mapping?"}));
+    EXPECT_EQ(desktop_->Notices, QStringList{"Data Operation|Completed!"});
+    EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 123  M: 0. S: 0");  // the tags stay in the photo
+}
+
+TEST_F(PhotoPanel, AutomaticMappingWithoutPhotosOpensTheFolderDialog) {
+    OpenLog(WorkPath("trip.nav"));
+    desktop_->PhotoAnswers.push_back(Photo("a.jpg"));
+    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(Thumbnails().count(), 4);
+    EXPECT_EQ(FileNameAt(0), "");  // nothing mapped yet
+}
+
+}  // namespace
+}  // namespace trelvix::ui::test

@@ -1,0 +1,218 @@
+#include "ui/photo/TPhotoPanel.h"
+
+#include "core/app/TInterfaceTexts.h"
+#include "core/app/TrelvixError.h"
+#include "core/datamodule/TdmVelmora.h"
+#include "core/photo/ExifDateTime.h"
+#include "core/photo/PhotoMapping.h"
+#include "core/photo/TPhotoExif.h"
+#include "ui/app/TFrmMain.h"
+#include "ui/app/Text8Bit.h"
+#include "ui/photo/TPhotoMappingWorker.h"
+#include "ui/photo/TPhotoProgressDialog.h"
+#include "ui/photo/TPhotoThumbnails.h"
+#include "ui/track/TTrackGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QToolButton>
+
+namespace trelvix::ui {
+
+namespace {
+
+std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+QString Message(TMessage m) { return FromBytes(InterfaceTexts().Text(m)); }
+
+// The picture files of a folder (not its sub-folders) that Qt can read, by name.
+QStringList PictureFiles(const QString& folder) {
+    QStringList suffixes;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        suffixes << "*." + QString::fromLatin1(format);
+    QDir dir(folder);
+    dir.setNameFilters(suffixes);
+    dir.setFilter(QDir::Files | QDir::Readable);
+    dir.setSorting(QDir::Name);
+    QStringList files;
+    for (const QFileInfo& info : dir.entryInfoList()) files << info.absoluteFilePath();
+    return files;
+}
+
+}  // namespace
+
+TPhotoPanel::TPhotoPanel(TFrmMain& frm, TdmVelmora& dm) : QObject(&frm), frm_(frm), dm_(dm) {
+    thumbnails_ = qobject_cast<TPhotoThumbnails*>(frm.PhotoThumbnails);
+    Q_ASSERT(thumbnails_);
+    auto click = [this](QToolButton* button, void (TPhotoPanel::*handler)()) {
+        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    click(frm.ButtonOpenPhoto, &TPhotoPanel::ButtonOpenPhotoClick);
+    click(frm.ButtonPhotoMapping, &TPhotoPanel::ButtonPhotoMappingClick);
+    click(frm.ButtonSinglePhotoMapping, &TPhotoPanel::ButtonSinglePhotoMappingClick);
+    click(frm.ButtonManualPhotoMapping, &TPhotoPanel::ButtonManualPhotoMappingClick);
+    click(frm.ButtonDeleteSingleMapping, &TPhotoPanel::ButtonDeleteSingleMappingClick);
+    click(frm.ButtonDeleteAllMapping, &TPhotoPanel::ButtonDeleteAllMappingClick);
+    // Only a user's selection runs the handler; the program's own selections block it.
+    connect(thumbnails_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { PhotoThumbnailsSelect(thumbnails_->row(item)); });
+    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!thumbnails_->signalsBlocked() && row >= 0 && thumbnails_->hasFocus()) PhotoThumbnailsSelect(row);
+    });
+    connect(frm.dbgrd1, &QAbstractItemView::clicked, this, [this] { dbgrd1CellClick(); });
+}
+
+TPhotoPanel::~TPhotoPanel() = default;
+
+bool TPhotoPanel::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }
+
+void TPhotoPanel::ClearLabels() {
+    frm_.LabelPhotoDatetime->clear();
+    frm_.LabelLongitude->clear();
+    frm_.LabelLatitude->clear();
+}
+
+void TPhotoPanel::ShowPhoto(const QString& path) {
+    auto* view = qobject_cast<QLabel*>(frm_.PhotoView);
+    if (!view) return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    // Fitted into the view, enlarged or shrunk; decoded at that size.
+    if (size.isValid()) reader.setScaledSize(size.scaled(view->size(), Qt::KeepAspectRatio));
+    const QImage picture = reader.read();
+    view->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+}
+
+void TPhotoPanel::SelectThumbnail(int index) {
+    const QSignalBlocker block(thumbnails_);
+    thumbnails_->setCurrentRow(index);
+}
+
+void TPhotoPanel::ButtonOpenPhotoClick() {
+    ClearLabels();
+    const QString chosen = frm_.Desktop().OpenPhotoFile(&frm_);
+    if (chosen.isEmpty()) return;
+    OpenPhotoFolder(chosen);
+}
+
+void TPhotoPanel::OpenPhotoFolder(const QString& chosen) {
+    thumbnails_->SetPhotos(PictureFiles(QFileInfo(chosen).absolutePath()));
+    if (thumbnails_->count() == 0) return;
+    SelectThumbnail(0);
+    ShowPhoto(chosen);
+    frm_.LabelPhotoDatetime->setText("Date Time: ");
+    frm_.LabelLongitude->setText("Longitude: ");
+    frm_.LabelLatitude->setText("Latitude: ");
+}
+
+void TPhotoPanel::PhotoThumbnailsSelect(int index) {
+    ClearLabels();
+    const QString path = thumbnails_->PathAt(index);
+    if (path.isEmpty()) return;
+    ShowPhoto(path);
+    TPhotoExif exif;
+    try {
+        exif = ReadPhotoExif(LocalPath(path));
+    } catch (const ETrelvixError&) {
+        return;  // not a picture with metadata (a PNG, a damaged file): the labels stay empty
+    }
+    if (!exif.HasExif) return;
+    frm_.LabelPhotoDatetime->setText("Date Time: " + FromBytes(exif.DateTimeOriginal));
+    frm_.LabelLongitude->setText("Longitude: " + FromBytes(GpsLabelText(exif.GPSLongitudeRef, exif.GPSLongitude)));
+    frm_.LabelLatitude->setText("Latitude: " + FromBytes(GpsLabelText(exif.GPSLatitudeRef, exif.GPSLatitude)));
+    // A photo without a usable time leaves the grid where it is.
+    const std::optional<TDateTime> taken = ConvertEXIFDateTimeToDateTime(exif.DateTimeOriginal);
+    if (taken && HasPoints() && !running_) FindPictureInDB(dm_, *taken);
+}
+
+void TPhotoPanel::dbgrd1CellClick() {
+    if (running_ || !HasPoints() || !dm_.CDSVelmora.HasCurrent()) return;
+    const TTrackPoint& p = dm_.CDSVelmora.Current();
+    const QString name = FromBytes(p.PATH.Str() + "/" + p.FILENAME.Str());
+    if (!QFileInfo(name).isFile()) return;
+    const int index = thumbnails_->IndexOf(name);
+    if (index < 0) return;
+    PhotoThumbnailsSelect(index);
+    SelectThumbnail(index);
+    thumbnails_->scrollToItem(thumbnails_->item(index), QAbstractItemView::PositionAtCenter);
+}
+
+void TPhotoPanel::ButtonPhotoMappingClick() {
+    if (running_) return;
+    if (thumbnails_->count() == 0) {
+        ButtonOpenPhotoClick();
+        return;
+    }
+    if (!HasPoints()) return;
+    DeleteAllMapping(dm_);
+    std::vector<std::filesystem::path> photos;
+    for (int i = 0; i < thumbnails_->count(); ++i) photos.push_back(LocalPath(thumbnails_->PathAt(i)));
+
+    running_ = true;
+    dm_.Flags.MappingRun = true;
+    frm_.ShowGridPanel();
+    // The grid lets go of the table while the worker edits it, and comes back after.
+    frm_.dbgrd1->setEnabled(false);
+    frm_.dbgrd1->SetTable(nullptr);
+    TPhotoMappingWorker worker(dm_, std::move(photos), &frm_);
+    TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, &frm_);
+    progress.Run();
+    worker.wait();  // the window only closes once the worker has ended
+
+    // FinishAll
+    dm_.Flags.MappingRun = false;
+    frm_.dbgrd1->SetTable(&dm_.CDSVelmora);
+    if (dm_.CDSVelmora.HasCurrent()) frm_.dbgrd1->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
+    frm_.dbgrd1->setEnabled(true);
+    running_ = false;
+    frm_.update();
+    for (const TPhotoOutcome& outcome : worker.Outcomes())
+        if (outcome.Kind == TPhotoOutcome::TKind::Failed) frm_.Desktop().Error(&frm_, FromBytes(outcome.Error));
+    emit PhotoMappingFinished();
+}
+
+void TPhotoPanel::ButtonSinglePhotoMappingClick() {
+    if (running_ || thumbnails_->count() == 0 || !HasPoints()) return;
+    const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
+    if (path.isEmpty()) return;
+    frm_.ShowGridPanel();
+    try {
+        PhotoGPSMappingSingle(dm_, LocalPath(path));
+    } catch (const ETrelvixError& e) {
+        frm_.Desktop().Error(&frm_, FromBytes(e.FullMessage()));
+    }
+    frm_.dbgrd1->viewport()->update();
+}
+
+void TPhotoPanel::ButtonManualPhotoMappingClick() {
+    if (running_ || thumbnails_->count() == 0 || !HasPoints()) return;
+    const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
+    if (path.isEmpty()) return;
+    dm_.Flags.MapCurrent = false;
+    try {
+        AddPicturePathManually(dm_, LocalPath(path));
+    } catch (const ETrelvixError& e) {
+        frm_.Desktop().Error(&frm_, FromBytes(e.FullMessage()));
+    }
+    frm_.dbgrd1->viewport()->update();
+}
+
+void TPhotoPanel::ButtonDeleteSingleMappingClick() {
+    if (running_ || !HasPoints()) return;
+    if (DeleteSingleMapping(dm_)) dm_.Flags.MapCurrent = false;
+}
+
+void TPhotoPanel::ButtonDeleteAllMappingClick() {
+    if (running_ || !HasPoints()) return;
+    const QString caption = Message(TMessage::MessageForOperation);
+    if (!frm_.Desktop().Confirm(&frm_, caption, Message(TMessage::MessageForMappingDeletion))) return;
+    DeleteAllMapping(dm_);
+    dm_.Flags.MapCurrent = false;
+    frm_.Desktop().Notice(&frm_, caption, Message(TMessage::MessageForCompleted));
+}
+
+}  // namespace trelvix::ui
