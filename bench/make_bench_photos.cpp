@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     const QDateTime start = QDateTime::fromString(QString::fromLatin1(argv[3]), "yyyy:MM:dd HH:mm:ss");
 
     // A smooth picture with fine noise on it, as a real photograph's detail.
-    QImage picture(2600, 1950, QImage::Format_RGB32);
+    QImage picture(3072, 2304, QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));

@@ -37,7 +37,7 @@ void MakeScene(const QString& file, int n, const std::string& taken) {
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0, QColor::fromHsv((n * 37) % 360, 120, 250));
     sky.setColorAt(1, QColor::fromHsv((n * 37 + 40) % 360, 60, 255));
-    p.fillRect(0, 0, 640, 300, sky);
+    p.fillRect(0, 0, 640, 480, sky);
     p.setBrush(QColor::fromHsv((n * 53 + 90) % 360, 160, 150));
     p.setPen(Qt::NoPen);
     p.drawPolygon(QPolygon({QPoint(0, 330), QPoint(120 + n * 20, 160), QPoint(300, 280), QPoint(470 - n * 10, 140),
