@@ -125,7 +125,8 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     sbtnStatistic->move(PanelToolbar->width() - 78, (ToolbarHeight - 70) / 2);
     PanelToolbar->installEventFilter(this);
 
-    // Device and training plan work arrive with their own windows.
+    // Device work arrives with its own windows; the plan button is wired
+    // once the plan window exists.
     ButtonDownload->setEnabled(false);
     ButtonDeleteLog->setEnabled(false);
     sbtnStatistic->setEnabled(false);
