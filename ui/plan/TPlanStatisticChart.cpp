@@ -7,6 +7,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -96,8 +97,14 @@ void TPlanStatisticChart::Draw(const TStatisticChart& data) {
         }
         for (auto& [colour, set] : sets) series_->append(set);
     }
-    values_->setRange(0, highest > 0 ? highest * 1.15 : 100);
-    values_->applyNiceNumbers();
+    // About six bands on a round step (1, 2 or 5 times a power of ten),
+    // with room above the highest column for its value.
+    const double top = highest > 0 ? highest * 1.12 : 100;
+    const double rough = top / 6, power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double step = rough <= power ? power : rough <= 2 * power ? 2 * power : rough <= 5 * power ? 5 * power : 10 * power;
+    const int intervals = static_cast<int>(std::ceil(top / step));
+    values_->setRange(0, intervals * step);
+    values_->setTickCount(intervals + 1);
     PlaceTexts();
     viewport()->update();
 }
