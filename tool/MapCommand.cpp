@@ -1,11 +1,13 @@
 // trelvix-tool map -o DIR [--size WxH] [SELECTION] LOG: the map view's files
 // for the selection, as the program writes them before showing the page:
 // DIR/gmap.html, DIR/gmap.gpx and the photo copies in DIR/TempPhoto.
+#include "core/export/ExportToFile.h"
+#include "core/map/MakeGoogleMap.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
 #include "core/export/ExportFormat.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::tool {
 
@@ -41,8 +43,8 @@ int RunMap(TArgs& args) {
     walk.WorkingFolder = std::filesystem::absolute(*out, ec);
     std::filesystem::create_directories(walk.WorkingFolder, ec);
     if (ec) throw ETrelvixError(TErrorKind::FileWrite, "Cannot create folder " + *out, ec.message());
-    dm.MakeGoogleMap(walk);
-    dm.ExportToFile(ExportGpx, walk.WorkingFolder / "gmap");
+    MakeGoogleMap(dm, walk);
+    ExportToFile(dm, ExportGpx, walk.WorkingFolder / "gmap");
     return ExitDone;
 }
 

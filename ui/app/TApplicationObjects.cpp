@@ -3,7 +3,7 @@
 #include "ui/app/TFrmMain.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 #include "core/plan/TdmSta.h"
 #include "ui/plan/TFrmDaySummary.h"
 #include "ui/plan/TFrmLogPlan.h"

@@ -10,7 +10,7 @@
 // and KMZ). The data module is created after the window and attached to it.
 #include "ui/app/TDesktop.h"
 #include "core/track/TJourneyTree.h"
-#include "core/track/TVelmoraWindow.h"
+#include "core/datamodule/TVelmoraWindow.h"
 
 #include <QMainWindow>
 
