@@ -130,8 +130,13 @@ void TFrmLogPlan::FormShow() {
     try {
         dm_.OpenLogPlan();
     } catch (const std::exception& error) {
-        // Nothing is prepared: the views stay empty until the file opens.
+        // Nothing is prepared; what an earlier showing drew is cleared, so
+        // no stale plan is taken for the file's content.
         DBPlannerMonthView1->SetItems({});
+        chtSta->Draw({});
+        for (QLabel* l : {sblDailyDistance, sblDailyConsume, sblTalConsume, sblTalJogging, sblTalBiking, sblTalSwimming})
+            l->setText("0");
+        sblMovedTime->setText("00:00:00");
         ShowError(error);
         return;
     }

@@ -208,6 +208,13 @@ TEST_F(PlanWindow, AFileThatWillNotOpenGivesOneMessageAndTheWindowStaysUsable) {
          "the table BASE_PHYSICAL has no row"},
     };
     Start();
+    // A good plan shown first: a later bad file must not leave its figures behind.
+    MakeSamplePlan();
+    ClickPlanButton();
+    GoToMonth(2011, 7);
+    ClickDay(QDate(2011, 7, 17));
+    ASSERT_EQ(Plan().sblTalConsume->text(), "15270");
+    Plan().close();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(PlanFile());
@@ -221,6 +228,10 @@ TEST_F(PlanWindow, AFileThatWillNotOpenGivesOneMessageAndTheWindowStaysUsable) {
         EXPECT_TRUE(desktop_->Errors[0].contains(c.says)) << desktop_->Errors[0].toStdString();
         EXPECT_TRUE(Plan().isVisible());
         EXPECT_FALSE(Summary().isVisible());
+        EXPECT_TRUE(Calendar().Items().empty());
+        EXPECT_TRUE(Plan().chtSta->DateLabels().isEmpty());
+        EXPECT_EQ(Plan().sblTalConsume->text(), "0");
+        EXPECT_EQ(Plan().sblDailyConsume->text(), "0");
         // Still usable: pages, navigation, export, and the profile button
         // that tries the file again (one more message, no dialog).
         ShowPage(1);
