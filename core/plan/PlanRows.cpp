@@ -89,6 +89,7 @@ void WritePhysicalRow(TSqliteDb& db, int64_t rowId, const TPhysicalProfile& p) {
     s.Bind(4, p.BikeWeight);
     s.Bind(5, rowId);
     s.Step();
+    if (db.Changes() != 1) Bad(db, "no longer holds the physical profile row it was opened with");
 }
 
 void InsertPhysicalRow(TSqliteDb& db, const TPhysicalProfile& p) {

@@ -27,6 +27,8 @@ void TSqliteDb::Exec(const std::string& sql, const std::string& step) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(step);
 }
 
+int64_t TSqliteDb::Changes() const { return sqlite3_changes64(db_); }
+
 void TSqliteDb::Fail(const std::string& step) const {
     throw ETrelvixError(TErrorKind::Database, "The plan file " + file_.string() + ": " + step,
                         sqlite3_errmsg(db_));

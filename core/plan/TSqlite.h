@@ -27,6 +27,8 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
     void Exec(const std::string& sql, const std::string& step);
+    // Rows the last statement changed.
+    int64_t Changes() const;
     [[noreturn]] void Fail(const std::string& step) const;
     sqlite3* Handle() const { return db_; }
 

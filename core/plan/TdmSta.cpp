@@ -27,9 +27,9 @@ void TdmSta::OpenLogPlan() {
     if (!std::filesystem::is_regular_file(file, ec))
         throw ETrelvixError(TErrorKind::Database, "The plan file " + file.string() + " is not a file");
 
-    // Read-write because the profile row is saved through this connection;
-    // nothing else is ever written.
-    auto db = std::make_unique<TSqliteDb>(file, TSqliteDb::ReadWrite);
+    // Read-only: the plan is only read. The profile save opens the file for
+    // writing just for that one row.
+    auto db = std::make_unique<TSqliteDb>(file, TSqliteDb::ReadOnly);
     RequirePlanSchema(*db);
     const TPhysicalRow profile = ReadPhysicalRow(*db);
     std::vector<TPlanEntry> rows = ReadPlanRows(*db, "", {});
@@ -81,7 +81,10 @@ bool TdmSta::tblPhysicalBeforePost(const TPhysicalProfile& edited) {
 bool TdmSta::PostPhysical(const TPhysicalProfile& edited) {
     RequireOpen();
     if (!tblPhysicalBeforePost(edited)) return false;
-    WritePhysicalRow(*db_, physicalRowId_, edited);
+    {
+        TSqliteDb writer(FileName(), TSqliteDb::ReadWrite);
+        WritePhysicalRow(writer, physicalRowId_, edited);
+    }
     physical_ = edited;
     if (tblPhysicalAfterPost) tblPhysicalAfterPost();
     return true;

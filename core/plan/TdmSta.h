@@ -3,7 +3,8 @@
 // folder, the profile row, the plan rows read at opening, the month filter
 // over them and the daily query. The program reads plan entries and never
 // writes them; the only thing it writes is the profile row, and only through
-// PostPhysical. It never creates the file: `trelvix-tool plan init` does.
+// PostPhysical, which alone opens the file for writing. It never creates the
+// file: `trelvix-tool plan init` does.
 #include "core/plan/TPlanEntry.h"
 
 #include <filesystem>

@@ -120,6 +120,22 @@ TEST(TdmSta, TheProfileIsTheFirstRowInIndexOrder) {
     EXPECT_EQ(s.Double(0), 90);
 }
 
+TEST(TdmSta, SavingAProfileWhoseRowWentAwayIsAnError) {
+    TPlanFolder plan;
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    plan.Sql("DELETE FROM BASE_PHYSICAL");
+    try {
+        dm.PostPhysical({70, 1, 30, 10});
+        ADD_FAILURE() << "saved";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.FullMessage(),
+                  "The plan file " + plan.File().string() + " no longer holds the physical profile row it was opened with");
+    }
+    // The plan file is still readable through the module.
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 1)), 0);
+}
+
 struct TBadFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;  // nothing made: missing
