@@ -173,9 +173,11 @@ void TPlanMonthView::paintEvent(QPaintEvent*) {
             if (e->Mode >= 0 && e->Mode < static_cast<int>(icons_.size()))
                 g.drawPixmap(cell.left() + 2, y + (lineHeight - 16) / 2, icons_[e->Mode]);
             g.setPen(ItemColor(e->Color));
+            // The caption, then the item's text (NOTES) as far as the cell allows.
+            QString text = QString::fromStdString(e->Subject);
+            if (!e->Notes.empty()) text += " \u00B7 " + QString::fromStdString(e->Notes);
             g.drawText(QRect(cell.left() + 20, y, cell.width() - 22, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       g.fontMetrics().elidedText(QString::fromStdString(e->Subject), Qt::ElideRight,
-                                                  cell.width() - 22));
+                       g.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 22));
             y += lineHeight;
         }
     }
