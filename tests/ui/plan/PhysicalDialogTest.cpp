@@ -1,12 +1,14 @@
 // The physical profile dialog as the download's first-download question uses
 // it: the plan file opened just for the dialog and closed after it.
 #include "tests/ui/plan/PlanWindowSupport.h"
+#include "core/plan/PlanFile.h"
 #include "core/plan/TSqlite.h"
 #include "core/plan/TdmSta.h"
 #include "core/app/TrelvixError.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +35,25 @@ TEST_F(PhysicalDialog, ExecuteWithPlanOpenShowsTheStoredProfileAndClosesTheFileA
     Physical().ExecuteWithPlanOpen();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(objects_->dmSta->Connected());
+}
+
+TEST_F(PhysicalDialog, ChangingOnlyTheGenderAndPostingSavesAndCloses) {
+    MakeSamplePlan();
+    Start();
+    QTimer::singleShot(50, [&] {
+        EXPECT_FALSE(Physical().btnPost->isEnabled());  // nothing to save yet
+        Physical().cbbGender->setFocus();
+        QTest::keyClick(Physical().cbbGender, Qt::Key_Up);  // Male -> Female
+        ASSERT_TRUE(Physical().btnPost->isEnabled());
+        QTest::mouseClick(Physical().btnPost, Qt::LeftButton);
+        EXPECT_FALSE(Physical().isVisible());  // the save closed it
+        if (Physical().isVisible()) Physical().reject();
+    });
+    Physical().ExecuteWithPlanOpen();
+    TdmSta again(work_.path().toStdString());
+    again.OpenLogPlan();
+    EXPECT_EQ(again.tblPhysical().Gender, 0);
+    EXPECT_EQ(again.tblPhysical().Age, DefaultPhysicalProfile.Age);
 }
 
 TEST_F(PhysicalDialog, ExecuteWithPlanOpenOnAMissingFileThrowsBeforeShowing) {
