@@ -148,6 +148,10 @@ void CreatePlanFile(const std::filesystem::path& file) {
                             "it is left as it is");
     // Built beside the target under another name, then linked into place, so
     // no half-made plan file is ever seen and an existing one is never replaced.
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
+                            "the folder " + folder.string() + " does not exist");
     std::random_device rd;
     const std::filesystem::path temp =
         file.parent_path() / ("." + file.filename().string() + ".new-" + std::to_string(rd()));
@@ -164,6 +168,12 @@ void CreatePlanFile(const std::filesystem::path& file) {
             throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
                                 err == EEXIST ? "it already exists" : std::strerror(err));
         }
+    } catch (const ETrelvixError& e) {
+        std::filesystem::remove(temp, ec);
+        // Name the file the user asked for, not the one it was built in.
+        if (e.Kind() == TErrorKind::Database)
+            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(), e.Reason());
+        throw;
     } catch (...) {
         std::filesystem::remove(temp, ec);
         throw;

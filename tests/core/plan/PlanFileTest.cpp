@@ -32,6 +32,12 @@ TEST(PlanFile, InitMakesAnEmptyPlanAndNeverReplacesAFile) {
     EXPECT_EQ(ReadBytes(dir / "notes.txt"), "mine");
     EXPECT_EQ(ReadBytes(file), made);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // no leftovers
+    const std::string nowhere = (dir / "none" / "LogPlan.mdb").string();
+    EXPECT_EQ(ErrorOf([&] { CreatePlanFile(nowhere); }),
+              "Cannot make the plan file " + nowhere + ": the folder " + (dir / "none").string() + " does not exist");
+    // A file where the folder should be.
+    const std::string inFile = (dir / "notes.txt" / "LogPlan.mdb").string();
+    EXPECT_EQ(ErrorOf([&] { CreatePlanFile(inFile); }).rfind("Cannot make the plan file " + inFile + ": ", 0), 0u);
 }
 
 TEST(PlanFile, CsvRowsAreReadInFileOrderWithQuotesAndColours) {
