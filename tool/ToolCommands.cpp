@@ -12,6 +12,7 @@ constexpr TCommand CommandTable[] = {
     {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
     {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
     {"geotag", "[-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run] [SELECTION] LOG PHOTO...", RunGeotag},
+    {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
 };
 
 }  // namespace

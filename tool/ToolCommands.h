@@ -17,6 +17,7 @@ int RunTree(TArgs& args);   // TreeCommand.cpp
 int RunExport(TArgs& args); // ExportCommand.cpp
 int RunMap(TArgs& args);    // MapCommand.cpp
 int RunGeotag(TArgs& args); // GeotagCommand.cpp
+int RunPlan(TArgs& args);   // PlanCommand.cpp
 
 struct TCommand {
     std::string_view Name;
