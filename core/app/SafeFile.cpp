@@ -71,9 +71,9 @@ void TAtomicFileWriter::Write(std::string_view bytes) {
     buffer_.append(bytes);
 }
 
-void TAtomicFileWriter::Commit() {
+void TAtomicFileWriter::Commit(bool sync) {
     Write({});
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) Fail(errno);
+    if (sync && ::fdatasync(fd_) != 0 && errno != EINVAL) Fail(errno);
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail(errno);

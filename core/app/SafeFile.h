@@ -19,8 +19,11 @@ public:
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);
-    // Flushes, syncs and renames over the target.
-    void Commit();
+    // Flushes, syncs and renames over the target. `sync` false: the caller
+    // has already brought the file to disk (a batch of files synced at once).
+    void Commit(bool sync = true);
+    // Writes out what is buffered, so that a sync of the file system takes it.
+    void Flush() { Write({}); }
 
 private:
     void Fail(int err);

@@ -7,7 +7,11 @@
 #include "core/photo/ExifLibrary.h"
 #include "core/track/FieldText.h"
 
+#include <algorithm>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -66,7 +70,7 @@ std::pair<uint32_t, uint32_t> GpsRational(double value) {
     return {numerator > 4294967295.0 ? 4294967295u : static_cast<uint32_t>(numerator), denominator};
 }
 
-TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position) {
+TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position) : photo_(photo) {
     EnsureExifLibrary();
     struct stat st {};
     if (::stat(photo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -97,11 +101,11 @@ TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosit
         bytes = {};  // the rewritten photo now lives in the library's buffer
         Exiv2::BasicIo& io = image->io();
         io.open();
-        const size_t size = static_cast<size_t>(io.size());
+        const size_t size = size_ = static_cast<size_t>(io.size());
         const Exiv2::byte* data = io.mmap();
         copy_ = std::make_unique<TAtomicFileWriter>(photo, "Cannot write the photo '" + photo.string() + "'");
         copy_->Write(std::string_view(reinterpret_cast<const char*>(data), size));
-        copy_->Write({});  // the whole copy on disk before the rename is asked for
+        copy_->Flush();  // the whole copy in the file before the rename is asked for
         io.munmap();
         io.close();
     } catch (const Exiv2::AnyError& e) {
@@ -112,11 +116,55 @@ TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosit
 
 TPhotoRewrite::~TPhotoRewrite() = default;
 
-bool TPhotoRewrite::Commit() {
+bool TPhotoRewrite::Commit(bool sync) {
     if (!copy_) return false;
-    copy_->Commit();
-    copy_.reset();
+    std::unique_ptr<TAtomicFileWriter> copy = std::move(copy_);
+    copy->Commit(sync);
     return true;
+}
+
+TPhotoWriteBatch::TPhotoWriteBatch() = default;
+
+TPhotoWriteBatch::~TPhotoWriteBatch() { Flush(); }
+
+bool TPhotoWriteBatch::Add(const std::filesystem::path& photo, const TGpsPosition& position) {
+    if (pending_.size() >= MaxPhotos || bytes_ >= MaxBytes) Flush();
+    auto rewrite = std::make_unique<TPhotoRewrite>(photo, position);
+    if (rewrite->Missing() || rewrite->NoExif()) return false;
+    bytes_ += rewrite->Size();
+    pending_.push_back(std::move(rewrite));
+    return true;
+}
+
+void TPhotoWriteBatch::Flush() {
+    if (pending_.empty()) return;
+    std::vector<std::unique_ptr<TPhotoRewrite>> pending = std::move(pending_);
+    pending_.clear();
+    bytes_ = 0;
+    // One sync for every file system the copies are on (usually one folder).
+    std::vector<dev_t> synced;
+    for (const auto& rewrite : pending) {
+        struct stat st {};
+        const std::filesystem::path folder = rewrite->Photo().parent_path().empty() ? "." : rewrite->Photo().parent_path();
+        if (::stat(folder.c_str(), &st) != 0 || std::find(synced.begin(), synced.end(), st.st_dev) != synced.end())
+            continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool ok = ::syncfs(fd) == 0;
+        ::close(fd);
+        if (ok) synced.push_back(st.st_dev);
+    }
+    for (const auto& rewrite : pending) {
+        struct stat st {};
+        const std::filesystem::path folder = rewrite->Photo().parent_path().empty() ? "." : rewrite->Photo().parent_path();
+        const bool done = ::stat(folder.c_str(), &st) == 0 &&
+                          std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
+        try {
+            rewrite->Commit(!done);  // a file system that could not be synced as a whole: each file
+        } catch (const ETrelvixError& e) {
+            failures_.push_back({rewrite->Photo(), e.FullMessage()});
+        }
+    }
 }
 
 bool WriteGPSInfoToPicture(const std::filesystem::path& photo, const TGpsPosition& position) {
@@ -124,10 +172,11 @@ bool WriteGPSInfoToPicture(const std::filesystem::path& photo, const TGpsPositio
     return rewrite.Commit();
 }
 
-bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo) {
+bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo, TPhotoWriteBatch* batch) {
     const TTrackTable& table = dm.CDSVelmora;
     if (!table.Active() || !table.HasCurrent()) return false;
-    return WriteGPSInfoToPicture(photo, GpsPositionOf(table.Current()));
+    const TGpsPosition position = GpsPositionOf(table.Current());
+    return batch ? batch->Add(photo, position) : WriteGPSInfoToPicture(photo, position);
 }
 
 }  // namespace trelvix

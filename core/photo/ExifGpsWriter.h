@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trelvix {
 
@@ -51,13 +52,54 @@ public:
 
     bool Missing() const { return missing_; }
     bool NoExif() const { return noExif_; }
-    // Renames the copy over the photo; true when the tags were written.
-    bool Commit();
+    const std::filesystem::path& Photo() const { return photo_; }
+    size_t Size() const { return size_; }
+    // Syncs the copy and renames it over the photo; true when the tags were
+    // written. `sync` false: the caller has synced the file system itself.
+    bool Commit(bool sync = true);
 
 private:
+    std::filesystem::path photo_;
+    size_t size_ = 0;
     std::unique_ptr<TAtomicFileWriter> copy_;
     bool missing_ = false;
     bool noExif_ = false;
+};
+
+// Many photos tagged at once: each tagged copy is written beside its photo,
+// and every so many (or at Flush) one sync of the file system brings them all
+// to disk before each is renamed over its photo. A sync per photo would make
+// the disk wait for every file; the photos stay as safe (the old one until
+// its copy is on disk), and a crash leaves at most unused copies beside them.
+class TPhotoWriteBatch {
+public:
+    static constexpr size_t MaxPhotos = 64;
+    static constexpr size_t MaxBytes = size_t{256} << 20;
+
+    TPhotoWriteBatch();
+    // Commits what is pending.
+    ~TPhotoWriteBatch();
+    TPhotoWriteBatch(const TPhotoWriteBatch&) = delete;
+    TPhotoWriteBatch& operator=(const TPhotoWriteBatch&) = delete;
+
+    // Writes the tagged copy of `photo` (flushing first when the batch is
+    // full); false when the photo is missing or has no EXIF block. Throws
+    // as TPhotoRewrite does, naming the photo.
+    bool Add(const std::filesystem::path& photo, const TGpsPosition& position);
+    // Syncs and renames every pending copy; a copy that cannot be renamed
+    // joins Failures and leaves its photo as it was.
+    void Flush();
+
+    struct TFailure {
+        std::filesystem::path Photo;
+        std::string Message;  // names the photo
+    };
+    const std::vector<TFailure>& Failures() const { return failures_; }
+
+private:
+    std::vector<std::unique_ptr<TPhotoRewrite>> pending_;
+    std::vector<TFailure> failures_;
+    size_t bytes_ = 0;
 };
 
 // The tags of `position` into `photo`: true when written, false when the file
@@ -65,7 +107,8 @@ private:
 bool WriteGPSInfoToPicture(const std::filesystem::path& photo, const TGpsPosition& position);
 
 // The data module's form: the position of the track table's current point.
-// False also when the table has no current point.
-bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo);
+// False also when the table has no current point. With `batch` the copy
+// joins the batch and is renamed over the photo when the batch is flushed.
+bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo, TPhotoWriteBatch* batch = nullptr);
 
 }  // namespace trelvix

@@ -3,6 +3,7 @@
 #include "core/app/TrelvixError.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "core/photo/ExifDateTime.h"
+#include "core/photo/ExifGpsWriter.h"
 #include "core/photo/TPhotoExif.h"
 #include "core/track/TTableWalk.h"
 
@@ -10,7 +11,8 @@ namespace trelvix {
 
 namespace {
 
-TPhotoOutcome MapOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, const TMappingOptions& options) {
+TPhotoOutcome MapOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, const TMappingOptions& options,
+                          TPhotoWriteBatch* batch = nullptr) {
     TPhotoOutcome outcome;
     outcome.Photo = photo;
     const TPhotoExif exif = ReadPhotoExif(photo);
@@ -28,7 +30,7 @@ TPhotoOutcome MapOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, co
         outcome.Kind = TPhotoOutcome::TKind::AlreadyRecorded;
         return outcome;
     }
-    outcome.Match = AddPicturePath(dm, photo, outcome.Time, options.WriteTags);
+    outcome.Match = AddPicturePath(dm, photo, outcome.Time, options.WriteTags, batch);
     outcome.Kind = outcome.Match.Recorded() ? TPhotoOutcome::TKind::Recorded : TPhotoOutcome::TKind::NotRecorded;
     return outcome;
 }
@@ -59,9 +61,10 @@ std::vector<TPhotoOutcome> PhotoGPSMapping(TdmVelmora& dm, const std::vector<std
     TControlsOff controls(dm.CDSVelmora);
     const size_t total = photos.size();
     if (progress) progress(0, total);
+    TPhotoWriteBatch batch;
     for (size_t i = 0; i < total && run.load(); ++i) {
         try {
-            outcomes.push_back(MapOnePhoto(dm, photos[i], options));
+            outcomes.push_back(MapOnePhoto(dm, photos[i], options, &batch));
         } catch (const ETrelvixError& e) {
             if (dm.CDSVelmora.State() != TTrackTable::TState::Browse) dm.CDSVelmora.Cancel();
             TPhotoOutcome failed;
@@ -73,6 +76,16 @@ std::vector<TPhotoOutcome> PhotoGPSMapping(TdmVelmora& dm, const std::vector<std
         if (progress) progress(i + 1, total);
         if (outcomes.back().Kind == TPhotoOutcome::TKind::Failed && options.StopOnError) break;
     }
+    // The tagged copies go over their photos; one that could not fails its photo.
+    batch.Flush();
+    for (const TPhotoWriteBatch::TFailure& failure : batch.Failures())
+        for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it)
+            if (it->Photo == failure.Photo && it->Kind == TPhotoOutcome::TKind::Recorded) {
+                it->Kind = TPhotoOutcome::TKind::Failed;
+                it->Match.Written = false;
+                it->Error = failure.Message;
+                break;
+            }
     return outcomes;
 }
 

@@ -67,7 +67,8 @@ bool IsFileExistInDB(TdmVelmora& dm, const std::filesystem::path& photo) {
     return false;
 }
 
-TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, TDateTime time, bool writeTags) {
+TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, TDateTime time, bool writeTags,
+                           TPhotoWriteBatch* batch) {
     TTrackTable& table = dm.CDSVelmora;
     TPhotoMatch match;
     if (!table.HasPoints()) return match;
@@ -110,7 +111,7 @@ TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, T
         RecordOnCurrent(table, photo);
     }
     match.Point = table.GetBookmark();
-    if (writeTags) match.Written = WriteGPSInfoToPicture(dm, photo);
+    if (writeTags) match.Written = WriteGPSInfoToPicture(dm, photo, batch);
     return match;
 }
 

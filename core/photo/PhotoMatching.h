@@ -13,6 +13,7 @@
 namespace trelvix {
 
 class TdmVelmora;
+class TPhotoWriteBatch;
 
 // Whether start <= time <= end for the first and last point of the view;
 // leaves the cursor on the last point. False for a closed or empty table.
@@ -44,8 +45,9 @@ struct TPhotoMatch {
 // ends on the recorded point. A photo that is missing or has no EXIF block is
 // recorded all the same (nothing is written into it). A photo that cannot be
 // rewritten throws ETrelvixError naming it, after it was recorded.
+// With `batch` the tags are written when the batch is flushed.
 TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, TDateTime time,
-                           bool writeTags = true);
+                           bool writeTags = true, TPhotoWriteBatch* batch = nullptr);
 
 // Records the photo on the current point, whatever its time, and writes that
 // point's position into it. False (nothing done) without a current point.

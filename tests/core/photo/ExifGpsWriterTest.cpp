@@ -228,6 +228,37 @@ TEST_F(ExifGpsWriter, AProcessKilledBetweenCopyAndRenameLeavesThePhotoWhole) {
     EXPECT_TRUE(copyFound);
 }
 
+TEST_F(ExifGpsWriter, ABatchRenamesItsCopiesWhenFullOrFlushedAndNamesACopyThatWentMissing) {
+    const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
+    std::vector<fs::path> photos;
+    std::vector<std::string> before;
+    const size_t count = TPhotoWriteBatch::MaxPhotos + 3;
+    for (size_t i = 0; i < count; ++i) {
+        photos.push_back(Photo("p" + std::to_string(100 + i) + ".jpg"));
+        before.push_back(ReadBytes(photos.back()));
+    }
+    const auto tagged = [](const fs::path& p) { return !ReadPhotoExif(p).GPSLongitudeRef.empty(); };
+    {
+        TPhotoWriteBatch batch;
+        for (const fs::path& p : photos) EXPECT_TRUE(batch.Add(p, position));
+        EXPECT_FALSE(batch.Add(dir / "missing.jpg", position));
+        // The first MaxPhotos went over their photos when the batch was full; the rest wait.
+        EXPECT_TRUE(tagged(photos.front()));
+        EXPECT_TRUE(tagged(photos[TPhotoWriteBatch::MaxPhotos - 1]));
+        EXPECT_EQ(ReadBytes(photos.back()), before.back());
+        // A waiting copy that disappears fails its photo alone.
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().starts_with(".p" + std::to_string(100 + count - 1))) fs::remove(entry);
+        batch.Flush();
+        ASSERT_EQ(batch.Failures().size(), 1u);
+        EXPECT_EQ(batch.Failures()[0].Photo, photos.back());
+        EXPECT_NE(batch.Failures()[0].Message.find(photos.back().string()), std::string::npos);
+    }
+    EXPECT_TRUE(tagged(photos[count - 2]));
+    EXPECT_EQ(ReadBytes(photos.back()), before.back());
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator())), count);
+}
+
 std::string RunExiftool(const std::string& arguments) {
     test::TTempDir out;
     const std::string command = "exiftool " + arguments + " > " + (out / "out").string() + " 2>&1";
