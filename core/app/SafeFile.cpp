@@ -2,6 +2,7 @@
 
 #include "core/app/TrelvixError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -69,6 +70,35 @@ void TAtomicFileWriter::Write(std::string_view bytes) {
         return;
     }
     buffer_.append(bytes);
+}
+
+void TAtomicFileWriter::CopyFrom(int fd, long long offset, size_t length) {
+    Write({});
+    off_t in = static_cast<off_t>(offset);
+    bool kernelCopy = true;
+    std::string chunk;
+    while (length > 0) {
+        if (kernelCopy) {
+            const ssize_t n = ::copy_file_range(fd, &in, fd_, nullptr, length, 0);
+            if (n > 0) {
+                length -= static_cast<size_t>(n);
+                continue;
+            }
+            if (n == 0) Fail(EIO);
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) Fail(errno);
+            kernelCopy = false;  // across file systems or not offered: through a buffer
+        }
+        chunk.resize(std::min<size_t>(length, FlushSize));
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), in);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail(n < 0 ? errno : EIO);
+        in += n;
+        length -= static_cast<size_t>(n);
+        chunk.resize(static_cast<size_t>(n));
+        Write(chunk);
+        Write({});
+    }
 }
 
 void TAtomicFileWriter::Commit(bool sync) {

@@ -24,6 +24,10 @@ public:
     void Commit(bool sync = true);
     // Writes out what is buffered, so that a sync of the file system takes it.
     void Flush() { Write({}); }
+    // Appends `length` bytes of the open file `fd` from `offset`, copied by
+    // the kernel (shared on file systems that can). Throws as Write does; a
+    // file shorter than that fails with EIO.
+    void CopyFrom(int fd, long long offset, size_t length);
 
 private:
     void Fail(int err);

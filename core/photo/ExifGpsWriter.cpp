@@ -8,6 +8,8 @@
 #include "core/track/FieldText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -34,6 +36,38 @@ void SetRationals(Exiv2::ExifData& exif, const char* key, const std::array<doubl
         value.value_.emplace_back(numerator, denominator);
     }
     exif[key].setValue(&value);
+}
+
+struct TFileCloser {
+    int fd;
+    ~TFileCloser() { ::close(fd); }
+};
+
+constexpr size_t NoScan = static_cast<size_t>(-1);
+
+// Where a JPEG file's start-of-scan marker stands: the coded picture follows
+// it to the end. NoScan for a file that is no JPEG whose segments lead there.
+size_t FindScanStart(int fd, size_t fileSize) {
+    unsigned char b[4];
+    if (fileSize < 4 || ::pread(fd, b, 2, 0) != 2 || b[0] != 0xFF || b[1] != 0xD8) return NoScan;
+    size_t pos = 2;
+    for (int segments = 0; segments < 65536 && pos + 4 <= fileSize; ++segments) {
+        if (::pread(fd, b, 4, static_cast<off_t>(pos)) != 4 || b[0] != 0xFF) return NoScan;
+        const unsigned marker = b[1];
+        if (marker == 0xFF) {  // a fill byte before the marker
+            ++pos;
+            continue;
+        }
+        if (marker == 0xDA) return pos;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            pos += 2;
+            continue;
+        }
+        const size_t length = (static_cast<size_t>(b[2]) << 8) | b[3];
+        if (marker == 0xD9 || length < 2) return NoScan;
+        pos += 2 + length;
+    }
+    return NoScan;
 }
 
 void SetTags(Exiv2::ExifData& exif, const TGpsPosition& position) {
@@ -72,8 +106,17 @@ std::pair<uint32_t, uint32_t> GpsRational(double value) {
 
 TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position) : photo_(photo) {
     EnsureExifLibrary();
+    const int fd = ::open(photo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            missing_ = true;
+            return;
+        }
+        throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", std::strerror(errno));
+    }
+    const TFileCloser closer{fd};
     struct stat st {};
-    if (::stat(photo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         missing_ = true;
         return;
     }
@@ -81,14 +124,21 @@ TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosit
     // the user's "read-only" is kept instead (whoever we run as).
     if ((st.st_mode & 0222) == 0)
         throw PhotoError(TErrorKind::FileWrite, photo, "Cannot write the photo", "the file is read-only");
-    TFileBytes bytes;
-    if (!ReadWholeFile(photo, bytes, "Cannot read the photo '" + photo.string() + "'")) {
-        missing_ = true;
-        return;
+    const size_t fileSize = static_cast<size_t>(st.st_size);
+    // A JPEG goes to the library only up to its scan marker: the metadata is
+    // all in front of it, and the scan is copied from the photo by the kernel.
+    const size_t scan = FindScanStart(fd, fileSize);
+    const size_t headSize = scan != NoScan ? scan + 2 : fileSize;
+    std::string head(headSize, '\0');
+    for (size_t done = 0; done < headSize;) {
+        const ssize_t n = ::pread(fd, head.data() + done, headSize - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", n < 0 ? std::strerror(errno) : "the file ended early");
+        done += static_cast<size_t>(n);
     }
     try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.data.get()),
-                                               static_cast<long>(bytes.size));
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(head.data()),
+                                               static_cast<long>(head.size()));
         image->readMetadata();
         if (image->exifData().empty()) {
             noExif_ = true;
@@ -98,19 +148,33 @@ TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosit
         image->writeXmpFromPacket(true);
         SetTags(image->exifData(), position);
         image->writeMetadata();
-        bytes = {};  // the rewritten photo now lives in the library's buffer
         Exiv2::BasicIo& io = image->io();
         io.open();
-        const size_t size = size_ = static_cast<size_t>(io.size());
+        const size_t written = static_cast<size_t>(io.size());
         const Exiv2::byte* data = io.mmap();
+        // The library copied what followed the metadata, so its output ends
+        // with the scan marker it was given.
+        const bool endsAtScan = scan != NoScan && written >= 2 && data[written - 2] == 0xFF && data[written - 1] == 0xDA;
+        if (scan != NoScan && !endsAtScan)
+            throw PhotoError(TErrorKind::Format, photo, "Cannot write GPS tags into the photo", "unexpected JPEG layout");
         copy_ = std::make_unique<TAtomicFileWriter>(photo, "Cannot write the photo '" + photo.string() + "'");
-        copy_->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+        if (scan != NoScan) {
+            copy_->Write(std::string_view(reinterpret_cast<const char*>(data), written - 2));
+            copy_->CopyFrom(fd, static_cast<long long>(scan), fileSize - scan);
+            size_ = written - 2 + fileSize - scan;
+        } else {
+            copy_->Write(std::string_view(reinterpret_cast<const char*>(data), written));
+            size_ = written;
+        }
         copy_->Flush();  // the whole copy in the file before the rename is asked for
         io.munmap();
         io.close();
     } catch (const Exiv2::AnyError& e) {
         copy_.reset();
         throw PhotoError(TErrorKind::Format, photo, "Cannot write GPS tags into the photo", e.what());
+    } catch (...) {
+        copy_.reset();
+        throw;
     }
 }
 
