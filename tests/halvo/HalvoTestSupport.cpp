@@ -139,8 +139,8 @@ void ExpectSamePoints(std::vector<TRefPoint> ours, std::vector<TRefPoint> theirs
     for (size_t i = 0; i < ours.size(); ++i) {
         const TRefPoint &a = ours[i], &b = theirs[i];
         ASSERT_EQ(a.Utc, b.Utc) << "point " << i;
-        ASSERT_NEAR(a.Latitude, b.Latitude, 1e-7) << "point " << i;
-        ASSERT_NEAR(a.Longitude, b.Longitude, 1e-7) << "point " << i;
+        ASSERT_NEAR(a.Latitude, b.Latitude, 6e-7) << "point " << i;
+        ASSERT_NEAR(a.Longitude, b.Longitude, 6e-7) << "point " << i;
         ASSERT_EQ(a.HasHeight, b.HasHeight) << "point " << i;
         if (a.HasHeight) {
             ASSERT_NEAR(a.Height, b.Height, 0.01) << "point " << i;

@@ -42,9 +42,9 @@ std::vector<TRefPoint> RefPoints(const std::vector<TMtkRecord>& records);
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 std::string ReadText(const std::filesystem::path& file);
 
-// Fails the test with the first difference (positions to 1e-7 degrees,
-// heights to 0.01 m, speeds to 0.02 km/h, as
-// unicsv prints metres per second with two decimals).
+// Fails the test with the first difference, within what unicsv prints:
+// positions to 6e-7 degrees (six decimals), heights to 0.01 m, speeds to
+// 0.02 km/h (metres per second with two decimals).
 void ExpectSamePoints(std::vector<TRefPoint> ours, std::vector<TRefPoint> theirs);
 
 }  // namespace trelvix::halvo::test
