@@ -13,6 +13,7 @@ public:
     ~TFdTransport() override;
     size_t Read(uint8_t* buffer, size_t size, TMilliseconds timeout) override;
     void Write(const void* data, size_t size) override;
+    using TTransport::Write;
     void DiscardInput() override;
     std::string Name() const override { return name_; }
     void Close();

@@ -15,6 +15,7 @@ public:
 
     size_t Read(uint8_t* buffer, size_t size, TMilliseconds timeout) override;
     void Write(const void* data, size_t size) override;
+    using TTransport::Write;
     void DiscardInput() override;
     std::string Name() const override { return "memory line"; }
     // Hangs up: the other end's reads and writes then fail.
