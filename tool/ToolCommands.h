@@ -10,5 +10,8 @@ int RunStats(TArgs& args);  // StatsCommand.cpp
 int RunTree(TArgs& args);   // TreeCommand.cpp
 int RunExport(TArgs& args); // ExportCommand.cpp
 int RunMap(TArgs& args);    // MapCommand.cpp
+int RunPorts(TArgs& args);    // PortsCommand.cpp
+int RunDownload(TArgs& args); // DownloadCommand.cpp
+int RunPurge(TArgs& args);    // PurgeCommand.cpp
 
 }  // namespace trelvix::tool

@@ -25,6 +25,9 @@ constexpr TCommand Commands[] = {
     {"tree", "LOG", RunTree},
     {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
     {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
+    {"ports", "", RunPorts},
+    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] DIR", RunDownload},
+    {"purge", "[--port N | --device PATH]", RunPurge},
 };
 
 std::string Usage() {

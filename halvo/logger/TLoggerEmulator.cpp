@@ -130,16 +130,24 @@ void TLoggerEmulator::ReadMemory(TTransport& line, size_t address, size_t size) 
         stalled_ = true;
         return;
     }
+    std::string answer;
     for (size_t at = 0; at < size; at += BytesPerAnswerLine) {
-        if (read == faults_.DisconnectAtRead && at >= size / 2) {
-            hungUp_ = true;
-            return;
-        }
         const size_t n = std::min(BytesPerAnswerLine, size - at);
         std::vector<uint8_t> chunk(n, 0xFF);
         for (size_t i = 0; i < n; ++i)
             if (address + at + i < image_.size()) chunk[i] = image_[address + at + i];
-        Send(line, "PMTK182,8," + Hex8(address + at) + "," + HexText(chunk.data(), n), true);
+        const std::string body = "PMTK182,8," + Hex8(address + at) + "," + HexText(chunk.data(), n);
+        if (read == faults_.DisconnectAtRead) {
+            answer += NmeaSentence(body);
+            continue;
+        }
+        Send(line, body, true);
+    }
+    if (read == faults_.DisconnectAtRead) {
+        // Half the answer, then the line goes dead.
+        line.Write(answer.data(), answer.size() / 2);
+        hungUp_ = true;
+        return;
     }
     Send(line, "PMTK001,182,7,3");
 }
