@@ -1,5 +1,7 @@
 #include "core/device/TPortList.h"
 
+#include "core/app/TrelvixError.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -97,6 +99,16 @@ std::vector<std::string> SplitDeviceList(const std::string& text) {
         from = to + 1;
     }
     return out;
+}
+
+std::vector<std::string> ReadNamedSerialDevices(const TRegistryStore& machine, const std::string& keyPath) {
+    try {
+        const auto value = machine.ReadValue(keyPath, SerialDevicesValue);
+        if (value && value->type == TRegValue::TType::String) return SplitDeviceList(value->text);
+    } catch (const ETrelvixError&) {
+        // unreadable settings: no named devices, as for the other settings
+    }
+    return {};
 }
 
 }  // namespace trelvix

@@ -9,6 +9,8 @@
 //   /dev/ttyACM<n>  -> 129 + n   (n 0..63:  ports 129..192)
 //   device paths named in the settings, in their order -> 193, 194, ... 256
 // A device whose number falls outside 1..256 is not offered.
+#include "core/app/TRegistryStore.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,5 +44,9 @@ std::string PortDevice(const std::vector<TSerialPort>& ports, int number);
 
 // The settings value that names extra devices: paths separated by ";".
 std::vector<std::string> SplitDeviceList(const std::string& text);
+constexpr const char* SerialDevicesValue = "SerialDevices";
+// The named devices from the settings key; none when the value is missing,
+// not a text, or the settings cannot be read.
+std::vector<std::string> ReadNamedSerialDevices(const TRegistryStore& machine, const std::string& keyPath);
 
 }  // namespace trelvix

@@ -3,6 +3,9 @@
 #include "ui/app/TFrmMain.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
+#include "ui/map/TMapBrowser.h"
+#include "ui/device/TFrmParameters.h"
+#include "core/device/TPortList.h"
 #include "core/track/TdmVelmora.h"
 
 namespace trelvix::ui {
@@ -28,9 +31,23 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its map view.
     auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
+    FrmMain->BlankMapView = [mapView] {
+        if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
+    };
+    FrmMain->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
+
+    // The download parameters dialog.
+    frmParameters_ = std::make_unique<TFrmParameters>();
+    FrmParameters = frmParameters_.get();
+    FrmParameters->CentreOn = FrmMain;
+    FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
+    FrmMain->FrmParameters = FrmParameters;
 }
 
 TApplicationObjects::~TApplicationObjects() {
+    FrmMain->FrmParameters = nullptr;
+    frmParameters_.reset();
+    FrmParameters = nullptr;
     // The window lets go of the data module's table before the module goes.
     FrmMain->Detach();
     dmVelmora_.reset();

@@ -20,6 +20,7 @@ class TdmVelmora;
 namespace trelvix::ui {
 
 class TFrmMain;
+class TFrmParameters;
 
 class TApplicationObjects {
 public:
@@ -31,6 +32,7 @@ public:
 
     TFrmMain* FrmMain = nullptr;
     TdmVelmora* dmVelmora = nullptr;
+    TFrmParameters* FrmParameters = nullptr;
     // The error that ended the data module's create handler early, if any;
     // the start-up shows it and goes on.
     std::optional<std::string> CreateError;
@@ -41,6 +43,7 @@ private:
     TSettingsStore settingsStore_;
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<TdmVelmora> dmVelmora_;
+    std::unique_ptr<TFrmParameters> frmParameters_;
 };
 
 // The global references; nullptr outside the objects' life.

@@ -125,9 +125,7 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     sbtnStatistic->move(PanelToolbar->width() - 78, (ToolbarHeight - 70) / 2);
     PanelToolbar->installEventFilter(this);
 
-    // Device and training plan work arrive with their own windows.
-    ButtonDownload->setEnabled(false);
-    ButtonDeleteLog->setEnabled(false);
+    // The training plan work arrives with its own windows.
     sbtnStatistic->setEnabled(false);
     return PanelToolbar;
 }
