@@ -4,10 +4,11 @@
 //
 // The photographs (400 MB) are made once in $TMPDIR/trelvix-kmz-bench and
 // kept there for later runs; the compare script deletes the folder at its end.
+#include "core/export/ExportToKMZ.h"
 #include "bench/BenchLog.h"
 
 #include "core/export/TKmzJob.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,7 +110,7 @@ void BM_ExportToKMZ(benchmark::State& state) {
     std::atomic<int> progress{0};
     for (auto _ : state) {
         RemoveOutput(state, job.Archive);
-        dm.ExportToKMZ(job, progress);
+        ExportToKMZ(dm, job, progress);
     }
     state.counters["points"] = static_cast<double>(dm.CDSVelmora.ViewCount());
     state.counters["MB"] = static_cast<double>(fs::file_size(job.Archive)) / 1e6;

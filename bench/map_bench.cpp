@@ -1,9 +1,10 @@
 // The map walk over a 1,000,000-point view: gmap.html with a photo marker
 // every 2,500 points (their photos are missing, so each copy fails as fast
 // as the system allows), and the speed and altitude pairs.
+#include "core/map/MakeGoogleMap.h"
 #include "bench/BenchLog.h"
 
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ void BM_MakeGoogleMap(benchmark::State& state) {
     static TLoaded loaded;
     size_t pairs = 0;
     for (auto _ : state) {
-        const TMapSeries series = loaded.dm.MakeGoogleMap({loaded.folder, 800, 600, TMapService{}});
+        const TMapSeries series = MakeGoogleMap(loaded.dm, {loaded.folder, 800, 600, TMapService{}});
         pairs = series.Speed.size();
         benchmark::DoNotOptimize(series.Altitude.data());
     }

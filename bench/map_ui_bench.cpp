@@ -2,11 +2,13 @@
 // writes gmap.html, the export writes gmap.gpx, and the browser (already
 // open, as in the main window) loads the page, fetches the GPX and draws the
 // thinned line. Needs a display or runs on the offscreen platform.
+#include "core/export/ExportToFile.h"
+#include "core/map/MakeGoogleMap.h"
 #include "bench/BenchLog.h"
 
 #include "core/export/ExportFormat.h"
 #include "ui/map/TMapBrowser.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -68,8 +70,8 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     for (auto _ : state) {
         Run(browser.page(), "window.staleMapPage = true");
         clock.start();
-        dm.MakeGoogleMap({folder, 800, 600, TMapService{}});
-        dm.ExportToFile(ExportGpx, folder / "gmap");
+        MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
+        ExportToFile(dm, ExportGpx, folder / "gmap");
         filesMs += double(clock.nsecsElapsed()) / 1e6;
         browser.ShowPage(folder);
         do {

@@ -2,7 +2,7 @@
 // statistics, the journey tree, and the whole load as "Open file" does it.
 #include "bench/BenchLog.h"
 
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,13 @@
 // into exactly FILE (no extension appended). A KML document is named FILE
 // without its ".kml"; a KMZ package has the title "Trelvix" and its time
 // stamps are moved to UTC by H hours.
+#include "core/export/ExportToFile.h"
+#include "core/export/ExportToKMZ.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/export/ExportFormat.h"
 #include "core/export/TKmzJob.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::tool {
 
@@ -29,12 +31,12 @@ int RunExport(TArgs& args) {
     LoadSelection(dm, args);
     if (kmz) {
         std::atomic<int> progress{0};
-        dm.ExportToKMZ(TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);
+        ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);
         return ExitDone;
     }
     std::string_view documentName = *file;
     if (documentName.ends_with(".kml")) documentName.remove_suffix(4);
-    dm.ExportViewToFile(format, *file, documentName);
+    ExportViewToFile(dm, format, *file, documentName);
     return ExitDone;
 }
 

@@ -1,7 +1,7 @@
 #include "tool/Selection.h"
 
 #include "core/app/TrelvixError.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::tool {
 

@@ -2,7 +2,7 @@
 // panel, one "caption value" line per row.
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // two blanks of indent per level, in the tree's sorted order.
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <cstdio>
 

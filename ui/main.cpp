@@ -7,7 +7,7 @@
 #include "ui/app/TSingleInstance.h"
 #include "ui/app/TSplashForm.h"
 #include "ui/app/Text8Bit.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QApplication>
 #include <QThread>

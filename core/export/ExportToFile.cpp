@@ -1,16 +1,19 @@
-// The export driver: one walk over the current view writes the kept points
-// in one of the five formats. Keep rule: the first point, every point at a
-// multiple of the record interval, every point with a photograph and, for
-// KML, the last point (where the path is written).
+// The export driver: one walk over the current view writes the points the
+// keep rule keeps (KeepRule.h; for KML also the last point, where the path
+// is written) in one of the five formats.
+#include "core/export/ExportToFile.h"
+
+#include "core/datamodule/TdmVelmora.h"
 #include "core/export/ExportFormat.h"
+#include "core/export/KeepRule.h"
 #include "core/export/SignedCoordinate.h"
 #include "core/export/TGPX.h"
 #include "core/export/TKML.h"
 #include "core/export/TNMEA.h"
 #include "core/export/TTextBuffer.h"
 #include "core/track/FieldText.h"
+#include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
-#include "core/track/TdmVelmora.h"
 
 #include <memory>
 
@@ -174,29 +177,27 @@ std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* fir
 
 }  // namespace
 
-void TdmVelmora::ExportToFile(int32_t format, const std::filesystem::path& baseName) {
+void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
     std::string file = baseName.string();
     const std::string documentName = file;
     file.append(ExportExtension(format));  // no test: "tour.gpx" becomes "tour.gpx.gpx"
-    ExportViewToFile(format, file, documentName);
+    ExportViewToFile(dm, format, file, documentName);
 }
 
-void TdmVelmora::ExportViewToFile(int32_t format, const std::filesystem::path& file, std::string_view documentName) {
-    TTrackTable& table = CDSVelmora;
+void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
+                      std::string_view documentName) {
+    TTrackTable& table = dm.CDSVelmora;
     TTableWalk walk(table);  // back to the current record also when the save fails
-    const size_t count = table.ViewCount();
-    const size_t interval = static_cast<size_t>(UsableRecordInterval(Settings.RecordInterval));
-    std::unique_ptr<TExportWriter> writer = MakeWriter(format, count ? &table.Row(0) : nullptr, documentName);
-    const bool kml = format == ExportKml;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t n = i + 1;
-        const TTrackPoint& p = table.Row(i);
-        const bool lastSeen = kml && n == count;
-        if (lastSeen && writer) writer->MarkLast();
-        if (!(n == 1 || n % interval == 0 || CarriesPhotograph(p) || lastSeen)) continue;
-        if (writer) writer->Add(p);
-    }
-    if (writer) writer->Save(file);
+    const bool any = table.Active() && table.ViewCount() > 0;
+    std::unique_ptr<TExportWriter> writer = MakeWriter(format, any ? &table.Row(0) : nullptr, documentName);
+    if (!writer) return;
+    const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
+                         format == ExportKml, CarriesPhotograph};
+    ForEachKeptPoint(table, rule, [&](const TTrackPoint& p, bool last) {
+        if (last) writer->MarkLast();
+        writer->Add(p);
+    });
+    writer->Save(file);
 }
 
 }  // namespace trelvix

@@ -1,8 +1,11 @@
 // The KMZ export of the track data module: one walk over the current view
 // fills the KML document and lists the photographs, then both are packed.
-// Keep rule: the first point, every point at a multiple of the record
-// interval, the last point, and every point whose FILENAME (blanks counting)
-// is longer than three characters, whether or not the file is there.
+// The keep rule (KeepRule.h) keeps the last point and takes the KMZ's own
+// photograph rule.
+#include "core/export/ExportToKMZ.h"
+
+#include "core/datamodule/TdmVelmora.h"
+#include "core/export/KeepRule.h"
 #include "core/export/SignedCoordinate.h"
 #include "core/export/TKMZ.h"
 #include "core/export/TKmzJob.h"
@@ -10,8 +13,8 @@
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 #include "core/track/FieldText.h"
+#include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
-#include "core/track/TdmVelmora.h"
 
 #include <fcntl.h>
 #include <limits>
@@ -74,15 +77,16 @@ void SetTexts(TKMZ& kmz, const TTrackPoint& p, double timeZoneDays, std::string&
 
 }  // namespace
 
-void TdmVelmora::ExportToKMZ(const TKmzJob& job, std::atomic<int>& progress) {
+void ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& progress) {
+    TSettings& settings = dm.Settings;
     progress.store(1, std::memory_order_relaxed);
     // The boxes' values become the settings: they also thin the later exports.
-    Settings.RecordInterval = job.RecordInterval;
-    Settings.TimeZoneDifferent = job.TimeZoneDifferent;
+    settings.RecordInterval = job.RecordInterval;
+    settings.TimeZoneDifferent = job.TimeZoneDifferent;
     TKMZ kmz(job.Title, job.IconAddress);
-    if (SettingsStore) {
+    if (dm.SettingsStore) {
         try {
-            SettingsStore->WriteKmz(Settings.RecordInterval, Settings.TimeZoneDifferent);
+            dm.SettingsStore->WriteKmz(settings.RecordInterval, settings.TimeZoneDifferent);
         } catch (const ETrelvixError&) {
             // Settings that cannot be stored are kept for this session; the
             // package the user asked for does not depend on them.
@@ -90,33 +94,30 @@ void TdmVelmora::ExportToKMZ(const TKmzJob& job, std::atomic<int>& progress) {
     }
 
     TKmzPacker packer(job.Archive, job.Title + ".kml");
-    TTrackTable& table = CDSVelmora;
+    TTrackTable& table = dm.CDSVelmora;
     {
         TTableWalk walk(table);  // back to the current record however the walk ends
-        const size_t count = table.Active() ? table.ViewCount() : 0;
-        const size_t interval = static_cast<size_t>(UsableRecordInterval(Settings.RecordInterval));
-        const double timeZoneDays = Settings.TimeZoneDifferent / 24.0;
-        kmz.IsLandMark = Filter.Level == LevelLandmarks;
+        const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(settings.RecordInterval)), true,
+                             KmzCarriesPhotograph};
+        const double timeZoneDays = settings.TimeZoneDifferent / 24.0;
+        kmz.IsLandMark = dm.Filter.Level == LevelLandmarks;
         int64_t seqNo = 0;
         std::string scratch;
-        for (size_t i = 0; i < count; ++i) {
-            const size_t n = i + 1;
-            const TTrackPoint& p = table.Row(i);
-            if (n == count) kmz.Stop = true;
-            if (n == 1 || n % interval == 0 || kmz.Stop || p.FILENAME.View().size() > 3) {
+        ForEachKeptPoint(
+            table, rule,
+            [&](const TTrackPoint& p, bool last) {
+                kmz.Stop = last;
                 kmz.PicName = FieldText(p, TField::FILENAME);
                 const TPhoto photo = ListPhoto(p, kmz.PicName, packer);
                 // A failed point gets no placemark and no number, so the
                 // next one written can still be the Start.
-                if (photo != TPhoto::Unusable) {
-                    kmz.withPic = photo == TPhoto::Packed;
-                    kmz.SeqNo = IntToStr(++seqNo);
-                    SetTexts(kmz, p, timeZoneDays, scratch);
-                    kmz.AddPlacemark();
-                }
-            }
-            progress.fetch_add(1, std::memory_order_relaxed);
-        }
+                if (photo == TPhoto::Unusable) return;
+                kmz.withPic = photo == TPhoto::Packed;
+                kmz.SeqNo = IntToStr(++seqNo);
+                SetTexts(kmz, p, timeZoneDays, scratch);
+                kmz.AddPlacemark();
+            },
+            [&] { progress.fetch_add(1, std::memory_order_relaxed); });
     }
     // A failed last point leaves the path to be drawn through the others.
     kmz.GeneratePath();

@@ -41,7 +41,15 @@ std::string TimeSpend(double spanInDays) {
     return out;
 }
 
-double TimeSpendInHour(int32_t count) { return count > 0 ? count / 3600.0 : 0.0; }
+double TimeSpendInHour(double seconds) { return seconds > 0 ? seconds / 3600.0 : 0.0; }
+
+int64_t TJourneyStatistics::MovingStepMs(TDateTime previous, TDateTime time) {
+    // To the millisecond, as the log's times are kept, so a one-second step
+    // counts exactly one second.
+    const double ms = std::nearbyint((time - previous) * SecondsPerDay * 1000.0);
+    if (ms >= MinStepMs && ms <= MaxStepMs) return static_cast<int64_t>(ms);
+    return MinStepMs;
+}
 
 void TJourneyStatistics::ResetParameters() { *this = TJourneyStatistics(); }
 
@@ -101,9 +109,11 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
         tripTimeSet_ = true;
         if (speed > 0) {
             ++MovingCount;
-            MovingTime = MovingCount * OneSecond;
+            MovingMs += MovingStepMs(PreviousTime, time);
+            const double seconds = MovingMs / 1000.0;
+            MovingTime = seconds * OneSecond;
             movingTimeSet_ = true;
-            const double hours = TimeSpendInHour(MovingCount);
+            const double hours = TimeSpendInHour(seconds);
             if (hours > 0) AverageSpeed = TruncateToInt32(TotalDistance / hours);
         }
         PreviousTime = time;

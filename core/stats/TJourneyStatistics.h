@@ -13,8 +13,8 @@ namespace trelvix {
 
 // "HH:MM:SS" with the hours running past 24; "00:00:00" for 0 or less.
 std::string TimeSpend(double spanInDays);
-// count / 3600 when count is above 0, else 0.
-double TimeSpendInHour(int32_t count);
+// seconds / 3600 when above 0, else 0.
+double TimeSpendInHour(double seconds);
 
 class TJourneyStatistics {
 public:
@@ -28,6 +28,13 @@ public:
     void JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit);
     // The pass's last step: two decimals, halves to even.
     void RoundTotalDistance();
+
+    // What a moving point adds to the moving time: the step from the previous
+    // point when it lies between MinStep and MaxStep seconds, one second
+    // otherwise (equal times, a step back, or a gap while the logger was off).
+    static constexpr int64_t MinStepMs = 1000;
+    static constexpr int64_t MaxStepMs = 300 * 1000;
+    static int64_t MovingStepMs(TDateTime previous, TDateTime time);
 
     // The point's SPEED as a whole number, Missing when null or fractional.
     static int32_t WholeSpeed(const TTrackPoint& point);
@@ -45,7 +52,8 @@ public:
     double PreviousLatitude = Missing;
     TDateTime PreviousTime = 0;
     double TripTime = 0;    // days
-    double MovingTime = 0;  // days: one second per moving point
+    double MovingTime = 0;  // days: the moving steps (MovingStepMs) summed
+    int64_t MovingMs = 0;   // the same in milliseconds, summed exactly
     int32_t MovingCount = 0;
     int32_t AverageSpeed = 0;  // whole distance units per moving hour
     int32_t HighestSpeed = 0;

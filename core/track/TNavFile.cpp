@@ -18,7 +18,8 @@ std::string TooLongText(std::string_view line) {
 }
 
 std::string TooManyValuesText(std::string_view line) {
-    return "CSV string has more than 120 values: " + std::string(line.substr(0, 40)) + "...";
+    return "CSV string has more than " + std::to_string(TNavFile::MaxValues) + " values: " +
+           std::string(line.substr(0, 40)) + "...";
 }
 
 // A text value: surrounding quotes dropped, doubled quotes made single, cut.
@@ -163,11 +164,7 @@ void TNavFile::Open(const std::filesystem::path& file) {
 
 void TNavFile::SortByDateTime() {
     if (!active_) return;
-    // Null times sort first, as an index puts empty keys first.
-    auto key = [this](uint32_t i) {
-        const TTrackPoint& p = points_[i];
-        return p.IsNull(TField::GPS_DATETIME) ? -std::numeric_limits<double>::infinity() : p.GPS_DATETIME;
-    };
+    auto key = [this](uint32_t i) { return TimeSortKey(points_[i]); };
     const bool sorted = std::is_sorted(order_.begin(), order_.end(),
                                        [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
     if (!sorted) {

@@ -5,6 +5,7 @@
 #include "core/app/DateTime.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,12 +83,10 @@ private:
     static uint16_t Bit(TField f) { return static_cast<uint16_t>(1u << static_cast<unsigned>(f)); }
 };
 
-// The point carries a photograph: its FILENAME holds more than blanks and
-// control characters (the grid marks such rows, the exports always keep them).
-inline bool CarriesPhotograph(const TTrackPoint& p) {
-    for (char c : p.FILENAME.View())
-        if (static_cast<unsigned char>(c) > ' ') return true;
-    return false;
+// Null times sort before every time, as an index puts empty keys first; the
+// file layer's sort and the track table's order both use this key.
+inline double TimeSortKey(const TTrackPoint& p) {
+    return p.IsNull(TField::GPS_DATETIME) ? -std::numeric_limits<double>::infinity() : p.GPS_DATETIME;
 }
 
 }  // namespace trelvix

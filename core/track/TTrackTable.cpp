@@ -19,7 +19,7 @@ void TTrackTable::Open(std::vector<TTrackPoint> rows) {
     rows_ = std::move(rows);
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), 0u);
-    auto byTime = [this](uint32_t a, uint32_t b) { return SortKey(rows_[a]) < SortKey(rows_[b]); };
+    auto byTime = [this](uint32_t a, uint32_t b) { return TimeSortKey(rows_[a]) < TimeSortKey(rows_[b]); };
     if (!std::is_sorted(order_.begin(), order_.end(), byTime)) std::stable_sort(order_.begin(), order_.end(), byTime);
     view_.reserve(rows_.size());
     view_ = order_;
@@ -98,15 +98,15 @@ void TTrackTable::MoveTo(size_t viewPos) {
 size_t TTrackTable::UpperBoundIn(const std::vector<uint32_t>& keys, double key) const {
     return static_cast<size_t>(
         std::upper_bound(keys.begin(), keys.end(), key,
-                         [this](double k, uint32_t id) { return k < SortKey(rows_[id]); }) -
+                         [this](double k, uint32_t id) { return k < TimeSortKey(rows_[id]); }) -
         keys.begin());
 }
 
 size_t TTrackTable::PositionIn(const std::vector<uint32_t>& keys, uint32_t id) const {
-    const double key = SortKey(rows_[id]);
+    const double key = TimeSortKey(rows_[id]);
     auto it = std::lower_bound(keys.begin(), keys.end(), key,
-                               [this](uint32_t other, double k) { return SortKey(rows_[other]) < k; });
-    for (; it != keys.end() && SortKey(rows_[*it]) == key; ++it)
+                               [this](uint32_t other, double k) { return TimeSortKey(rows_[other]) < k; });
+    for (; it != keys.end() && TimeSortKey(rows_[*it]) == key; ++it)
         if (*it == id) return static_cast<size_t>(it - keys.begin());
     return npos;
 }
@@ -122,13 +122,13 @@ bool TTrackTable::GotoBookmark(TBookmark bookmark) {
 size_t TTrackTable::LowerBound(TDateTime time) const {
     return static_cast<size_t>(
         std::lower_bound(view_.begin(), view_.end(), time,
-                         [this](uint32_t id, double k) { return SortKey(rows_[id]) < k; }) -
+                         [this](uint32_t id, double k) { return TimeSortKey(rows_[id]) < k; }) -
         view_.begin());
 }
 
 size_t TTrackTable::FindKey(TDateTime time) const {
     const size_t pos = LowerBound(time);
-    return pos < view_.size() && SortKey(Row(pos)) == time ? pos : npos;
+    return pos < view_.size() && TimeSortKey(Row(pos)) == time ? pos : npos;
 }
 
 bool TTrackTable::Locate(TDateTime time) {
@@ -173,7 +173,7 @@ void TTrackTable::Post() {
 void TTrackTable::PostEdit() {
     const uint32_t id = view_[cursor_];
     TTrackPoint& row = rows_[id];
-    if (SortKey(row) == SortKey(buffer_)) {
+    if (TimeSortKey(row) == TimeSortKey(buffer_)) {
         row = std::move(buffer_);
         const size_t pos = cursor_;
         Notify([pos](TTrackTableObserver& o) { o.RowChanged(pos); });
@@ -184,7 +184,7 @@ void TTrackTable::PostEdit() {
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(PositionIn(order_, id)));
     view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(cursor_));
     row = std::move(buffer_);
-    const double key = SortKey(row);
+    const double key = TimeSortKey(row);
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(UpperBoundIn(order_, key)), id);
     const size_t pos = UpperBoundIn(view_, key);
     view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos), id);
@@ -195,7 +195,7 @@ void TTrackTable::PostEdit() {
 
 void TTrackTable::PostInsert() {
     const auto id = static_cast<uint32_t>(rows_.size());
-    const double key = SortKey(buffer_);
+    const double key = TimeSortKey(buffer_);
     const size_t pos = UpperBoundIn(view_, key);
     Notify([pos](TTrackTableObserver& o) { o.RowAboutToBeInserted(pos); });
     rows_.push_back(std::move(buffer_));

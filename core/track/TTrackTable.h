@@ -72,6 +72,9 @@ public:
 
     size_t ViewCount() const { return view_.size(); }
     bool ViewEmpty() const { return view_.empty(); }
+    // Open with at least one point in the current view: what every walk,
+    // export and view button asks before it starts.
+    bool HasPoints() const { return active_ && !view_.empty(); }
     const TTrackPoint& Row(size_t viewPos) const { return rows_[view_[viewPos]]; }
     TBookmark RowIdOf(size_t viewPos) const { return view_[viewPos]; }
 
@@ -120,10 +123,6 @@ public:
     void AddObserver(TTrackTableObserver* observer);
     void RemoveObserver(TTrackTableObserver* observer);
 
-    // Null times sort before every time.
-    static double SortKey(const TTrackPoint& p) {
-        return p.IsNull(TField::GPS_DATETIME) ? -std::numeric_limits<double>::infinity() : p.GPS_DATETIME;
-    }
 
 private:
     template <class F>

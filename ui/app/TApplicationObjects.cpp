@@ -6,7 +6,7 @@
 #include "ui/map/TMapBrowser.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::ui {
 

@@ -12,7 +12,7 @@
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 #include "ui/export/TKmzWorker.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TDeviceLibrary.h"
@@ -31,10 +31,6 @@
 #include <QToolButton>
 
 namespace trelvix::ui {
-
-namespace {
-constexpr int StatisticRightGap = 78;
-}
 
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()) {
     SystemLanguageId = SystemDefaultLanguageId;

@@ -10,7 +10,7 @@
 // and KMZ), TFrmMainDevice.cpp (Download, Delete Log, the port list). The data module is created after the window and attached to it.
 #include "ui/app/TDesktop.h"
 #include "core/track/TJourneyTree.h"
-#include "core/track/TVelmoraWindow.h"
+#include "core/datamodule/TVelmoraWindow.h"
 
 #include <QMainWindow>
 
@@ -179,10 +179,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Trainning Plan" sits this far from the toolbar's right edge.
+    static constexpr int StatisticRightGap = 78;
     // TFrmMainLayout.cpp
     void CreateControls();
     QWidget* CreateToolbar(QWidget* parent);
     QWidget* CreateFilterBar(QWidget* parent);
+    void LayOutFilterBar();
     void CreateViewMenu();
     // TFrmMainPanels.cpp
     void CreateViewArea(QWidget* parent);

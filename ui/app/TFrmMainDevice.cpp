@@ -13,7 +13,7 @@
 #include "core/app/TInterfaceTexts.h"
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 // TFrmMain: Save file (the export driver's dialog) and Convert to KMZ (the
 // Google Earth check, the archive's name, the progress dialog and the worker).
+#include "core/export/ExportToFile.h"
 #include "ui/app/TFrmMain.h"
 #include "ui/app/Text8Bit.h"
 #include "core/app/NumberFormat.h"
@@ -7,7 +8,7 @@
 #include "ui/export/TKmzWorker.h"
 #include "ui/export/TKmzProgressDialog.h"
 #include "ui/track/TJourneyTreeView.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +31,7 @@ std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(
 
 }  // namespace
 
-bool TFrmMain::HasPoints() const { return dm_ && dm_->CDSVelmora.Active() && !dm_->CDSVelmora.ViewEmpty(); }
+bool TFrmMain::HasPoints() const { return dm_ && dm_->CDSVelmora.HasPoints(); }
 
 QString TFrmMain::ProposedExportName() const {
     // A journey node's caption is its number, "." and its first time; the
@@ -48,7 +49,7 @@ void TFrmMain::ButtonSaveFileClick() {
     if (!HasPoints()) return;
     const auto choice = desktop_->SaveExportFile(this, ProposedExportName());
     if (!choice) return;
-    Guarded([&] { dm_->ExportToFile(choice->FilterIndex, LocalPath(choice->FileName)); }, choice->FileName);
+    Guarded([&] { ExportToFile(*dm_, choice->FilterIndex, LocalPath(choice->FileName)); }, choice->FileName);
 }
 
 bool TFrmMain::LocateGoogleEarth() {

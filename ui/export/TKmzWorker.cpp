@@ -1,7 +1,8 @@
+#include "core/export/ExportToKMZ.h"
 #include "ui/export/TKmzWorker.h"
 
 #include "core/app/TrelvixError.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::ui {
 
@@ -11,7 +12,7 @@ TKmzWorker::TKmzWorker(TdmVelmora& dm, TKmzJob job, QObject* parent)
 void TKmzWorker::run() {
     progress_.store(1);
     try {
-        dm_.ExportToKMZ(job_, progress_);
+        ExportToKMZ(dm_, job_, progress_);
     } catch (const ETrelvixError& e) {
         error_ = e.FullMessage();
     } catch (const std::exception& e) {

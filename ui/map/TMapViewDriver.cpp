@@ -1,3 +1,5 @@
+#include "core/export/ExportToFile.h"
+#include "core/map/MakeGoogleMap.h"
 #include "ui/map/TMapViewDriver.h"
 
 #include "ui/map/ConnectToInternet.h"
@@ -5,8 +7,7 @@
 #include "ui/app/TFrmMain.h"
 #include "core/export/ExportFormat.h"
 #include "ui/stats/TTrackChart.h"
-#include "ui/track/TJourneyTreeModel.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,24 +49,18 @@ TMapViewDriver::TMapViewDriver(TFrmMain& frm, TdmVelmora& dm, TMapService servic
     frm.spnlSpeed->layout()->addWidget(chartSpeed_);
     chartAltitude_ = new TTrackChart(TTrackChart::TKind::Altitude, frm.spnlAltitude);
     frm.spnlAltitude->layout()->addWidget(chartAltitude_);
-    // A rebuilt tree (another log opened) has new nodes: a position of the
-    // old tree says nothing about what the page shows.
-    if (TJourneyTreeModel* model = frm.JourneyTreeModel())
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { mappedNodeIndex_ = -1; });
 }
-
-bool TMapViewDriver::HasPoints() const { return dm_.CDSVelmora.Active() && !dm_.CDSVelmora.ViewEmpty(); }
 
 void TMapViewDriver::RefreshMapView() {
     const int selected = frm_.SelectedNodeAbsoluteIndex();
-    if (!HasPoints() || dm_.MapCurrent || selected == mappedNodeIndex_) return;
+    if (!dm_.CDSVelmora.HasPoints() || dm_.Flags.MapCurrent || selected == dm_.Flags.MappedNodeIndex) return;
 
     TControlsDisabled disabled({frm_.PanelTree, frm_.PanelToolbar, frm_.PanelFilter, frm_.sPanel5});
     const std::filesystem::path folder = LocalPath(frm_.WorkingFolder());
     // The browser fills the map panel, so the panel's size is the page's.
     const QSize size = frm_.spnlGoogleMap->size();
     QProgressBar* gauge = frm_.sGauge1;
-    const TMapSeries series = dm_.MakeGoogleMap({folder, size.width(), size.height(), service_},
+    const TMapSeries series = MakeGoogleMap(dm_, {folder, size.width(), size.height(), service_},
                                                 [gauge](size_t position, size_t total) {
                                                     gauge->setRange(0, static_cast<int>(total));
                                                     gauge->setValue(static_cast<int>(position));
@@ -78,10 +73,10 @@ void TMapViewDriver::RefreshMapView() {
     // showed, and the next press walks again.
     std::error_code ec;
     if (!Online() || !std::filesystem::exists(folder / "gmap.html", ec)) return;
-    dm_.ExportToFile(ExportGpx, folder / "gmap");
+    ExportToFile(dm_, ExportGpx, folder / "gmap");
     ShowPage(folder);
-    mappedNodeIndex_ = selected;
-    dm_.MapCurrent = true;
+    dm_.Flags.MappedNodeIndex = selected;
+    dm_.Flags.MapCurrent = true;
 }
 
 void TMapViewDriver::ShowPage(const std::filesystem::path& workingFolder) {

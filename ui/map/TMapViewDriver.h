@@ -37,15 +37,12 @@ public:
     // Whether the map service can be reached; tests stand in for it.
     std::function<bool()> Online;
 
-    // The tree position the page was last shown for; -1 for none.
-    int MappedNodeIndex() const { return mappedNodeIndex_; }
     // Null until the first page is shown.
     TMapBrowser* Browser() const { return browser_; }
     TTrackChart* ChartSpeed() const { return chartSpeed_; }
     TTrackChart* ChartAltitude() const { return chartAltitude_; }
 
 private:
-    bool HasPoints() const;
     void ShowPage(const std::filesystem::path& workingFolder);
 
     TFrmMain& frm_;
@@ -54,7 +51,6 @@ private:
     TMapBrowser* browser_ = nullptr;
     TTrackChart* chartSpeed_ = nullptr;
     TTrackChart* chartAltitude_ = nullptr;
-    int mappedNodeIndex_ = -1;
 };
 
 }  // namespace trelvix::ui

@@ -2,7 +2,7 @@
 
 #include "ui/app/AppLook.h"
 #include "ui/app/Text8Bit.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::ui {
 

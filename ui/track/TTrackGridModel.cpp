@@ -2,6 +2,7 @@
 
 #include "ui/app/Text8Bit.h"
 #include "core/track/FieldText.h"
+#include "core/track/PhotographRules.h"
 
 #include <QThread>
 

@@ -1,9 +1,10 @@
+#include "core/export/ExportToFile.h"
 #include "core/export/ExportFormat.h"
 
 #include "tests/core/export/ExportFiles.h"
 #include "core/app/TrelvixError.h"
 #include "core/track/TNavFile.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(ExportToFile, WritesEachFormatWithItsExtension) {
     OpenView(dm, ViewLines);
     const std::string base = (dir / "view").string();
     for (const auto& [format, file] : formats) {
-        dm.ExportToFile(format, base);
+        ExportToFile(dm, format, base);
         std::string expected = Expected(file);
         if (format == ExportKml) expected.replace(expected.find("@NAME@"), 6, base);
         EXPECT_EQ(ReadBytes(dir / file), expected) << file;
@@ -85,7 +86,7 @@ TEST(ExportToFile, KeepsFirstEveryIntervalPhotosAndForKmlTheLast) {
     for (const TCase& c : cases) {
         TdmVelmora dm;
         OpenView(dm, c.View, c.Interval);
-        dm.ExportToFile(ExportNav, (dir / "keep").string());
+        ExportToFile(dm, ExportNav, (dir / "keep").string());
         EXPECT_EQ(ReadBytes(dir / "keep.nav"), Lines(c.View, c.Kept)) << c.What;
     }
 }
@@ -94,7 +95,7 @@ TEST(ExportToFile, KmlAlsoKeepsTheLastPoint) {
     TTempDir dir;
     TdmVelmora dm;
     OpenView(dm, Journey(25), 10);
-    dm.ExportToFile(ExportKml, (dir / "keep").string());
+    ExportToFile(dm, ExportKml, (dir / "keep").string());
     const std::string kml = ReadBytes(dir / "keep.kml");
     EXPECT_NE(kml.find("<coordinates>101.5,22.5,1\r110.5,22.5,10\r120.5,22.5,20\r125.5,22.5,25\r</coordinates>"),
               std::string::npos);
@@ -104,7 +105,7 @@ TEST(ExportToFile, TheExtensionIsAppendedWithoutATest) {
     TTempDir dir;
     TdmVelmora dm;
     OpenView(dm, ViewLines);
-    dm.ExportToFile(ExportGpx, (dir / "tour.gpx").string());
+    ExportToFile(dm, ExportGpx, (dir / "tour.gpx").string());
     EXPECT_EQ(ReadBytes(dir / "tour.gpx.gpx"), Expected("view.gpx"));
     EXPECT_FALSE(std::filesystem::exists(dir / "tour.gpx"));
 }
@@ -113,8 +114,8 @@ TEST(ExportToFile, AnotherFormatNumberWritesNothing) {
     TTempDir dir;
     TdmVelmora dm;
     OpenView(dm, ViewLines);
-    dm.ExportToFile(6, (dir / "x").string());
-    dm.ExportToFile(0, (dir / "x").string());
+    ExportToFile(dm, 6, (dir / "x").string());
+    ExportToFile(dm, 0, (dir / "x").string());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -127,7 +128,7 @@ TEST(ExportToFile, AKmlDocumentNameKeeps255Characters) {
     ASSERT_GT(base.size(), 255u);
     TdmVelmora dm;
     OpenView(dm, ViewLines);
-    dm.ExportToFile(ExportKml, base);
+    ExportToFile(dm, ExportKml, base);
     std::string expected = Expected("view.kml");
     expected.replace(expected.find("@NAME@"), 6, base.substr(0, 255));
     EXPECT_EQ(ReadBytes(base + ".kml"), expected);
@@ -138,13 +139,13 @@ TEST(ExportToFile, TheCurrentRecordAndTheControlsComeBackAlsoAfterAFailure) {
     TdmVelmora dm;
     OpenView(dm, Journey(5));
     dm.CDSVelmora.MoveTo(3);
-    dm.ExportToFile(ExportCsv, (dir / "ok").string());
+    ExportToFile(dm, ExportCsv, (dir / "ok").string());
     EXPECT_EQ(dm.CDSVelmora.RecNo(), 3u);
     EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
 
     const std::filesystem::path failing = dir / "no such folder" / "x";
     try {
-        dm.ExportToFile(ExportGpx, failing.string());
+        ExportToFile(dm, ExportGpx, failing.string());
         FAIL() << "the export should have failed";
     } catch (const ETrelvixError& e) {
         EXPECT_EQ(e.Kind(), TErrorKind::FileWrite);
@@ -162,7 +163,7 @@ TEST(ExportToFile, AFailedWriteLeavesTheOldFile) {
     test::WriteBytes(dir / "big.nmea", "old");
     {
         test::TFileSizeLimit limit(100);
-        EXPECT_THROW(dm.ExportToFile(ExportNmea, (dir / "big").string()), ETrelvixError);
+        EXPECT_THROW(ExportToFile(dm, ExportNmea, (dir / "big").string()), ETrelvixError);
     }
     EXPECT_EQ(ReadBytes(dir / "big.nmea"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
@@ -174,7 +175,7 @@ TEST(ExportToFile, TextsWithCommasOrQuotesAreQuotedSoTheLogReadsThemBack) {
     TTempDir dir;
     TdmVelmora dm;
     OpenView(dm, {line});
-    dm.ExportToFile(ExportNav, (dir / "quoted").string());
+    ExportToFile(dm, ExportNav, (dir / "quoted").string());
     EXPECT_EQ(ReadBytes(dir / "quoted.nav"), line + "\r\n");
     const TTrackPoint back = TNavFile::ParseLine(line);
     EXPECT_EQ(back.PATH.View(), "/home/ann/a,b");
@@ -195,7 +196,7 @@ TEST(ExportToFile, APointOfEmptyFieldsYieldsEmptyTexts) {
     TdmVelmora dm;
     OpenView(dm, {",,,,,,,,,,,"});
     for (const auto& [format, expected] : formats) {
-        dm.ExportToFile(format, (dir / "empty").string());
+        ExportToFile(dm, format, (dir / "empty").string());
         std::string bytes = ReadBytes((dir / "empty").string() + std::string(ExportExtension(format)));
         if (format == ExportKml) bytes.replace(bytes.find((dir / "empty").string()), (dir / "empty").string().size(), "@NAME@");
         EXPECT_EQ(bytes, expected) << ExportExtension(format);

@@ -1,10 +1,11 @@
 // The KMZ export over a loaded log: the KML document compared whole with the
 // expected files under data/export/kmz, the archive read back with libzip.
+#include "core/export/ExportToKMZ.h"
 #include "tests/core/TestFiles.h"
 #include "tests/core/export/ZipEntries.h"
 #include "core/app/TrelvixError.h"
 #include "core/export/TKmzJob.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
         job.RecordInterval = interval;
         job.TimeZoneDifferent = timeZone;
         job.IconAddress = icons;
-        dm.ExportToKMZ(job, progress);
+        ExportToKMZ(dm, job, progress);
         std::vector<TZipEntry> entries = ReadZip(job.Archive);
         EXPECT_FALSE(entries.empty());
         if (!entries.empty()) {
@@ -194,7 +195,7 @@ TEST_F(KmzExport, StoresTheSettingsAndKeepsTheCurrentRecord) {
 
     job.Archive = dir / "no such folder" / "trip.kmz";
     try {
-        dm.ExportToKMZ(job, progress);
+        ExportToKMZ(dm, job, progress);
         ADD_FAILURE() << "a pack into a missing folder must fail";
     } catch (const ETrelvixError& e) {
         EXPECT_NE(std::string(e.what()).find(job.Archive.string()), std::string::npos) << e.what();

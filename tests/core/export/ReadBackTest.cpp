@@ -1,11 +1,12 @@
 // Real readers read what we write: gpsbabel reads our GPX, KML and NMEA files
 // back to the same points, and xmllint finds the XML well formed. Both run as
 // programs; a missing one fails the test (scripts/install-deps.sh installs them).
+#include "core/export/ExportToFile.h"
 #include "core/export/ExportFormat.h"
 
 #include "tests/core/export/ExportFiles.h"
 #include "core/track/TNavFile.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ protected:
         dm_.Settings.RecordInterval = 1;
     }
     std::filesystem::path Export(TExportFormat format) {
-        dm_.ExportToFile(format, (dir_ / "track").string());
+        ExportToFile(dm_, format, (dir_ / "track").string());
         return (dir_ / "track").string() + std::string(ExportExtension(format));
     }
     TTempDir dir_;

@@ -1,8 +1,9 @@
+#include "core/map/MakeGoogleMap.h"
 #include "tests/core/TestFiles.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 #include "core/map/UrlEncode.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(MapWalk, WritesThePageWithPhotoMarkersNumberedByPosition) {
-    dm.MakeGoogleMap(walk);
+    MakeGoogleMap(dm, walk);
     std::string expected = test::TestData("map/walk.html");
     const std::string folder = UrlEncode(work.string(), false);
     for (size_t at; (at = expected.find("@WORK@")) != std::string::npos;) expected.replace(at, 6, folder);
@@ -55,7 +56,7 @@ TEST_F(MapWalk, CopiesPhotosByPositionAfterEmptyingTempPhoto) {
     fs::create_directories(work / "TempPhoto" / "keep");
     WriteBytes(work / "TempPhoto" / "1.jpg", "from an older walk");
     WriteBytes(work / "TempPhoto" / "notes.txt", "old");
-    dm.MakeGoogleMap(walk);
+    MakeGoogleMap(dm, walk);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(work / "TempPhoto")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -64,13 +65,13 @@ TEST_F(MapWalk, CopiesPhotosByPositionAfterEmptyingTempPhoto) {
 }
 
 TEST_F(MapWalk, CreatesTempPhotoWhenMissing) {
-    dm.MakeGoogleMap(walk);
+    MakeGoogleMap(dm, walk);
     EXPECT_TRUE(fs::is_directory(work / "TempPhoto"));
 }
 
 TEST_F(MapWalk, HandsBackChartPairsAndLeavesTheTableOnTheLastPoint) {
     std::vector<std::pair<size_t, size_t>> progress;
-    const TMapSeries series = dm.MakeGoogleMap(walk, [&](size_t at, size_t total) { progress.emplace_back(at, total); });
+    const TMapSeries series = MakeGoogleMap(dm, walk, [&](size_t at, size_t total) { progress.emplace_back(at, total); });
     // Speeds rounded halves to even; the point without values gives no pairs.
     EXPECT_EQ(series.Speed, (std::vector<TSeriesPoint>{{At(6), 12}, {At(8), 14}, {At(10), 14}, {At(11), 16}}));
     EXPECT_EQ(series.Altitude, (std::vector<TSeriesPoint>{{At(6), 10}, {At(8), 11}, {At(10), 12}, {At(11), 13}}));
@@ -86,7 +87,7 @@ TEST_F(MapWalk, OnePointIsStartAndEndMarkerNumberOne) {
     dm.Filter.Mode = 2;
     dm.Filter.Journey = 2;
     dm.LogFiltering();
-    dm.MakeGoogleMap(walk);
+    MakeGoogleMap(dm, walk);
     const std::string page = ReadBytes(work / "gmap.html");
     EXPECT_NE(page.find("\r\nvar marker1 = new GMarker(point, StartIcon);\r\n"
                         "var html1='End <br>DateTime: 2009/05/01 08:07:11<br>Longitude: -120.25004<br>Latitude:  -22.50004';\r\n"),
@@ -98,7 +99,7 @@ TEST_F(MapWalk, AFailedPageLeavesTheTableWhereItWas) {
     dm.CDSVelmora.MoveTo(2);
     WriteBytes(dir / "file", "");
     walk.WorkingFolder = dir / "file";
-    EXPECT_THROW(dm.MakeGoogleMap(walk), ETrelvixError);
+    EXPECT_THROW(MakeGoogleMap(dm, walk), ETrelvixError);
     EXPECT_EQ(dm.CDSVelmora.RecNo(), 2u);
     EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
 }
@@ -107,7 +108,7 @@ TEST_F(MapWalk, AnEmptyViewWritesNothing) {
     dm.Filter.Level = LevelMode;
     dm.Filter.Mode = 4;
     dm.LogFiltering();
-    EXPECT_TRUE(dm.MakeGoogleMap(walk).Speed.empty());
+    EXPECT_TRUE(MakeGoogleMap(dm, walk).Speed.empty());
     EXPECT_FALSE(fs::exists(work / "gmap.html"));
 }
 

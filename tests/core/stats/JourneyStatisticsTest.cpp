@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace trelvix {
 namespace {
@@ -38,6 +40,63 @@ TEST(TimeSpend, HoursRunPastADay) {
     EXPECT_EQ(TimeSpendInHour(0), 0);
     EXPECT_EQ(TimeSpendInHour(-3), 0);
     EXPECT_DOUBLE_EQ(TimeSpendInHour(5400), 1.5);
+}
+
+// A ride along the equator at a steady 36 km/h (10.002 m a second), one
+// point every `interval` seconds for ten minutes.
+std::vector<std::string> SteadyRide(int interval) {
+    std::vector<std::string> lines;
+    const double degreesPerMetre = 180.0 / 3.14159265358979323846 / 6378137.0;
+    for (int t = 0; t <= 600; t += interval) {
+        char line[96];
+        std::snprintf(line, sizeof line, "2008/05/01 07:%02d:%02d,%.9f,E,0,N,10,36,2,1", t / 60, t % 60,
+                      t * 10.002 * degreesPerMetre);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(JourneyStatistic, MovingTimeCountsTheRealStepsOfAMovingPoint) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        int32_t movingCount;
+        const char* movingTime;
+        int32_t averageSpeed;
+    } cases[] = {
+        // One point a second: a second per moving point, as always.
+        {"one-second log", SteadyRide(1), 600, "00:10:00", 36},
+        // One point every five seconds: five seconds each, so the average is
+        // the steady speed and not five times it.
+        {"five-second log", SteadyRide(5), 120, "00:10:00", 36},
+        // The logger was off for an hour: the gap counts one second.
+        {"one-hour gap", {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 08:00:00,0,E,0,N,0,20,2,1"}, 1,
+         "00:00:01", 0},
+        {"equal times", {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:00:00,0,E,0,N,0,20,2,1"}, 1,
+         "00:00:01", 0},
+        // The longest step that still counts, and one second more.
+        {"300 s and 301 s",
+         {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:05:00,0,E,0,N,0,20,2,1",
+          "2008/05/01 07:10:01,0,E,0,N,0,20,2,1"},
+         2, "00:05:01", 0},
+        // A stop (speed 0) adds nothing; the move after it adds its step.
+        {"a stop",
+         {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:00:05,0,E,0,N,0,0,2,1",
+          "2008/05/01 07:00:10,0,E,0,N,0,20,2,1"},
+         1, "00:00:05", 0},
+    };
+    for (const auto& c : cases) {
+        TJourneyStatistics s;
+        for (const std::string& line : c.lines) s.JourneyStatistic(TNavFile::ParseLine(line), 0);
+        s.RoundTotalDistance();
+        EXPECT_EQ(s.MovingCount, c.movingCount) << c.name;
+        EXPECT_EQ(s.MovingTimeText(), c.movingTime) << c.name;
+        EXPECT_EQ(s.AverageSpeed, c.averageSpeed) << c.name;
+        if (c.averageSpeed) {
+            EXPECT_EQ(s.HighestSpeed, 36) << c.name;
+            EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, "36 KMs/h") << c.name;
+        }
+    }
 }
 
 TEST(JourneyStatistic, WholeSpeedReadsTheTextAsAWholeNumber) {
@@ -101,15 +160,15 @@ TEST(JourneyStatistic, MovingTimeCountsPointsWithAWholeSpeedAboveZero) {
         "2008/05/01 07:01:00,0,E,0.4,N,0,9,1,1",
     });
     EXPECT_EQ(s.MovingCount, 2);
-    EXPECT_EQ(s.MovingTimeText(), "00:00:02");
+    EXPECT_EQ(s.MovingTimeText(), "00:00:30");  // their steps: 10 s and 20 s
     EXPECT_EQ(s.TripTimeText(), "00:01:00");
     EXPECT_EQ(s.HighestSpeed, 30);
-    // The four steps over the two moving seconds, truncated, from the sum
+    // The four steps over the thirty moving seconds, truncated, from the sum
     // before its rounding.
     long double sum = 0;
     const double lats[] = {0, 0.1, 0.2, 0.3, 0.4};
     for (int i = 1; i < 5; ++i) sum += static_cast<double>(GeodesicDistance(0, lats[i - 1], 0, lats[i], 0));
-    EXPECT_EQ(s.AverageSpeed, static_cast<int32_t>(sum / (2 / 3600.0)));
+    EXPECT_EQ(s.AverageSpeed, static_cast<int32_t>(sum / (30 / 3600.0)));
     EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, std::to_string(s.AverageSpeed) + " KMs/h");
 }
 

@@ -4,7 +4,7 @@
 #include "ui/app/TImage.h"
 #include "core/app/TInterfaceTexts.h"
 #include "ui/track/TJourneyTreeModel.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QCheckBox>
 #include <QComboBox>

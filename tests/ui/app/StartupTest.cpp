@@ -6,7 +6,7 @@
 #include "core/app/Version.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 
 #include "ui/device/TFrmParameters.h"
 #include "ui/track/TJourneyTreeModel.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QApplication>
 #include <QCheckBox>

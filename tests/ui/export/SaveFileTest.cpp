@@ -3,7 +3,7 @@
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QFile>
 #include <QToolButton>

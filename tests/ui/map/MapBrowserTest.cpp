@@ -1,9 +1,11 @@
 // The map page in a real browser: a journey is walked into a page in a
 // temporary working folder, its GPX is written beside it, and the page is
 // asked what it drew. Runs under xvfb-run (registered on its own in CTest).
+#include "core/export/ExportToFile.h"
+#include "core/map/MakeGoogleMap.h"
 #include "core/export/ExportFormat.h"
 #include "ui/map/TMapBrowser.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,8 +69,8 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
     TdmVelmora dm;
     dm.LoadNav(work / "gps_log.nav");
     ASSERT_EQ(dm.CDSVelmora.ViewCount(), size_t(j.points));
-    dm.MakeGoogleMap({work, 640, 480, TMapService{}});
-    dm.ExportToFile(ExportGpx, work / "gmap");
+    MakeGoogleMap(dm, {work, 640, 480, TMapService{}});
+    ExportToFile(dm, ExportGpx, work / "gmap");
 
     TMapBrowser browser;
     browser.resize(640, 480);

@@ -9,7 +9,7 @@
 #include "ui/stats/TTrackChart.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -89,8 +89,8 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     // Offline: no GPX, no browser, and the next press walks again.
     EXPECT_FALSE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_EQ(Driver().Browser(), nullptr);
-    EXPECT_FALSE(Dm().MapCurrent);
-    EXPECT_EQ(Driver().MappedNodeIndex(), -1);
+    EXPECT_FALSE(Dm().Flags.MapCurrent);
+    EXPECT_EQ(Dm().Flags.MappedNodeIndex, -1);
     ASSERT_TRUE(QFile::remove(WorkPath("gmap.html")));
     Window().ButtonAltitude->click();
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
@@ -118,8 +118,8 @@ TEST_F(MapView, FailedWalkReleasesTheControlsAndNamesTheFile) {
         ASSERT_EQ(desktop_->Errors.size(), 1);
         EXPECT_TRUE(desktop_->Errors.front().contains(WorkPath(blocked))) << desktop_->Errors.front().toStdString();
         for (QWidget* c : Controls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-        EXPECT_FALSE(Dm().MapCurrent);
-        EXPECT_EQ(Driver().MappedNodeIndex(), -1);
+        EXPECT_FALSE(Dm().Flags.MapCurrent);
+        EXPECT_EQ(Dm().Flags.MappedNodeIndex, -1);
         EXPECT_EQ(Driver().Browser(), nullptr);
         ASSERT_TRUE(QDir(work_.path()).rmdir(blocked));
     }
@@ -160,8 +160,8 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
     EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo a");
     EXPECT_EQ(Driver().ChartSpeed()->PointCount(), 3);
     EXPECT_EQ(Driver().ChartAltitude()->PointCount(), 3);
-    EXPECT_TRUE(Dm().MapCurrent);
-    EXPECT_EQ(Driver().MappedNodeIndex(), Window().SelectedNodeAbsoluteIndex());
+    EXPECT_TRUE(Dm().Flags.MapCurrent);
+    EXPECT_EQ(Dm().Flags.MappedNodeIndex, Window().SelectedNodeAbsoluteIndex());
     ASSERT_NE(Driver().Browser(), nullptr);
     EXPECT_EQ(Driver().Browser()->parentWidget(), Window().spnlGoogleMap);
     const QUrl page = TMapBrowser::PageAddress(work_.path().toStdString());
@@ -183,15 +183,15 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
         if (ok && Driver().Browser()->url() == page) ++pageLoads;
     });
     Select(SecondJourney);
-    EXPECT_FALSE(Dm().MapCurrent);
+    EXPECT_FALSE(Dm().Flags.MapCurrent);
     Window().ButtonAltitude->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pageLoads == 1; }, 30000));
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{20, 21}));
     EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
     EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo b");
-    EXPECT_TRUE(Dm().MapCurrent);
-    EXPECT_EQ(Driver().MappedNodeIndex(), Window().SelectedNodeAbsoluteIndex());
+    EXPECT_TRUE(Dm().Flags.MapCurrent);
+    EXPECT_EQ(Dm().Flags.MappedNodeIndex, Window().SelectedNodeAbsoluteIndex());
     stats = DrawnStats();
     EXPECT_EQ(stats.value("sourcePoints").toInt(), 2);
 }
@@ -199,8 +199,8 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
 // Opening another log rebuilds the tree: the same position is another node.
 TEST_F(MapViewBrowser, OtherLogIsWalkedAtTheSamePosition) {
     Window().ButtonGMap->click();
-    ASSERT_TRUE(Dm().MapCurrent);
-    const int mapped = Driver().MappedNodeIndex();
+    ASSERT_TRUE(Dm().Flags.MapCurrent);
+    const int mapped = Dm().Flags.MappedNodeIndex;
     QFile log(WorkPath("other.nav"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write("2009/07/01 09:00:00,121.5,E,25.0,N,50,1,1,1,,,\r\n"
@@ -211,8 +211,8 @@ TEST_F(MapViewBrowser, OtherLogIsWalkedAtTheSamePosition) {
     ASSERT_EQ(Window().SelectedNodeAbsoluteIndex(), mapped);
     Window().ButtonGMap->click();
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{50, 51}));
-    EXPECT_TRUE(Dm().MapCurrent);
-    EXPECT_EQ(Driver().MappedNodeIndex(), mapped);
+    EXPECT_TRUE(Dm().Flags.MapCurrent);
+    EXPECT_EQ(Dm().Flags.MappedNodeIndex, mapped);
 }
 
 }  // namespace trelvix::ui::test

@@ -1,7 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "ui/track/TTrackGrid.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include "tests/core/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A main window for tests: records what the data module asks of it.
-#include "core/track/TVelmoraWindow.h"
+#include "core/datamodule/TVelmoraWindow.h"
 
 #include <string>
 #include <vector>

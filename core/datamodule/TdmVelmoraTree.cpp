@@ -1,6 +1,6 @@
 // The journey tree operations of the track data module.
 #include "core/track/TTableWalk.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 
@@ -35,6 +35,8 @@ const TJourneyNode* TdmVelmora::CreateDBTree(TJourneyTree& tree, const TTextComp
     TTableWalk walk(CDSVelmora);
     walk.KeepPosition();
     tree.Clear();
+    // New nodes: a position in the old tree says nothing about what the page shows.
+    Flags.MappedNodeIndex = -1;
 
     // The journey-label cache: the label is fixed when the journey number changes.
     bool haveJourney = false;
@@ -74,7 +76,7 @@ const TJourneyNode* TdmVelmora::CreateDBTree(TJourneyTree& tree, const TTextComp
 }
 
 std::optional<int> TdmVelmora::TreeView1GetImageIndex(const TJourneyNode& node) const {
-    if (!CDSVelmora.Active() || CDSVelmora.ViewEmpty()) return std::nullopt;
+    if (!CDSVelmora.HasPoints()) return std::nullopt;
     switch (node.Level()) {
         case 1: return ModeNames.ModeOf(node.Text()).value_or(0);
         case 2: return 5;
@@ -110,7 +112,7 @@ void TdmVelmora::TreeView1Change(const TJourneyNode& node) {
     }
     LogFiltering();
     PublishParameters();
-    MapCurrent = false;
+    Flags.MapCurrent = false;
     if (Window) Window->ShowGridPanel();
 }
 

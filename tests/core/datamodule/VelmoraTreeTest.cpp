@@ -1,9 +1,9 @@
 // The journey tree of the data module: building it from a loaded log, and
 // what selecting and clicking its nodes does to the filter.
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include "tests/core/TestFiles.h"
-#include "tests/core/track/TWindowLog.h"
+#include "tests/core/datamodule/TWindowLog.h"
 #include "core/app/TrelvixError.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +136,12 @@ TEST(TreeView1Change, SelectsFiltersAndShowsTheGrid) {
     TOpened o("journeys.nav");
     test::TWindowLog window;
     o.dm.Window = &window;
-    o.dm.MapCurrent = true;
+    o.dm.Flags.MapCurrent = true;
     o.dm.Filter.CustomFilter = true;
     o.dm.TreeView1Change(o.Node(3));
     EXPECT_EQ(o.dm.Filter.Journey, 2);
     EXPECT_FALSE(o.dm.Filter.CustomFilter);
-    EXPECT_FALSE(o.dm.MapCurrent);
+    EXPECT_FALSE(o.dm.Flags.MapCurrent);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"picture 0", "parameters 0.11 KMs 2008/05/01 08:00:00 2008/05/01 08:00:01", "grid"}));
 }
 

@@ -1,33 +1,31 @@
 #pragma once
 // TdmVelmora, the track data module: the hub of the track side. It owns the
 // log file layer, the track table, the settings, the filter selection, the
-// journey statistics and the mode names, and carries the operations the main
-// window (or the tool) calls. It never shows anything: where a window must
-// react it calls the TVelmoraWindow it was given.
+// journey statistics, the mode names and the view flags, and carries the
+// loading, filtering and tree operations the main window (or the tool)
+// calls. It never shows anything: where a window must react it calls the
+// TVelmoraWindow it was given.
 //
-// The operations are grouped by subsystem; each group is defined in its own
-// source files (track: TdmVelmora.cpp, TdmVelmoraTree.cpp; exports, map and
-// photos under core/export, core/map, core/photo).
+// The exports, the map walk and the photo mappings work on this module's
+// current view but live in their own folders as free functions taking it
+// (core/export, core/map), which sit above this folder.
+#include "core/app/TInterfaceTexts.h"
+#include "core/app/TSettings.h"
+#include "core/datamodule/TVelmoraWindow.h"
+#include "core/datamodule/TViewFlags.h"
+#include "core/stats/TJourneyStatistics.h"
+#include "core/stats/TSummaryTexts.h"
 #include "core/track/TFilterSelection.h"
 #include "core/track/TJourneyTree.h"
 #include "core/track/TNavFile.h"
 #include "core/track/TTrackTable.h"
-#include "core/track/TVelmoraWindow.h"
-#include "core/app/TInterfaceTexts.h"
-#include "core/app/TSettings.h"
-#include "core/map/TMapWalk.h"
-#include "core/stats/TJourneyStatistics.h"
-#include "core/stats/TSummaryTexts.h"
 
-#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace trelvix {
-
-struct TKmzJob;  // export/TKmzJob.h
 
 class TdmVelmora {
 public:
@@ -55,10 +53,10 @@ public:
     TModeNames ModeNames;          // mode names 1..4, set from the language file
     TFilterSelection Filter;       // the current filter selection
     TJourneyStatistics Statistics; // the summary of the last filter pass
-    bool MapCurrent = false;       // the map page and charts match the selection
+    TViewFlags Flags;              // what the window's views show; cleared and set by their owners
     TVelmoraWindow* Window = nullptr;  // the main window's side; null in the tool
 
-    // ---- loading and filtering (core/track/TdmVelmora.cpp) -----------------
+    // ---- loading and filtering (TdmVelmora.cpp) ----------------------------
     // Closes table and file layer (rewriting a sorted log), reads `file`,
     // sorts it by time, fills the table and runs a level-0 pass. A file that
     // cannot be read throws ETrelvixError; the table then stays closed.
@@ -81,7 +79,7 @@ public:
     // Hands the texts and the range bounds to the window.
     void PublishParameters();
 
-    // ---- journey tree (core/track/TdmVelmoraTree.cpp) ---------------------------
+    // ---- journey tree (TdmVelmoraTree.cpp) ---------------------------------
     // Rebuilds `tree` from the current view, sorts it with `less`, and when
     // the view holds more than one point selects the second node in flat
     // order through TreeView1Change. Returns the selected node or nullptr.
@@ -105,37 +103,6 @@ public:
     // The mode a mode node's text stands for: the first equal mode name, else
     // the number a numbered mode node carries.
     std::optional<int32_t> ModeOfNodeText(std::string_view text) const;
-
-    // ---- exports (core/export) ------------------------------------------------
-    // ExportToFile: the current view, thinned by the record interval (below 1
-    // counts as 1), in `format` (TExportFormat: 1 nav .. 5 kml) to baseName
-    // plus the format's extension, appended without a test. The file is
-    // replaced atomically; one that cannot be written throws ETrelvixError
-    // and an old file stays as it was. The current record is kept either way.
-    // Another format number walks the view and writes nothing.
-    void ExportToFile(int32_t format, const std::filesystem::path& baseName);
-    // The same into exactly `file`; `documentName` names the KML document.
-    void ExportViewToFile(int32_t format, const std::filesystem::path& file, std::string_view documentName);
-    // ExportToKMZ (core/export/ExportToKMZ.cpp), run by the main window on a
-    // worker thread: the job's interval and time zone become the settings
-    // and are written to the settings key (a failure to store them is
-    // ignored); one walk over the current view builds the KML document and the
-    // archive is packed with the photographs (see TKmzPacker). `progress` is
-    // set to 1, then raised once per point of the view, so it ends at N + 1.
-    // A point whose photograph cannot be read is left out. A pack that fails
-    // throws ETrelvixError naming the archive; no archive is then created
-    // and an old one stays unchanged. The current record is kept either way.
-    void ExportToKMZ(const TKmzJob& job, std::atomic<int>& progress);
-
-    // ---- map view (core/map) --------------------------------------------------
-    // MakeGoogleMap: one walk over the current view writes gmap.html into the
-    // working folder, copies each point's photo to TempPhoto/<position>.jpg and
-    // returns the pairs for the speed and altitude charts. The table ends on
-    // its last point (on a failure it goes back to where it was). An empty
-    // view writes nothing. A page that cannot be written throws ETrelvixError.
-    TMapSeries MakeGoogleMap(const TMapWalk& walk, const TWalkProgress& progress = {});
-
-    // ---- photos (core/photo) --------------------------------------------------
 
 private:
     bool CDSVelmoraFilterRecord(const TTrackPoint& point);

@@ -1,4 +1,4 @@
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include "core/track/TTableWalk.h"
 
@@ -53,7 +53,7 @@ const TJourneyNode* TdmVelmora::OpenLogFile(const std::filesystem::path& file, T
 
 bool TdmVelmora::ButtonFilteringClick(TDateTime rangeStart, TDateTime rangeEnd, int32_t speedLower,
                                       int32_t speedUpper) {
-    if (!CDSVelmora.Active() || CDSVelmora.ViewEmpty()) return false;
+    if (!CDSVelmora.HasPoints()) return false;
     Filter.RangeStart = rangeStart;
     Filter.RangeEnd = rangeEnd;
     Filter.SpeedLower = speedLower;

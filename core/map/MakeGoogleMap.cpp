@@ -1,10 +1,13 @@
 // The map walk of the track data module: gmap.html, the TempPhoto copies and
 // the chart pairs from one pass over the current view.
+#include "core/map/MakeGoogleMap.h"
+
+#include "core/datamodule/TdmVelmora.h"
 #include "core/map/TGMap.h"
 #include "core/app/NumberFormat.h"
 #include "core/export/SignedCoordinate.h"
+#include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
-#include "core/track/TdmVelmora.h"
 
 #include <system_error>
 
@@ -32,10 +35,10 @@ void DeleteAllFilesWithinDirectory(const std::filesystem::path& folder) {
     }
 }
 
-TMapSeries TdmVelmora::MakeGoogleMap(const TMapWalk& walk, const TWalkProgress& progress) {
+TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgress& progress) {
     TMapSeries series;
-    TTrackTable& table = CDSVelmora;
-    if (!table.Active() || table.ViewEmpty()) return series;
+    TTrackTable& table = dm.CDSVelmora;
+    if (!table.HasPoints()) return series;
     const size_t total = table.ViewCount();
     series.Speed.reserve(total);
     series.Altitude.reserve(total);
@@ -62,8 +65,8 @@ TMapSeries TdmVelmora::MakeGoogleMap(const TMapWalk& walk, const TWalkProgress& 
         const size_t position = i + 1;
         map.PointDateTime = p.DateTimeOr(0);
         map.MarkerNo = static_cast<int32_t>(position);
-        photo.assign(p.PATH.View()).append("/").append(p.FILENAME.View());
-        if (photo.size() > 4) {
+        if (MapPageCarriesPhotograph(p)) {
+            photo.assign(p.PATH.View()).append("/").append(p.FILENAME.View());
             const std::filesystem::path copy = photoFolder / (IntToStr(static_cast<int64_t>(position)) + ".jpg");
             // A photo that is missing or cannot be copied still gets its marker.
             std::filesystem::copy_file(photo, copy, std::filesystem::copy_options::overwrite_existing, ec);

@@ -1,8 +1,8 @@
 #include "core/track/TFilterSelection.h"
-#include "core/track/TdmVelmora.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include "tests/core/TestFiles.h"
-#include "tests/core/track/TWindowLog.h"
+#include "tests/core/datamodule/TWindowLog.h"
 #include "core/track/TNavFile.h"
 
 #include <gtest/gtest.h>

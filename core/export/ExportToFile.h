@@ -1,0 +1,23 @@
+#pragma once
+// The export driver: the data module's current view written in one of the
+// five formats (TExportFormat: 1 nav .. 5 kml), thinned by the keep rule.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace trelvix {
+
+class TdmVelmora;
+
+// The current view, thinned by the record interval (below 1 counts as 1),
+// in `format` to baseName plus the format's extension, appended without a
+// test. The file is replaced atomically; one that cannot be written throws
+// ETrelvixError and an old file stays as it was. The current record is kept
+// either way. Another format number walks the view and writes nothing.
+void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName);
+
+// The same into exactly `file`; `documentName` names the KML document.
+void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
+                      std::string_view documentName);
+
+}  // namespace trelvix

@@ -1,0 +1,73 @@
+# Holds the layering of the sources: run as
+#   cmake -DROOT=<repository> -P IncludeOrder.cmake
+# and fails, naming each offending line, when
+# - a project include does not start at the repository root with its layer
+#   ("core/…", "ui/…", "tool/…", "tests/…", "bench/…", "halvo/…");
+# - a file in core/ includes a Qt header or anything outside core/;
+# - a file in core/<folder> includes a core folder that is not below its own
+#   in the order below (a folder may include itself and lower ranks only).
+# A new core folder must be given its rank here before it builds green.
+cmake_minimum_required(VERSION 3.25)
+set(CORE_ORDER
+  "app:0" "track:1" "stats:2" "datamodule:3" "export:4"
+  "map:5" "photo:5" "device:6" "plan:6")
+set(LAYERS core ui tool tests bench halvo)
+
+foreach(entry IN LISTS CORE_ORDER)
+  string(REPLACE ":" ";" pair "${entry}")
+  list(GET pair 0 folder)
+  list(GET pair 1 rank)
+  set(RANK_${folder} ${rank})
+endforeach()
+
+set(problems "")
+foreach(layer IN LISTS LAYERS)
+  if(NOT IS_DIRECTORY "${ROOT}/${layer}")
+    continue()
+  endif()
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp" "${ROOT}/${layer}/*.c")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^tests/data/")
+      continue()
+    endif()
+    file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    string(REGEX MATCH "^core/([^/]+)/" in_core "${source}")
+    set(folder "${CMAKE_MATCH_1}")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(target "${CMAKE_MATCH_1}")
+        if(target MATCHES "\\.moc$" OR target MATCHES "^ui_")
+          continue()
+        endif()
+        string(REGEX MATCH "^([^/]+)/" first "${target}")
+        set(first "${CMAKE_MATCH_1}")
+        if(NOT first IN_LIST LAYERS)
+          list(APPEND problems "${source}: \"${target}\" does not name its layer")
+          continue()
+        endif()
+        if(in_core)
+          if(NOT first STREQUAL "core")
+            list(APPEND problems "${source}: core includes \"${target}\" from outside core")
+          elseif(target MATCHES "^core/([^/]+)/")
+            set(to "${CMAKE_MATCH_1}")
+            if(NOT DEFINED RANK_${folder})
+              list(APPEND problems "${source}: core/${folder} has no place in the folder order")
+            elseif(NOT DEFINED RANK_${to})
+              list(APPEND problems "${source}: \"${target}\": core/${to} has no place in the folder order")
+            elseif(NOT to STREQUAL folder AND NOT RANK_${to} LESS RANK_${folder})
+              list(APPEND problems "${source}: core/${folder} may not include \"${target}\" (core/${to} is not below it)")
+            endif()
+          endif()
+        endif()
+      elseif(in_core AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|qt[^>]*)>")
+        list(APPEND problems "${source}: core includes the Qt header <${CMAKE_MATCH_1}>")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "include order broken:\n  ${text}")
+endif()
+message(STATUS "include order holds")
