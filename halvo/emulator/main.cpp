@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
             }
         }
         if (emulator.HungUp()) pty.Disconnect();
+        std::fprintf(stderr, "halvo-emulator: sent %zu bytes, received %zu bytes\n", emulator.BytesSent(),
+                     emulator.BytesReceived());
         return 0;
     } catch (const trelvix::ETrelvixError& e) {
         std::fprintf(stderr, "halvo-emulator: %s\n", e.FullMessage().c_str());

@@ -40,6 +40,7 @@ void TLoggerEmulator::Serve(TTransport& line, const std::atomic<bool>& stop) {
             const auto command = reader.Next(std::chrono::milliseconds(100));
             if (!command) continue;
             commands_.push_back(*command);
+            bytesReceived_ += command->size() + 6;  // "$", "*HH", CR LF
             if (Verbose) std::fprintf(stderr, "halvo-emulator: <- %s\n", command->c_str());
             if (!stalled_) Answer(line, *command);
         }
@@ -65,6 +66,7 @@ void TLoggerEmulator::Send(TTransport& line, const std::string& body, bool memor
         }
         s.swap(out);
     }
+    bytesSent_ += s.size();
     if (faults_.Baud <= 0) {
         line.Write(s);
         return;
@@ -146,6 +148,7 @@ void TLoggerEmulator::ReadMemory(TTransport& line, size_t address, size_t size) 
     if (read == faults_.DisconnectAtRead) {
         // Half the answer, then the line goes dead.
         line.Write(answer.data(), answer.size() / 2);
+        bytesSent_ += answer.size() / 2;
         hungUp_ = true;
         return;
     }

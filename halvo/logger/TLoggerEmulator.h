@@ -35,6 +35,9 @@ public:
     const std::vector<uint8_t>& Image() const { return image_; }
     size_t NextAddress() const { return next_; }
     bool HungUp() const { return hungUp_; }
+    // Bytes put on the line and taken from it, for the line's own limit.
+    size_t BytesSent() const { return bytesSent_; }
+    size_t BytesReceived() const { return bytesReceived_; }
     bool Verbose = false;
 
 private:
@@ -53,6 +56,8 @@ private:
     bool hungUp_ = false;
     int reads_ = 0;
     size_t memoryBytesSent_ = 0;
+    size_t bytesSent_ = 0;
+    size_t bytesReceived_ = 0;
     std::vector<std::string> commands_;
 };
 
