@@ -126,6 +126,16 @@ std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size
     return image;
 }
 
+// A download that failed half-way must not leave the logger switched off:
+// the user would lose the next trip. Best effort; the failure is reported anyway.
+void RestoreLogging(TMtkClient& client, bool wasLogging) {
+    if (!wasLogging) return;
+    try {
+        client.SetLogging(true);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset,
@@ -152,6 +162,7 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
         image = FetchMemory(client, request, usage);
         if (wasLogging) client.SetLogging(true);
     } catch (const ELinkError& e) {
+        RestoreLogging(client, wasLogging);
         return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));

@@ -34,20 +34,15 @@ TLoggerEmulator::TLoggerEmulator(std::vector<uint8_t> image, size_t nextAddress,
     : image_(std::move(image)), next_(nextAddress), format_(format), faults_(faults) {}
 
 void TLoggerEmulator::Serve(TTransport& line, const std::atomic<bool>& stop) {
+    // A client that goes away shows as ETransportError, left to the caller.
     TNmeaReader reader(line);
-    try {
-        while (!stop && !hungUp_) {
-            const auto command = reader.Next(std::chrono::milliseconds(100));
-            if (!command) continue;
-            commands_.push_back(*command);
-            bytesReceived_ += command->size() + 6;  // "$", "*HH", CR LF
-            if (Verbose) std::fprintf(stderr, "halvo-emulator: <- %s\n", command->c_str());
-            if (!stalled_) Answer(line, *command);
-        }
-    } catch (const ETransportError&) {
-        // The client went away; a pseudo-terminal then reads as an error
-        // until the next client opens it, which the caller handles.
-        throw;
+    while (!stop && !hungUp_) {
+        const auto command = reader.Next(std::chrono::milliseconds(100));
+        if (!command) continue;
+        commands_.push_back(*command);
+        bytesReceived_ += command->size() + 6;  // "$", "*HH", CR LF
+        if (Verbose) std::fprintf(stderr, "halvo-emulator: <- %s\n", command->c_str());
+        if (!stalled_) Answer(line, *command);
     }
 }
 

@@ -24,9 +24,9 @@ public:
     // image: the whole flash; nextAddress: where the logger would write next.
     TLoggerEmulator(std::vector<uint8_t> image, size_t nextAddress, uint32_t format, TEmulatorFaults faults = {});
 
-    // Answers commands until the line is gone or Stop() is called.
-    // `onDisconnect` is called when the emulator hangs up on its own
-    // (a disconnect fault); the caller closes its side of the line there.
+    // Answers commands until `stop` turns true, the line is gone (throws
+    // ETransportError) or a disconnect fault hangs up (HungUp(): the caller
+    // then closes its side of the line).
     void Serve(TTransport& line, const std::atomic<bool>& stop);
 
     // Commands seen, one per line, for tests and for --verbose.

@@ -1,12 +1,15 @@
 // The client against the emulator over the in-memory line: framing,
 // retries, and what a silent or vanished logger costs.
+#include "halvo/link/HalvoJobs.h"
 #include "halvo/link/Nmea.h"
+#include "halvo/link/TFdTransport.h"
 #include "halvo/link/TMemoryTransport.h"
 #include "halvo/link/TMtkClient.h"
 #include "halvo/logger/TLoggerEmulator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace trelvix::halvo {
@@ -108,6 +111,36 @@ TEST(ClientTest, EraseEmptiesTheMemory) {
     std::vector<uint8_t> image;
     client.ReadMemory(0, 0x1000, image);
     EXPECT_EQ(std::vector<uint8_t>(0x1000, 0xFF), image);
+}
+
+}  // namespace
+}  // namespace trelvix::halvo
+
+namespace trelvix::halvo {
+namespace {
+
+// A download that fails half-way switches the logger's logging back on.
+TEST(ClientTest, AFailedDownloadLeavesTheLoggerLogging) {
+    TPtyTransport pty;
+    TLoggerEmulator emulator(Pattern(0x30000), 0x28000, 0x2003F, {.CorruptEvery = 5000});
+    std::atomic<bool> stop{false};
+    std::thread serve([&] {
+        try {
+            emulator.Serve(pty, stop);
+        } catch (const ETransportError&) {
+        }
+    });
+    TLinkRequest request;
+    request.Device = pty.TerminalPath();
+    request.Timeouts.Answer = std::chrono::milliseconds(300);
+    const TJobOutcome outcome = DownloadLog(request, 0, 0, std::filesystem::temp_directory_path());
+    stop = true;
+    serve.join();
+    EXPECT_EQ(HalvoBadData, outcome.Result);
+    const std::vector<std::string>& commands = emulator.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), "PMTK182,5"));
+    EXPECT_EQ("PMTK182,4", commands.back());
 }
 
 }  // namespace

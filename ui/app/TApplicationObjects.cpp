@@ -42,6 +42,9 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmMain->FrmParameters = FrmParameters;
+    // The download's first-use profile dialog and the closing of the plan
+    // window (FrmMain->ShowFirstDownloadProfile, FrmMain->CloseTrainingPlan)
+    // are wired where the plan windows are created.
 }
 
 TApplicationObjects::~TApplicationObjects() {
