@@ -142,7 +142,8 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
                         const std::filesystem::path& folder) {
     TJobOutcome outcome;
     std::error_code ec;
-    if (unit < 0 || unit > 2) return Failure(HalvoBadArgument, "The measurement unit " + std::to_string(unit) + " is unknown");
+    if (unit < 0 || unit > 2)
+        return Failure(HalvoBadArgument, "The measurement unit " + std::to_string(unit) + " is unknown");
     if (!std::isfinite(hoursOffset) || std::fabs(hoursOffset) > 24)
         return Failure(HalvoBadArgument, "The time offset is out of range");
     if (!std::filesystem::is_directory(folder, ec))

@@ -1,5 +1,6 @@
 // End to end: the emulator on a pseudo-terminal, the library loaded as the
 // program loads it, gpsbabel's mtk download as the reference client.
+#include "core/app/DateTime.h"
 #include "core/device/TDeviceLibrary.h"
 #include "halvo/link/TFdTransport.h"
 #include "tests/halvo/EmulatorProcess.h"
@@ -24,20 +25,13 @@ using test::TScratchDir;
 std::string SourceLog(int points) {
     std::string text;
     char line[160];
-    long t = 1714546800;  // 2024-05-01 07:00:00
+    long t = 1714546800;  // 2024-05-01 07:00:00 UTC
     for (int i = 0; i < points; ++i) {
         const int journey = i < points / 2 ? 1 : 2;
         if (i == points / 2) t += 3600;
         t += 3;
-        const long day = t / 86400, sec = t % 86400;
-        // civil from days
-        long z = day + 719468, era = z / 146097, doe = z - era * 146097;
-        long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365, y = yoe + era * 400;
-        long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
-        long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
-        y += m <= 2;
-        std::snprintf(line, sizeof line, "%04ld/%02ld/%02ld %02ld:%02ld:%02ld,%.15g,%c,%.15g,%c,%d,%g,%d,%d,,,\r\n", y, m,
-                      d, sec / 3600, sec / 60 % 60, sec % 60, 8.5 + i * 0.0000125, i % 1000 < 800 ? 'E' : 'W',
+        std::snprintf(line, sizeof line, "%s,%.15g,%c,%.15g,%c,%d,%g,%d,%d,,,\r\n",
+                      FormatLogDateTime(25569 + t / 86400.0).c_str(), 8.5 + i * 0.0000125, i % 1000 < 800 ? 'E' : 'W',
                       47.25 + i * 0.00001, 'N', 400 + i % 37 - 20, 10.5 + (i % 9) * 0.25, i % 250 == 17 ? -1 : 1,
                       journey);
         text += line;
@@ -109,8 +103,8 @@ TEST_F(DownloadTest, GpsbabelDownloadsTheSamePointsFromTheEmulator) {
         int y, mo, d, h, mi, s, alt;
         double lon, lat, speed;
         char ew, ns;
-        ASSERT_EQ(13, std::sscanf(line.c_str(), "%d/%d/%d %d:%d:%d,%lf,%c,%lf,%c,%d,%lf", &y, &mo, &d, &h, &mi, &s, &lon,
-                                  &ew, &lat, &ns, &alt, &speed) + 1);
+        ASSERT_EQ(12, std::sscanf(line.c_str(), "%d/%d/%d %d:%d:%d,%lf,%c,%lf,%c,%d,%lf", &y, &mo, &d, &h, &mi, &s,
+                                  &lon, &ew, &lat, &ns, &alt, &speed));
         p.Utc = 1714521600 + (d - 1) * 86400 + h * 3600 + mi * 60 + s;  // May 2024
         p.Latitude = ns == 'S' ? -lat : lat;
         p.Longitude = ew == 'W' ? -lon : lon;

@@ -31,6 +31,10 @@ namespace {
 // The program reads the log this long after the library reports success.
 constexpr int SettleMilliseconds = 500;
 
+std::vector<std::string> Named(const std::function<std::vector<std::string>()>& source) {
+    return source ? source() : std::vector<std::string>{};
+}
+
 std::string DeviceList(const std::vector<std::string>& devices) {
     std::string text;
     for (const std::string& d : devices) text += (text.empty() ? "" : ";") + d;
@@ -45,8 +49,7 @@ void TFrmMain::GetDownloadComport() {
     if (SerialPortNames) {
         names = SerialPortNames();
     } else {
-        for (const TSerialPort& p : MachineSerialPorts(NamedSerialDevices ? NamedSerialDevices() : std::vector<std::string>{}))
-            names.push_back(p.Name());
+        for (const TSerialPort& p : MachineSerialPorts(Named(NamedSerialDevices))) names.push_back(p.Name());
     }
     for (int n : FillPortSlots(names)) ComboBoxComport->addItem(QString::number(n));
     if (ComboBoxComport->count() > 0) ComboBoxComport->setCurrentIndex(0);
@@ -70,7 +73,7 @@ TDeviceLibrary* TFrmMain::LoadedDeviceLibrary(QString& why) {
         deviceLibrary_ = std::move(lib);
     }
     TDeviceLibrary& lib = *deviceLibrary_;
-    if (lib.SetDevices) lib.SetDevices(DeviceList(NamedSerialDevices ? NamedSerialDevices() : std::vector<std::string>{}).c_str());
+    if (lib.SetDevices) lib.SetDevices(DeviceList(Named(NamedSerialDevices)).c_str());
     if (lib.SetTimeout) lib.SetTimeout(DeviceAnswerMilliseconds);
     return &lib;
 }

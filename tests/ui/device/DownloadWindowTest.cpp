@@ -95,7 +95,8 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
     PressDownload(1);
     EXPECT_EQ(steps_, QStringList({"parameters"}));
     EXPECT_EQ(Dm().Settings.MesureUnit, 1);
-    EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52439751849201,1,1"));
+    EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav"))
+                    .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52439751849201,1,1"));
 }
 
 TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
@@ -143,7 +144,9 @@ TEST_F(DownloadWindow, DeleteLogAsksFirstAndCancelCallsNothing) {
 
 TEST_F(DownloadWindow, PortListAndParametersDialog) {
     StartWith({});
-    Window().SerialPortNames = [] { return std::vector<std::string>{"COM3", "COM1", "COM3", "COM12", "COM0", "COM300", "COMx"}; };
+    Window().SerialPortNames = [] {
+        return std::vector<std::string>{"COM3", "COM1", "COM3", "COM12", "COM0", "COM300", "COMx"};
+    };
     Window().GetDownloadComport();
     QStringList items;
     for (int i = 0; i < Window().ComboBoxComport->count(); ++i) items << Window().ComboBoxComport->itemText(i);
