@@ -4,6 +4,7 @@
 #include "tests/halvo/EmulatorProcess.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include "ui/app/TImage.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -162,6 +163,16 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     EXPECT_EQ(dialog->ComboBoxDaylightSaving->count(), 27);
     EXPECT_EQ(dialog->ComboBoxDaylightSaving->currentText(), "0");  // the stored value, 0
     EXPECT_FALSE(dialog->ComboBoxDaylightSaving->isVisibleTo(dialog));
+
+    // Its hints come from the language file at every showing.
+    QFile language(WorkPath("1033.lng"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("[Translations]\r\nComboBoxUnit.Hint=Einheit\r\nImageUnit.Hint=Bild\r\n");
+    language.close();
+    dialog->show();
+    EXPECT_EQ(dialog->ComboBoxUnit->toolTip(), "Einheit");
+    EXPECT_EQ(dialog->ImageUnit->toolTip(), "Bild");
+    dialog->hide();
 }
 
 }  // namespace trelvix::ui::test
