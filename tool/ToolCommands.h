@@ -16,6 +16,7 @@ int RunStats(TArgs& args);  // StatsCommand.cpp
 int RunTree(TArgs& args);   // TreeCommand.cpp
 int RunExport(TArgs& args); // ExportCommand.cpp
 int RunMap(TArgs& args);    // MapCommand.cpp
+int RunPlan(TArgs& args);   // PlanCommand.cpp
 int RunPorts(TArgs& args);    // PortsCommand.cpp
 int RunDownload(TArgs& args); // DownloadCommand.cpp
 int RunPurge(TArgs& args);    // PurgeCommand.cpp

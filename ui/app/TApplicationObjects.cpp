@@ -7,6 +7,12 @@
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/plan/TdmSta.h"
+#include "ui/plan/TFrmDaySummary.h"
+#include "ui/plan/TFrmLogPlan.h"
+#include "ui/plan/TfrmPhysical.h"
+
+#include <QToolButton>
 
 namespace trelvix::ui {
 
@@ -42,12 +48,47 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmMain->FrmParameters = FrmParameters;
-    // The download's first-use profile dialog and the closing of the plan
-    // window (FrmMain->ShowFirstDownloadProfile, FrmMain->CloseTrainingPlan)
-    // are wired where the plan windows are created.
+
+    // The plan side: its data module takes the working folder (the current
+    // directory) now; its windows exist hidden until the plan button shows them.
+    dmSta_ = std::make_unique<TdmSta>();
+    dmSta = dmSta_.get();
+    frmPhysical_ = std::make_unique<TfrmPhysical>(*dmSta_);
+    frmPhysical = frmPhysical_.get();
+    frmPhysical->CentreOn = FrmMain;
+    frmPhysical->ShowError = [this](const QString& text) { FrmMain->Desktop().Error(frmPhysical, text); };
+    frmLogPlan_ = std::make_unique<TFrmLogPlan>(*dmSta_, *frmPhysical_);
+    FrmLogPlan = frmLogPlan_.get();
+    FrmLogPlan->Desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
+    frmDaySummary_ = std::make_unique<TFrmDaySummary>();
+    FrmDaySummary = frmDaySummary_.get();
+    FrmLogPlan->FrmDaySummary = FrmDaySummary;
+    FrmMain->sbtnStatistic->setEnabled(true);
+    QObject::connect(FrmMain->sbtnStatistic, &QToolButton::clicked, FrmLogPlan, [this] {
+        FrmLogPlan->show();
+        FrmLogPlan->raise();
+        FrmLogPlan->activateWindow();
+    });
+
+    // A download closes the plan window and, into a folder without a log,
+    // asks for the physical profile first.
+    FrmMain->CloseTrainingPlan = [this] {
+        if (FrmLogPlan->isVisible()) FrmLogPlan->close();
+    };
+    FrmMain->ShowFirstDownloadProfile = [this] { frmPhysical->ExecuteWithPlanOpen(); };
 }
 
 TApplicationObjects::~TApplicationObjects() {
+    FrmMain->CloseTrainingPlan = nullptr;
+    FrmMain->ShowFirstDownloadProfile = nullptr;
+    frmDaySummary_.reset();
+    FrmDaySummary = nullptr;
+    frmLogPlan_.reset();
+    FrmLogPlan = nullptr;
+    frmPhysical_.reset();
+    frmPhysical = nullptr;
+    dmSta_.reset();
+    dmSta = nullptr;
     FrmMain->FrmParameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;

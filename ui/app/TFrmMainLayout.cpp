@@ -128,7 +128,7 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     // Plan" beside it: no button slides under another.
     PanelToolbar->setMinimumWidth(row->minimumSize().width() + StatisticRightGap);
 
-    // The training plan work arrives with its own windows.
+    // The plan button is wired once the plan window exists.
     sbtnStatistic->setEnabled(false);
     return PanelToolbar;
 }

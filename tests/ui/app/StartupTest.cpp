@@ -76,7 +76,7 @@ TEST_F(Startup, WindowAsFirstShown) {
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_TRUE(w.ButtonDownload->isEnabled());
     EXPECT_TRUE(w.ButtonDeleteLog->isEnabled());
-    EXPECT_FALSE(w.sbtnStatistic->isEnabled());
+    EXPECT_TRUE(w.sbtnStatistic->isEnabled());  // opens the training plan
     EXPECT_EQ(w.LabelPhotoDatetime->text(), "DateTime:");
     EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
     EXPECT_EQ(w.TimePickerStart->time(), QTime(0, 0, 0));

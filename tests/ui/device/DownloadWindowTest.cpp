@@ -6,6 +6,8 @@
 
 #include "ui/app/TImage.h"
 #include "ui/device/TFrmParameters.h"
+#include "ui/plan/TFrmLogPlan.h"
+#include "ui/plan/TfrmPhysical.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "core/datamodule/TdmVelmora.h"
 
@@ -47,26 +49,27 @@ protected:
         Window().NamedSerialDevices = [terminal] { return std::vector<std::string>{terminal}; };
         Window().DeviceLibraryCandidates = {TRELVIX_HALVO_LIBRARY};
         Window().DeviceAnswerMilliseconds = 400;
-        Window().ShowFirstDownloadProfile = [this] { steps_ << "profile"; };
-    }
-    // Answers the parameters dialog as a user does once it shows: picks the
-    // unit `downs` entries below the current one with the keyboard, then OK.
-    void AnswerParameters(int downs) {
-        QTimer::singleShot(0, [this, downs] { AnswerWhenShown(downs); });
-    }
-    void AnswerWhenShown(int downs) {
-        TFrmParameters* dialog = Window().FrmParameters;
-        if (QApplication::activeModalWidget() != dialog) {
-            QTimer::singleShot(20, [this, downs] { AnswerWhenShown(downs); });
-            return;
-        }
-        steps_ << "parameters";
-        dialog->ComboBoxUnit->setFocus();
-        for (int i = 0; i < downs; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
-        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        // Answers the dialogs as a user does when they show: the profile
+        // dialog is closed with Escape; in the parameters dialog the unit
+        // `downs_` entries below the current one is picked with the keyboard,
+        // then OK.
+        QObject::connect(&answer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal == objects_->frmPhysical) {
+                steps_ << "profile";
+                QTest::keyClick(modal, Qt::Key_Escape);
+            } else if (modal && modal == Window().FrmParameters) {
+                steps_ << "parameters";
+                TFrmParameters* dialog = Window().FrmParameters;
+                dialog->ComboBoxUnit->setFocus();
+                for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
+                QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+            }
+        });
+        answer_.start(20);
     }
     void PressDownload(int downs = 0) {
-        AnswerParameters(downs);
+        downs_ = downs;
         QTest::mouseClick(Window().ButtonDownload, Qt::LeftButton);
     }
     void WritePrevious(const QByteArray& content) {
@@ -77,13 +80,17 @@ protected:
 
     std::unique_ptr<halvo::test::TEmulatorProcess> emulator_;
     QStringList steps_;
+    QTimer answer_;
+    int downs_ = 0;
 };
 
 }  // namespace
 
 TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
     StartWith({});
+    objects_->FrmLogPlan->show();
     PressDownload();
+    EXPECT_FALSE(objects_->FrmLogPlan->isVisible());  // the plan window closes first
     EXPECT_EQ(steps_, QStringList({"profile", "parameters"}));
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
