@@ -71,11 +71,15 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     });
 
     // A download closes the plan window and, into a folder without a log,
-    // asks for the physical profile first.
+    // asks for the physical profile first. Without a plan file there is no
+    // profile to edit, and the download is not held up by it.
     FrmMain->CloseTrainingPlan = [this] {
         if (FrmLogPlan->isVisible()) FrmLogPlan->close();
     };
-    FrmMain->ShowFirstDownloadProfile = [this] { frmPhysical->ExecuteWithPlanOpen(); };
+    FrmMain->ShowFirstDownloadProfile = [this] {
+        std::error_code ec;
+        if (std::filesystem::exists(dmSta->FileName(), ec)) frmPhysical->ExecuteWithPlanOpen();
+    };
 }
 
 TApplicationObjects::~TApplicationObjects() {

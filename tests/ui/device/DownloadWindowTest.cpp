@@ -10,6 +10,7 @@
 #include "ui/plan/TfrmPhysical.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/plan/PlanFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,11 +88,12 @@ protected:
 }  // namespace
 
 TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
+    CreatePlanFile(WorkPath("LogPlan.mdb").toStdString());
     StartWith({});
     objects_->FrmLogPlan->show();
     PressDownload();
     EXPECT_FALSE(objects_->FrmLogPlan->isVisible());  // the plan window closes first
-    EXPECT_EQ(steps_, QStringList({"profile", "parameters"}));
+    EXPECT_EQ(steps_, QStringList({"profile", "parameters"})) << desktop_->Errors.join("\n").toStdString();
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
     EXPECT_EQ(Window().slblUsage->text(), "0%");
@@ -126,9 +128,10 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
 }
 
 TEST_F(DownloadWindow, AMissingLibraryIsNamed) {
-    StartWith({});
+    StartWith({});  // no plan file here: no profile question either
     Window().DeviceLibraryCandidates = {WorkPath("nowhere/libhalvo.so").toStdString()};
     PressDownload();
+    EXPECT_EQ(steps_, QStringList({"parameters"}));
     EXPECT_EQ(Window().slblUsage->text(), "0");
     ASSERT_EQ(desktop_->Errors.size(), 1);
     EXPECT_TRUE(desktop_->Errors[0].contains("libhalvo.so could not be loaded")) << desktop_->Errors[0].toStdString();
