@@ -13,6 +13,9 @@ constexpr TCommand CommandTable[] = {
     {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
     {"geotag", "[-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run] [SELECTION] LOG PHOTO...", RunGeotag},
     {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
+    {"ports", "", RunPorts},
+    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] DIR", RunDownload},
+    {"purge", "[--port N | --device PATH]", RunPurge},
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ int RunExport(TArgs& args); // ExportCommand.cpp
 int RunMap(TArgs& args);    // MapCommand.cpp
 int RunGeotag(TArgs& args); // GeotagCommand.cpp
 int RunPlan(TArgs& args);   // PlanCommand.cpp
+int RunPorts(TArgs& args);    // PortsCommand.cpp
+int RunDownload(TArgs& args); // DownloadCommand.cpp
+int RunPurge(TArgs& args);    // PurgeCommand.cpp
 
 struct TCommand {
     std::string_view Name;

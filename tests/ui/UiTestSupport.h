@@ -35,9 +35,11 @@ public:
     std::deque<QString> KmzAnswers;
     std::deque<QString> GoogleEarthAnswers;
     std::deque<QString> PictureAnswers;
+    std::deque<bool> ConfirmAnswers;  // OK (true) or Cancel
     // What was asked and shown.
     QStringList ProposedNames;
     QStringList Notices;  // "caption|text"
+    QStringList Questions;  // "caption|text"
     QStringList Errors;
     QStringList Opened;
     int GoogleEarthAsked = 0;
@@ -62,17 +64,14 @@ public:
         ++GoogleEarthAsked;
         return Take(GoogleEarthAnswers);
     }
-    // The photo dialog's answers, and the OK/Cancel questions' (none left: Cancel).
-    std::deque<QString> PhotoAnswers;
-    std::deque<bool> ConfirmAnswers;
-    QStringList Questions;  // "caption|text"
+    std::deque<QString> PhotoAnswers;  // the photo dialog's answers
     QString OpenPhotoFile(QWidget*) override { return Take(PhotoAnswers); }
     bool Confirm(QWidget*, const QString& caption, const QString& text) override {
         Questions << caption + "|" + text;
         if (ConfirmAnswers.empty()) return false;
-        const bool answer = ConfirmAnswers.front();
+        const bool ok = ConfirmAnswers.front();
         ConfirmAnswers.pop_front();
-        return answer;
+        return ok;
     }
     void Notice(QWidget*, const QString& caption, const QString& text) override { Notices << caption + "|" + text; }
     void Error(QWidget*, const QString& text) override { Errors << text; }
