@@ -42,21 +42,27 @@ int ResultOf(TLinkFailure kind) {
     return HalvoBadData;
 }
 
+// Most MTK loggers speak at 115200 baud; some (the Holux ones among them)
+// at 38400. A USB CDC line (ttyACM) ignores the rate, so one try does.
 bool TryConnect(const std::string& device, const TLinkTimeouts& timeouts, TConnection& out, std::string& why) {
-    try {
-        auto line = std::make_unique<TSerialTransport>(device);
-        auto client = std::make_unique<TMtkClient>(*line, timeouts);
-        if (!client->Identify(std::max(ProbeWait, timeouts.Answer))) {
+    const bool rateMatters = device.find("ttyACM") == std::string::npos;
+    for (int baud : {115200, 38400}) {
+        try {
+            auto line = std::make_unique<TSerialTransport>(device, baud);
+            auto client = std::make_unique<TMtkClient>(*line, timeouts);
+            if (client->Identify(std::max(ProbeWait, timeouts.Answer))) {
+                out.Line = std::move(line);
+                out.Client = std::move(client);
+                return true;
+            }
             why = "No logger answers on " + device;
+        } catch (const ETransportError& e) {
+            why = e.what();
             return false;
         }
-        out.Line = std::move(line);
-        out.Client = std::move(client);
-        return true;
-    } catch (const ETransportError& e) {
-        why = e.what();
-        return false;
+        if (!rateMatters) break;
     }
+    return false;
 }
 
 // Finds the logger the request names; fills outcome on failure.

@@ -3,11 +3,15 @@
 #include "core/app/DateTime.h"
 #include "core/device/TDeviceLibrary.h"
 #include "halvo/link/TFdTransport.h"
+#include "halvo/log/MtkLogFormat.h"
+#include "halvo/log/MtkTrackPoints.h"
+#include "halvo/log/TMtkDumpWriter.h"
 #include "tests/halvo/EmulatorProcess.h"
 #include "tests/halvo/HalvoTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -159,6 +163,29 @@ TEST_F(DownloadTest, AFullMemoryReportsAHundredPercent) {
     TEmulatorProcess emulator({"--nav", source_.string(), "--full"});
     ASSERT_EQ(100, DownloadFrom(emulator.Terminal()));
     EXPECT_EQ(ReadText(source_), Log());
+}
+
+TEST_F(DownloadTest, AWrappedMemoryImageIsReadWhole) {
+    TMtkDumpWriter writer(FieldUtc | FieldLatitude | FieldLongitude | FieldHeight | FieldSpeed, 2, true);
+    for (int i = 0; i < 6000; ++i) {
+        TMtkRecord r;
+        r.Utc = 1714546800 + 2 * i;
+        r.Latitude = 47.25 + i * 0.00001;
+        r.Longitude = 8.5;
+        r.Height = 400;
+        r.Speed = 10;
+        writer.AddRecord(r);
+    }
+    ASSERT_TRUE(writer.Wrapped());
+    test::WriteBytes(dir_ / "wrapped.bin", writer.Image());
+    const TMtkParseResult parsed = ParseMtkMemory(writer.Image().data(), writer.Image().size());
+    TEmulatorProcess emulator({"--memory", (dir_ / "wrapped.bin").string()});
+    ASSERT_EQ(100, DownloadFrom(emulator.Terminal()));
+    const std::string log = Log();
+    EXPECT_EQ(NavText(MtkTrackPoints(parsed.Records, {})), log);
+    // What survived the wrap: the last sector and the open one's records.
+    EXPECT_LT(parsed.Records.size(), 6000u);
+    EXPECT_EQ(parsed.Records.size(), static_cast<size_t>(std::count(log.begin(), log.end(), '\n')));
 }
 
 TEST_F(DownloadTest, PurgeEmptiesTheLogger) {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@ TEmulatorProcess::TEmulatorProcess(const std::vector<std::string>& args) {
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+        // A test that crashes must not leave its emulator behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);

@@ -60,6 +60,9 @@ TEST_F(ToolDeviceTest, ArgumentErrors) {
         {"download", "--port", "3", "--device", "/dev/x", Work()},
         {"download", "--unit", "3", Work()},           {"download", "--tz", "abc", Work()},
         {"download"},                                  {"purge", "extra"},
+        // The program's call takes at most 255 characters of folder; a cut
+        // path would put the log elsewhere.
+        {"download", "--port", "3", "/tmp/" + std::string(260, 'x')},
         {"ports", "extra"},
     };
     for (const auto& c : cases) EXPECT_EQ(2, RunTool(c).status) << ::testing::PrintToString(c);
