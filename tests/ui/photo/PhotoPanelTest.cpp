@@ -163,10 +163,12 @@ TEST_F(PhotoPanel, AnErrorEndsTheRunNamingThePhotoAndLeavesTheGridEnabled) {
 
 TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker) {
     OpenLog(WorkPath("trip.nav"));
-    for (int i = 0; i < 60; ++i)
+    constexpr int Count = 300;
+    for (int i = 0; i < Count; ++i)
         trelvix::test::MakePhoto(photos / ("0p" + std::to_string(100 + i) + ".jpg"), "2009:05:01 09:59:00");
     OpenFolder("a.jpg");
     bool cancelled = false, shownAfterCancel = false, workerEndedFirst = false;
+    int doneAtCancel = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* worker = Window().findChild<TPhotoMappingWorker*>();
@@ -176,6 +178,7 @@ TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker)
             cancelled = true;
             QObject::connect(progress, &QDialog::finished, [&, worker] { workerEndedFirst = worker->isFinished(); });
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            doneAtCancel = worker->Done();
             shownAfterCancel = progress->isVisible();
         }
     });
@@ -186,10 +189,12 @@ TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker)
     EXPECT_TRUE(shownAfterCancel);
     EXPECT_TRUE(workerEndedFirst);
     int tagged = 0;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < Count; ++i)
         if (!ReadPhotoExif(photos / ("0p" + std::to_string(100 + i) + ".jpg")).GPSLongitudeRef.empty()) ++tagged;
-    EXPECT_GT(tagged, 0);
-    EXPECT_LT(tagged, 60);
+    // The photos done stay tagged; the worker went on with at most the one it was on.
+    EXPECT_GE(tagged, std::min(doneAtCancel, Count));
+    EXPECT_LE(tagged, doneAtCancel + 1);
+    EXPECT_LT(tagged, Count);
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
 }
 
