@@ -46,4 +46,26 @@ struct TFileBytes {
 };
 bool ReadWholeFile(const std::filesystem::path& file, TFileBytes& out, const std::string& errorText);
 
+// A file read front to back in blocks, for readers that need not hold it
+// whole. Errors throw ETrelvixError(FileRead) with errorText.
+class TBlockReader {
+public:
+    TBlockReader(const std::filesystem::path& file, std::string errorText);
+    ~TBlockReader();
+    TBlockReader(const TBlockReader&) = delete;
+    TBlockReader& operator=(const TBlockReader&) = delete;
+
+    // False when the file does not exist (then Read returns 0).
+    bool Exists() const { return fd_ >= 0; }
+    // The file's size when opened (a hint only: the file may change).
+    size_t SizeHint() const { return size_; }
+    // Reads up to `capacity` bytes into `into`; 0 at the end of the file.
+    size_t Read(char* into, size_t capacity);
+
+private:
+    std::string errorText_;
+    size_t size_ = 0;
+    int fd_ = -1;
+};
+
 }  // namespace trelvix

@@ -17,7 +17,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     CSVDSVelmora.Close();
     CSVDSVelmora.Open(file);
     CSVDSVelmora.SortByDateTime();
-    CDSVelmora.Open(CSVDSVelmora.CopyRecords());
+    CDSVelmora.Open(CSVDSVelmora.TakeRecords());
     Filter.Level = LevelAllModes;
     LogFiltering();
 }

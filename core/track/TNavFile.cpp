@@ -5,6 +5,8 @@
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -39,43 +41,46 @@ std::string TextValue(std::string_view raw, size_t maxLength) {
     return out;
 }
 
+// The letter of a one-character text value, without building the text: the
+// first character after an opening quote (a doubled quote gives one quote).
 char LetterValue(std::string_view raw) {
-    const std::string text = TextValue(raw, 1);
-    return text.empty() ? 0 : text[0];
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+    return raw.empty() ? 0 : raw[0];
 }
 
-}  // namespace
-
-TNavFile::~TNavFile() { CloseIgnoringErrors(); }
-
-void TNavFile::Reset() {
-    content_ = {};
-    lines_.clear();
-    lines_.shrink_to_fit();
-    points_.clear();
-    points_.shrink_to_fit();
-    order_.clear();
-    order_.shrink_to_fit();
-    active_ = false;
-    changed_ = false;
-}
-
-TTrackPoint TNavFile::ParseLine(std::string_view line) {
-    std::string_view values[FieldCount];
-    size_t count = 0;
-    size_t start = 0;
+// Splits the line starting at text[start] at commas outside quotes: the first
+// FieldCount values go to `values`, `count` counts them all. With
+// StopAtLineEnd the line ends at a CR or LF outside quotes; returns where it
+// ends (text.size() when it runs to the end).
+template <bool StopAtLineEnd>
+size_t SplitLine(std::string_view text, size_t start, std::string_view (&values)[FieldCount], size_t& count) {
+    const char* d = text.data();
+    const size_t n = text.size();
+    size_t fieldStart = start;
+    count = 0;
     bool quoted = false;
-    for (size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size()) {
-            const char c = line[i];
-            if (c == '"') quoted = !quoted;
-            if (c != ',' || quoted) continue;
+    size_t i = start;
+    for (; i < n; ++i) {
+        const char c = d[i];
+        if (c > ',') continue;  // every special character sorts before the digits and letters
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (c == ',') {
+                if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
+                ++count;
+                fieldStart = i + 1;
+            } else if (StopAtLineEnd && (c == '\r' || c == '\n')) {
+                break;
+            }
         }
-        if (count < FieldCount) values[count] = line.substr(start, i - start);
-        if (++count > MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
-        start = i + 1;
     }
+    if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
+    ++count;
+    return i;
+}
 
+TTrackPoint PointOf(const std::string_view (&values)[FieldCount]) {
     TTrackPoint p;
     p.SetAllNull();
     if (!values[0].empty())
@@ -116,81 +121,155 @@ TTrackPoint TNavFile::ParseLine(std::string_view line) {
     return p;
 }
 
+// Blocks of the read-only reader: large enough that the per-block work vanishes.
+constexpr size_t BlockSize = size_t{4} << 20;
+
+}  // namespace
+
+TNavFile::~TNavFile() { CloseIgnoringErrors(); }
+
+void TNavFile::Reset() {
+    content_ = {};
+    std::vector<uint64_t>().swap(lines_);
+    std::vector<TTrackPoint>().swap(points_);
+    std::vector<uint32_t>().swap(order_);
+    count_ = 0;
+    active_ = false;
+    changed_ = false;
+}
+
+TTrackPoint TNavFile::ParseLine(std::string_view line) {
+    std::string_view values[FieldCount];
+    size_t count = 0;
+    SplitLine<false>(line, 0, values, count);
+    if (count > MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
+    return PointOf(values);
+}
+
 size_t TNavFile::LineLength(std::string_view text) {
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') quoted = !quoted;
-        else if ((c == '\r' || c == '\n') && !quoted) return i;
+    std::string_view values[FieldCount];
+    size_t count = 0;
+    return SplitLine<true>(text, 0, values, count);
+}
+
+size_t TNavFile::ParseLines(std::string_view text, uint64_t base, bool atEnd) {
+    const size_t n = text.size();
+    size_t pos = 0;
+    while (pos < n) {
+        const size_t start = pos;
+        std::string_view values[FieldCount];
+        size_t count = 0;
+        const size_t end = SplitLine<true>(text, start, values, count);
+        if (!atEnd && (end == n || (end + 1 == n && text[end] == '\r'))) {
+            // The line (or its CR LF) may go on in the next block; a line
+            // already too long fails now as it would then.
+            if (end - start > MaxLineLength)
+                throw ETrelvixError(TErrorKind::Format, TooLongText(text.substr(start, end - start)));
+            return start;
+        }
+        pos = end;
+        if (pos < n) {  // consume the line end: CR, LF or CR LF
+            if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') pos += 2;
+            else ++pos;
+        }
+        if (end == start) continue;  // empty line
+        const std::string_view line = text.substr(start, end - start);
+        if (line.size() > MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
+        if (count > MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
+        points_.push_back(PointOf(values));
+        if (!readOnly_) lines_.push_back(base + start);
     }
-    return text.size();
+    return n;
+}
+
+void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines) {
+    // From the lines of a sample, with a margin: pages reserved but never
+    // written cost no memory.
+    if (sampleBytes == 0 || sampleLines == 0) return;
+    const double perByte = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
+    const auto estimate = static_cast<size_t>(perByte * static_cast<double>(fileSize) * 1.1) + 16;
+    points_.reserve(estimate);
+    if (!readOnly_) lines_.reserve(estimate);
+}
+
+void TNavFile::ReadWhole() {
+    ReadWholeFile(file_, content_, "Can't read CSV file " + file_.string());
+    const std::string_view text = content_.View();
+    const size_t sample = std::min(text.size(), BlockSize);
+    const auto lf = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\n'));
+    const auto cr = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\r'));
+    ReserveFor(text.size(), sample, std::max(lf, cr) + 1);
+    ParseLines(text, 0, true);
+}
+
+void TNavFile::ReadInBlocks() {
+    TBlockReader reader(file_, "Can't read CSV file " + file_.string());
+    if (!reader.Exists()) return;
+    // Room for a block and the unfinished line carried over from the last one.
+    std::unique_ptr<char[]> buffer(new char[BlockSize + MaxLineLength + 2]);
+    size_t carried = 0;
+    uint64_t base = 0;
+    bool first = true;
+    for (;;) {
+        const size_t got = reader.Read(buffer.get() + carried, BlockSize);
+        const bool atEnd = got == 0;
+        const std::string_view text(buffer.get(), carried + got);
+        if (first) {
+            const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+            const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+            ReserveFor(std::max(reader.SizeHint(), text.size()), text.size(), std::max(lf, cr) + 1);
+            first = false;
+        }
+        const size_t used = ParseLines(text, base, atEnd);
+        if (atEnd) break;
+        carried = text.size() - used;
+        std::memmove(buffer.get(), buffer.get() + used, carried);
+        base += used;
+    }
 }
 
 void TNavFile::Open(const std::filesystem::path& file) {
     Reset();
     file_ = file;
     try {
-        ReadWholeFile(file, content_, "Can't read CSV file " + file.string());
-        const std::string_view text = content_.View();
-        // Reserve for the line count so the vectors grow once.
-        const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-        const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
-        const size_t estimate = std::max(lf, cr) + 1;
-        lines_.reserve(estimate);
-        points_.reserve(estimate);
-        size_t pos = 0;
-        while (pos < text.size()) {
-            const size_t start = pos;
-            const size_t length = LineLength(text.substr(start));
-            pos = start + length;
-            if (pos < text.size()) {  // consume the line end: CR, LF or CR LF
-                if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') pos += 2;
-                else ++pos;
-            }
-            if (length == 0) continue;  // empty line
-            const std::string_view line = text.substr(start, length);
-            if (line.size() > MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
-            points_.push_back(ParseLine(line));
-            lines_.push_back(start);
-        }
+        if (readOnly_) ReadInBlocks();
+        else ReadWhole();
     } catch (...) {
         Reset();
         throw;
     }
-    order_.resize(points_.size());
-    std::iota(order_.begin(), order_.end(), 0u);
+    count_ = points_.size();
     active_ = true;
 }
 
 void TNavFile::SortByDateTime() {
     if (!active_) return;
-    auto key = [this](uint32_t i) { return TimeSortKey(points_[i]); };
-    const bool sorted = std::is_sorted(order_.begin(), order_.end(),
-                                       [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    if (!sorted) {
-        std::vector<std::pair<double, uint32_t>> keyed(order_.size());
-        for (size_t i = 0; i < order_.size(); ++i) keyed[i] = {key(order_[i]), order_[i]};
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].second;
-    }
     changed_ = true;
+    if (points_.size() != count_) return;  // the records went to the table, which keeps its own order
+    auto key = [this](size_t i) { return TimeSortKey(points_[FileIndex(i)]); };
+    bool sorted = true;
+    for (size_t i = 1; i < count_ && sorted; ++i) sorted = !(key(i) < key(i - 1));
+    if (sorted) return;  // the usual case: a logger writes in time order
+    std::vector<std::pair<double, uint32_t>> keyed(count_);
+    for (size_t i = 0; i < count_; ++i) keyed[i] = {key(i), static_cast<uint32_t>(FileIndex(i))};
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order_.resize(count_);
+    for (size_t i = 0; i < count_; ++i) order_[i] = keyed[i].second;
 }
 
 std::string_view TNavFile::Line(size_t i) const {
-    const std::string_view rest = content_.View().substr(lines_[order_[i]]);
+    const std::string_view rest = content_.View().substr(lines_[FileIndex(i)]);
     return rest.substr(0, LineLength(rest));
 }
 
-std::vector<TTrackPoint> TNavFile::CopyRecords() const {
+std::vector<TTrackPoint> TNavFile::TakeRecords() {
     std::vector<TTrackPoint> out;
-    out.reserve(order_.size());
-    for (uint32_t i : order_) out.push_back(points_[i]);
+    out.swap(points_);
     return out;
 }
 
 void TNavFile::Close() {
-    if (active_ && changed_) {
+    if (active_ && changed_ && !readOnly_) {
         TAtomicFileWriter writer(file_, "Unable to write to csv file " + file_.string());
         for (size_t i = 0; i < order_.size(); ++i) {
             writer.Write(Line(i));

@@ -2,6 +2,10 @@
 // The log file layer: reads a .nav log with every rule of the format, keeps
 // each line as it was read, sorts by GPS_DATETIME and, when closed after a
 // sort, rewrites the file in the new order (atomically, CR LF, whole lines).
+//
+// Memory: the file's bytes are held once, and the lines are offsets into
+// them. A read-only layer (the command-line tool) never rewrites, so it
+// reads the file in blocks and keeps nothing of it but the points.
 #include "core/track/TTrackPoint.h"
 #include "core/app/SafeFile.h"
 
@@ -40,16 +44,22 @@ public:
     // Forgets the content without rewriting the file: for readers that must
     // leave their input as it is (the command-line tool).
     void Discard() noexcept { Reset(); }
+    // Read-only: Open keeps no lines and Close never writes. Set before Open.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnly() const { return readOnly_; }
 
     bool Active() const { return active_; }
     bool Changed() const { return changed_; }
     const std::filesystem::path& FileName() const { return file_; }
-    size_t RecordCount() const { return order_.size(); }
-    // Records in the current order.
-    const TTrackPoint& Record(size_t i) const { return points_[order_[i]]; }
+    size_t RecordCount() const { return count_; }
+    // Records in the current order (until TakeRecords).
+    const TTrackPoint& Record(size_t i) const { return points_[FileIndex(i)]; }
+    // A line as read (not for a read-only layer).
     std::string_view Line(size_t i) const;
-    // Copies the records, in the current order, for the track table.
-    std::vector<TTrackPoint> CopyRecords() const;
+    // Hands the records to the track table without a copy, in file order
+    // (the table orders them by time itself, the same stable way). The lines
+    // and the order stay for the rewrite; Record() has nothing left.
+    std::vector<TTrackPoint> TakeRecords();
 
     // Parses one log line (without its line end) into a point. Throws on
     // more than MaxValues values. Exposed for the readers of single lines.
@@ -59,12 +69,22 @@ public:
 
 private:
     void Reset();
+    void ReadWhole();
+    void ReadInBlocks();
+    // Parses the whole lines of `text` (which starts at file offset `base`)
+    // and returns how many bytes they took; unless `atEnd`, a line that may
+    // go on past the end of `text` is left for the next call.
+    size_t ParseLines(std::string_view text, uint64_t base, bool atEnd);
+    void ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines);
+    size_t FileIndex(size_t i) const { return order_.empty() ? i : order_[i]; }
 
     std::filesystem::path file_;
     TFileBytes content_;            // the file as read; lines point into it
     std::vector<uint64_t> lines_;   // where each line starts in content_
     std::vector<TTrackPoint> points_;  // in file order
-    std::vector<uint32_t> order_;      // current order: indexes into points_/lines_
+    std::vector<uint32_t> order_;      // current order (indexes into points_/lines_); empty: file order
+    size_t count_ = 0;
+    bool readOnly_ = false;
     bool active_ = false;
     bool changed_ = false;
 };
