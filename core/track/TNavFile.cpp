@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
+#include <iterator>
+#include <thread>
 #include <memory>
 #include <cmath>
 #include <limits>
@@ -133,6 +137,8 @@ void TNavFile::Reset() {
     std::vector<uint64_t>().swap(lines_);
     std::vector<TTrackPoint>().swap(points_);
     std::vector<uint32_t>().swap(order_);
+    std::vector<TTrackPoint>().swap(secondPoints_);
+    std::vector<uint64_t>().swap(secondLines_);
     count_ = 0;
     active_ = false;
     changed_ = false;
@@ -152,7 +158,14 @@ size_t TNavFile::LineLength(std::string_view text) {
     return SplitLine<true>(text, 0, values, count);
 }
 
-size_t TNavFile::ParseLines(std::string_view text, uint64_t base, bool atEnd) {
+namespace {
+
+// Parses the whole lines of `text` (which starts at file offset `base`) into
+// `points` (and their starts into `lines` when `keepLines`); returns how many
+// bytes they took. Unless `atEnd`, a line that may go on past the end of
+// `text` is left for the next call.
+size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLines,
+                  std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines) {
     const size_t n = text.size();
     size_t pos = 0;
     while (pos < n) {
@@ -163,7 +176,7 @@ size_t TNavFile::ParseLines(std::string_view text, uint64_t base, bool atEnd) {
         if (!atEnd && (end == n || (end + 1 == n && text[end] == '\r'))) {
             // The line (or its CR LF) may go on in the next block; a line
             // already too long fails now as it would then.
-            if (end - start > MaxLineLength)
+            if (end - start > TNavFile::MaxLineLength)
                 throw ETrelvixError(TErrorKind::Format, TooLongText(text.substr(start, end - start)));
             return start;
         }
@@ -174,12 +187,58 @@ size_t TNavFile::ParseLines(std::string_view text, uint64_t base, bool atEnd) {
         }
         if (end == start) continue;  // empty line
         const std::string_view line = text.substr(start, end - start);
-        if (line.size() > MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
-        if (count > MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
-        points_.push_back(PointOf(values));
-        if (!readOnly_) lines_.push_back(base + start);
+        if (line.size() > TNavFile::MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
+        if (count > TNavFile::MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
+        points.push_back(PointOf(values));
+        if (keepLines) lines.push_back(base + start);
     }
     return n;
+}
+
+// Below this a segment is parsed by one thread: a second one would not pay.
+constexpr size_t SplitAbove = size_t{1} << 20;
+
+}  // namespace
+
+size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) {
+    const bool keep = !readOnly_;
+    // Two halves at the first LF past the middle, the second on another core.
+    // The split is a guess (the LF could lie in a quoted stretch); it holds
+    // when the first half ends exactly there, else the second half's work is
+    // dropped and the first goes on alone. Either way the result is the one
+    // a single pass gives.
+    const char* lf = nullptr;
+    if (text.size() >= SplitAbove && std::thread::hardware_concurrency() > 1)
+        lf = static_cast<const char*>(std::memchr(text.data() + text.size() / 2, '\n', text.size() - text.size() / 2));
+    const size_t split = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size();
+    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_);
+
+    secondPoints_.clear();
+    secondLines_.clear();
+    size_t secondUsed = 0;
+    std::exception_ptr secondError;
+    auto second = std::async(std::launch::async, [&] {
+        try {
+            secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_);
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    size_t firstUsed = 0;
+    try {
+        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_);
+    } catch (...) {
+        second.wait();
+        throw;
+    }
+    second.wait();
+    if (firstUsed != split)
+        return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_);
+    if (secondError) std::rethrow_exception(secondError);
+    points_.insert(points_.end(), std::make_move_iterator(secondPoints_.begin()),
+                   std::make_move_iterator(secondPoints_.end()));
+    lines_.insert(lines_.end(), secondLines_.begin(), secondLines_.end());
+    return split + secondUsed;
 }
 
 void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines) {
@@ -199,7 +258,15 @@ void TNavFile::ReadWhole() {
     const auto lf = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\n'));
     const auto cr = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\r'));
     ReserveFor(text.size(), sample, std::max(lf, cr) + 1);
-    ParseLines(text, 0, true);
+    // In segments, so that the second half of each stays small.
+    size_t pos = 0;
+    for (;;) {
+        const size_t length = std::min(text.size() - pos, BlockSize);
+        const bool atEnd = pos + length == text.size();
+        const size_t used = ParseSegment(text.substr(pos, length), pos, atEnd);
+        if (atEnd) break;
+        pos += used;
+    }
 }
 
 void TNavFile::ReadInBlocks() {
@@ -220,7 +287,7 @@ void TNavFile::ReadInBlocks() {
             ReserveFor(std::max(reader.SizeHint(), text.size()), text.size(), std::max(lf, cr) + 1);
             first = false;
         }
-        const size_t used = ParseLines(text, base, atEnd);
+        const size_t used = ParseSegment(text, base, atEnd);
         if (atEnd) break;
         carried = text.size() - used;
         std::memmove(buffer.get(), buffer.get() + used, carried);

@@ -73,8 +73,8 @@ private:
     void ReadInBlocks();
     // Parses the whole lines of `text` (which starts at file offset `base`)
     // and returns how many bytes they took; unless `atEnd`, a line that may
-    // go on past the end of `text` is left for the next call.
-    size_t ParseLines(std::string_view text, uint64_t base, bool atEnd);
+    // go on past the end of `text` is left for the next call. Uses both cores.
+    size_t ParseSegment(std::string_view text, uint64_t base, bool atEnd);
     void ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines);
     size_t FileIndex(size_t i) const { return order_.empty() ? i : order_[i]; }
 
@@ -83,6 +83,8 @@ private:
     std::vector<uint64_t> lines_;   // where each line starts in content_
     std::vector<TTrackPoint> points_;  // in file order
     std::vector<uint32_t> order_;      // current order (indexes into points_/lines_); empty: file order
+    std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside
+    std::vector<uint64_t> secondLines_;
     size_t count_ = 0;
     bool readOnly_ = false;
     bool active_ = false;
