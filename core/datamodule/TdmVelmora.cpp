@@ -24,7 +24,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
 
 bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) {
     if (!Filter.Accepts(point)) return false;
-    if (Filter.FeedsStatistics()) Statistics.JourneyStatistic(point, Settings.MesureUnit);
+    if (KeepStatistics && Filter.FeedsStatistics()) Statistics.JourneyStatistic(point, Settings.MesureUnit);
     return true;
 }
 

@@ -11,6 +11,11 @@ TXmlDocument::TXmlDocument(std::string_view rootName) {
     open_.push_back({nextId_++, std::string(rootName), true, false, false});
 }
 
+TXmlDocument::TXmlDocument(TFragment fragment) : depthOffset_(fragment.ParentDepth), fragment_(true) {
+    // The parent is open with children already, so nothing is written for it.
+    open_.push_back({nextId_++, std::string(), false, false, true});
+}
+
 size_t TXmlDocument::DepthOf(TElement element, const char* operation) const {
     for (size_t i = open_.size(); i-- > 0;)
         if (open_[i].Id == element) return i;
@@ -24,19 +29,22 @@ TXmlDocument::TOpen& TXmlDocument::OpenElement(TElement element, const char* ope
     return open_.back();
 }
 
-void TXmlDocument::Indent(size_t depth) { out_.Tail().append(2 * depth, ' '); }
+void TXmlDocument::Indent(size_t depth) { out_.Tail().append(2 * (depth + depthOffset_), ' '); }
+
+void TXmlDocument::OpenForChildren(TOpen& p) {
+    if (p.HasChildren) return;
+    std::string& out = out_.Tail();
+    if (p.StartOpen) out.push_back('>');
+    p.StartOpen = false;
+    p.HasChildren = true;
+    out.append("\r\n");
+}
 
 TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name) {
     const size_t depth = DepthOf(parent, "Add");
     while (open_.size() > depth + 1) CloseTop();
-    TOpen& p = open_.back();
+    OpenForChildren(open_.back());
     std::string& out = out_.Tail();
-    if (!p.HasChildren) {
-        if (p.StartOpen) out.push_back('>');
-        p.StartOpen = false;
-        p.HasChildren = true;
-        out.append("\r\n");
-    }
     Indent(depth + 1);
     out.push_back('<');
     out.append(name);
@@ -68,12 +76,32 @@ void TXmlDocument::SetText(TElement element, std::string_view text, bool escape)
     TOpen& e = OpenElement(element, "Text");
     if (!e.StartOpen) throw std::logic_error("XML element has a text already");
     if (text.empty()) return;
-    std::string& out = out_.Tail();
-    out.push_back('>');
-    if (escape) AppendEscaped(out, text);
-    else out.append(text);
+    out_.Tail().push_back('>');
+    AppendText(text, escape);
     e.StartOpen = false;
     e.HasText = true;
+}
+
+void TXmlDocument::Text(TElement element, const TTextBuffer& text) {
+    TOpen& e = OpenElement(element, "Text");
+    if (!e.StartOpen) throw std::logic_error("XML element has a text already");
+    if (text.Size() == 0) return;
+    out_.Tail().push_back('>');
+    text.ForEachBlock([this](std::string_view block) { AppendText(block, true); });
+    e.StartOpen = false;
+    e.HasText = true;
+}
+
+void TXmlDocument::AppendText(std::string_view text, bool escape) {
+    // In slices, so that a long text (a KML path) flows out block by block
+    // instead of growing one block to its whole size.
+    constexpr size_t Slice = size_t{64} << 10;
+    for (size_t at = 0; at < text.size(); at += Slice) {
+        const std::string_view slice = text.substr(at, Slice);
+        if (escape) AppendEscaped(out_.Tail(), slice);
+        else out_.Tail().append(slice);
+        out_.Appended();
+    }
     out_.Appended();
 }
 
@@ -93,9 +121,21 @@ void TXmlDocument::CloseTop() {
     out_.Appended();
 }
 
-const TTextBuffer& TXmlDocument::Finish() {
-    while (!open_.empty()) CloseTop();
+TTextBuffer& TXmlDocument::Finish() {
+    // A fragment's root stands for a parent in another document: not closed here.
+    while (open_.size() > (fragment_ ? 1u : 0u)) CloseTop();
     return out_;
+}
+
+void TXmlDocument::AppendChildren(TElement parent, TXmlDocument& fragment) {
+    if (!fragment.fragment_) throw std::logic_error("XML document is no fragment");
+    const size_t depth = DepthOf(parent, "AppendChildren");
+    if (depth != fragment.depthOffset_) throw std::logic_error("XML fragment made for another depth");
+    fragment.Finish();
+    if (fragment.out_.Size() == 0) return;
+    while (open_.size() > depth + 1) CloseTop();
+    OpenForChildren(open_.back());
+    out_.Append(fragment.out_);
 }
 
 void TXmlDocument::SaveToFile(const std::filesystem::path& file) { Finish().SaveToFile(file); }

@@ -89,6 +89,42 @@ TEST(XmlDocument, LargeDocumentsSpanBlocksWhole) {
     EXPECT_EQ(test::ReadBytes(dir / "big.xml"), expected);
 }
 
+// Children written into a fragment and placed under their parent read as if
+// added there: under a parent without children yet, after a sibling that
+// still has an open child, and before a sibling added afterwards.
+TEST(XmlDocument, AFragmentPlacedUnderItsParentReadsAsIfAddedThere) {
+    auto addPoints = [](TXmlDocument& doc, TXmlDocument::TElement parent, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const auto p = doc.Add(parent, "p");
+            doc.Attribute(p, "n", std::to_string(i));
+            doc.Add(p, "t", i % 2 ? "a&b" : "");
+        }
+    };
+    TXmlDocument direct("root");
+    const auto directSeg = direct.Add(direct.Add(direct.Root(), "trk"), "seg");
+    addPoints(direct, directSeg, 0, 5);
+    direct.Add(directSeg, "after", "x");
+
+    TXmlDocument joined("root");
+    const auto seg = joined.Add(joined.Add(joined.Root(), "trk"), "seg");
+    TXmlDocument first(TXmlDocument::TFragment{2}), empty(TXmlDocument::TFragment{2}), second(TXmlDocument::TFragment{2});
+    addPoints(first, first.Root(), 0, 2);
+    addPoints(second, second.Root(), 2, 5);
+    joined.AppendChildren(seg, first);  // seg has no children yet
+    joined.AppendChildren(seg, empty);
+    joined.AppendChildren(seg, second);  // the last p of `first` is complete
+    joined.Add(seg, "after", "x");
+    EXPECT_EQ(joined.Str(), direct.Str());
+
+    TXmlDocument wrongDepth(TXmlDocument::TFragment{1});
+    wrongDepth.Add(wrongDepth.Root(), "p");
+    TXmlDocument doc("root");
+    const auto trk = doc.Add(doc.Root(), "trk");
+    EXPECT_THROW(doc.AppendChildren(doc.Add(trk, "seg"), wrongDepth), std::logic_error);
+    TXmlDocument notFragment("r");
+    EXPECT_THROW(doc.AppendChildren(trk, notFragment), std::logic_error);
+}
+
 TEST(XmlDocument, AFailedSaveKeepsTheOldFileAndNamesTheNewOne) {
     test::TTempDir dir;
     const auto file = dir / "keep.xml";
