@@ -13,15 +13,20 @@ namespace trelvix::tool {
 
 namespace {
 
-// The browser size the page is made for; the map area is 20 pixels smaller.
+// The browser size the page is made for; the map area is 20 pixels smaller
+// each way, so a size of 20 or less leaves the map no room to draw.
 constexpr int32_t DefaultWidth = 800;
 constexpr int32_t DefaultHeight = 600;
+constexpr int32_t PageMargin = 20;
 
 void ParseSize(const std::string& text, int32_t& width, int32_t& height) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) throw EUsage("--size is WIDTHxHEIGHT, not '" + text + "'");
     width = ParseWhole(text.substr(0, x), "--size");
     height = ParseWhole(text.substr(x + 1), "--size");
+    if (width <= PageMargin || height <= PageMargin)
+        throw EUsage("--size " + text + " leaves the map no room: the map is " + std::to_string(PageMargin) +
+                     " pixels smaller each way, so give more than " + std::to_string(PageMargin) + " for both");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // trelvix-tool: the command-line companion, on core alone. It reads nothing
 // but its arguments and files.
-#include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
 
@@ -12,32 +11,6 @@
 
 namespace trelvix::tool {
 namespace {
-
-struct TCommand {
-    std::string_view Name;
-    std::string_view Synopsis;
-    int (*Run)(TArgs&);
-};
-
-// One line per subcommand.
-constexpr TCommand Commands[] = {
-    {"stats", "[--unit 0|1|2] [SELECTION] LOG", RunStats},
-    {"tree", "LOG", RunTree},
-    {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
-    {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
-};
-
-std::string Usage() {
-    std::string text = "usage:\n";
-    for (const TCommand& c : Commands) {
-        text += "  trelvix-tool " + std::string(c.Name);
-        text.append(c.Name.size() < 8 ? 8 - c.Name.size() : 1, ' ');
-        text += std::string(c.Synopsis) + "\n";
-    }
-    text += SelectionUsage;
-    text += "exit status: 0 done, 1 the work failed, 2 the arguments were wrong\n";
-    return text;
-}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "trelvix-tool: %s\n%s", message.c_str(), Usage().c_str());
@@ -52,7 +25,7 @@ int Run(int argc, char** argv) {
             std::fputs(Usage().c_str(), stdout);
             return ExitDone;
         }
-    for (const TCommand& c : Commands) {
+    for (const TCommand& c : Commands()) {
         if (c.Name != args[0]) continue;
         TArgs rest(std::vector<std::string>(args.begin() + 1, args.end()));
         try {

@@ -37,9 +37,9 @@ TEST(ToolMap, WritesPageGpxAndPhotoFolder) {
 
 TEST(ToolMap, SelectionAndSizeShapeThePage) {
     TTempDir dir;
-    ASSERT_EQ(RunTool({"map", "-o", dir.Path().string(), "--size", "20x5", "--mode", "2", Log}).status, 0);
+    ASSERT_EQ(RunTool({"map", "-o", dir.Path().string(), "--size", "21x25", "--mode", "2", Log}).status, 0);
     const std::string page = ReadBytes(dir / "gmap.html");
-    EXPECT_NE(page.find("\r\n<div id=\"map\" style=\"width: 0px; height: -15px\"></div>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("\r\n<div id=\"map\" style=\"width: 1px; height: 5px\"></div>\r\n"), std::string::npos);
     // One point: start and end marker share number 1.
     EXPECT_NE(page.find("\r\nvar marker1 = new GMarker(point, StartIcon);\r\n"), std::string::npos);
     EXPECT_EQ(page.find("marker2"), std::string::npos);
@@ -50,11 +50,16 @@ TEST(ToolMap, WrongArgumentsAndEmptySelections) {
     struct TCase {
         std::vector<std::string> args;
         int status;
+        const char* message = "";
     };
     const TCase cases[] = {
         {{"map", Log}, 2},                                                  // no -o
         {{"map", "-o", dir.Path().string(), "--size", "800", Log}, 2},       // no height
         {{"map", "-o", dir.Path().string(), "--size", "800xwide", Log}, 2},  // not a number
+        // Sizes the page cannot draw: the map is 20 pixels smaller each way.
+        {{"map", "-o", dir.Path().string(), "--size", "20x5", Log}, 2, "--size 20x5 leaves the map no room"},
+        {{"map", "-o", dir.Path().string(), "--size", "800x20", Log}, 2, "--size 800x20 leaves the map no room"},
+        {{"map", "-o", dir.Path().string(), "--size", "-800x600", Log}, 2, "--size -800x600 leaves the map no room"},
         {{"map", "-o", dir.Path().string(), "--mode", "4", Log}, 1},        // no points
         {{"map", "-o", (dir / "missing.nav").string(), (dir / "missing.nav").string()}, 1},
     };
@@ -62,6 +67,7 @@ TEST(ToolMap, WrongArgumentsAndEmptySelections) {
         const auto r = RunTool(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_FALSE(r.err.empty());
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "gmap.html"));
 }

@@ -1,5 +1,6 @@
 // The tool's command table, usage and exit status for wrong arguments.
 #include "tests/tool/ToolRun.h"
+#include "tool/ToolCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,33 @@ TEST(ToolArguments, WrongArgumentsExitWithTwoAndTheUsage) {
     }
 }
 
-TEST(ToolArguments, HelpListsEveryCommandOnStandardOutput) {
+// Follows the command table the tool dispatches on, so a command added later
+// is checked too: each is listed with its synopsis, nothing else is listed as
+// a command, and each listed name reaches its command (no "unknown command").
+TEST(ToolArguments, HelpListsEveryCommandOfTheTable) {
     const TToolResult r = RunTool({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("  trelvix-tool stats   [--unit 0|1|2] [SELECTION] LOG\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  trelvix-tool tree    LOG\n"), std::string::npos);
-    EXPECT_NE(r.out.find("SELECTION:  (none) all modes | --landmarks | --mode M [--journey J]\n"), std::string::npos);
     EXPECT_EQ(r.err, "");
+    ASSERT_FALSE(tool::Commands().empty());
+    for (const tool::TCommand& c : tool::Commands()) {
+        std::string line = "  trelvix-tool " + std::string(c.Name);
+        line.append(c.Name.size() < 8 ? 8 - c.Name.size() : 1, ' ');
+        line += std::string(c.Synopsis) + "\n";
+        EXPECT_NE(r.out.find(line), std::string::npos) << c.Name << " missing from:\n" << r.out;
+    }
+    std::vector<std::string> listed;
+    for (size_t at = 0; (at = r.out.find("\n  trelvix-tool ", at)) != std::string::npos; ++at) {
+        const size_t name = at + std::string_view("\n  trelvix-tool ").size();
+        listed.push_back(r.out.substr(name, r.out.find(' ', name) - name));
+    }
+    EXPECT_EQ(listed.size(), tool::Commands().size()) << r.out;
+    for (const std::string& name : listed) {
+        const TToolResult bare = RunTool({name});
+        EXPECT_EQ(bare.status, 2) << name;
+        EXPECT_EQ(bare.err.find("unknown command"), std::string::npos) << name << ": " << bare.err;
+        EXPECT_NE(bare.err.find("usage:\n"), std::string::npos) << name;
+    }
+    EXPECT_NE(r.out.find("SELECTION:  (none) all modes | --landmarks | --mode M [--journey J]\n"), std::string::npos);
 }
 
 }  // namespace

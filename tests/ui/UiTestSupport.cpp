@@ -6,9 +6,23 @@
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace trelvix::ui::test {
+
+void PickFromViewMenu(TFrmMain& window, QAction* item) {
+    auto* view = window.findChild<QMenu*>("MenuView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->actions().contains(item));
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
+    ASSERT_FALSE(view->isVisible());
+}
 
 QString TestData(const QString& relative) { return QString(TRELVIX_TEST_DATA "/") + relative; }
 

@@ -17,6 +17,14 @@
 #include <memory>
 #include <optional>
 
+#include <ostream>
+
+// Readable values in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QModelIndex& index, std::ostream* os) {
+    *os << (index.isValid() ? '"' + index.data().toString().toStdString() + '"' : std::string("(none)"));
+}
+
 namespace trelvix::ui::test {
 
 class TScriptedDesktop : public TDesktop {
@@ -90,6 +98,9 @@ protected:
     std::unique_ptr<TApplicationObjects> objects_;
     TScriptedDesktop* desktop_ = nullptr;
 };
+
+// Opens the View menu from the menu bar and clicks the item, as a user picks it.
+void PickFromViewMenu(TFrmMain& window, QAction* item);
 
 QString TestData(const QString& relative);
 QByteArray ReadFile(const QString& path);

@@ -30,10 +30,6 @@
 
 namespace trelvix::ui {
 
-namespace {
-constexpr int StatisticRightGap = 78;
-}
-
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()) {
     SystemLanguageId = SystemDefaultLanguageId;
     FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };

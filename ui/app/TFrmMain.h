@@ -152,10 +152,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Trainning Plan" sits this far from the toolbar's right edge.
+    static constexpr int StatisticRightGap = 78;
     // TFrmMainLayout.cpp
     void CreateControls();
     QWidget* CreateToolbar(QWidget* parent);
     QWidget* CreateFilterBar(QWidget* parent);
+    void LayOutFilterBar();
     void CreateViewMenu();
     // TFrmMainPanels.cpp
     void CreateViewArea(QWidget* parent);

@@ -122,8 +122,11 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     // Kept at the toolbar's right end by FormResize, outside the row.
     sbtnStatistic = MakePictureButton(PanelToolbar, "sbtnStatistic", "Trainning Plan", OwnPicture("plan.svg"),
                                       QSize(72, 70), 44);
-    sbtnStatistic->move(PanelToolbar->width() - 78, (ToolbarHeight - 70) / 2);
+    sbtnStatistic->move(PanelToolbar->width() - StatisticRightGap, (ToolbarHeight - 70) / 2);
     PanelToolbar->installEventFilter(this);
+    // The window shrinks no further than the row of buttons and "Trainning
+    // Plan" beside it: no button slides under another.
+    PanelToolbar->setMinimumWidth(row->minimumSize().width() + StatisticRightGap);
 
     // Device and training plan work arrive with their own windows.
     ButtonDownload->setEnabled(false);
@@ -136,9 +139,6 @@ QWidget* TFrmMain::CreateFilterBar(QWidget* parent) {
     PanelFilter = new QWidget(parent);
     PanelFilter->setObjectName("PanelFilter");
     PanelFilter->setFixedHeight(FilterBarHeight);
-    auto* row = new QHBoxLayout(PanelFilter);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(6);
     const TFormatSettings& formats = FormatSettings();
 
     auto datePicker = [&](const char* name, const char* hint) {
@@ -196,15 +196,42 @@ QWidget* TFrmMain::CreateFilterBar(QWidget* parent) {
                                          QSize(52, 52), 36);
     BitButtonSetting->hide();
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             LabelFrom, DatePickerStart, TimePickerStart, LabelTo, DatePickerEnd, TimePickerEnd, Image4, Label1,
-             ComboBoxSpeedOver, Image5, Label29, ComboBoxSpeedLower, ImageRecordInterval, ComboBoxRecordInterval,
-             ButtonFiltering, ButtonSummary, ButtonLandmark, CheckBoxEnableManualDownload, ComboBoxComport,
-             BitButtonSetting})
-        row->addWidget(w);
-    row->addStretch(1);
+    LayOutFilterBar();
     PanelFilter->hide();
     return PanelFilter;
+}
+
+// Two rows beside the buttons (the time range above, the speed range and the
+// interval below), so the bar fits a window of 1024 pixels and never widens
+// the window it is shown in.
+void TFrmMain::LayOutFilterBar() {
+    auto line = [](std::initializer_list<QWidget*> widgets) {
+        auto* l = new QHBoxLayout;
+        l->setSpacing(4);
+        for (QWidget* w : widgets) l->addWidget(w);
+        l->addStretch(1);
+        return l;
+    };
+    auto* ranges = new QVBoxLayout;
+    ranges->setSpacing(2);
+    ranges->addLayout(line({LabelFrom, DatePickerStart, TimePickerStart, LabelTo, DatePickerEnd, TimePickerEnd}));
+    ranges->addLayout(line({Image4, Label1, ComboBoxSpeedOver, Image5, Label29, ComboBoxSpeedLower,
+                            ImageRecordInterval, ComboBoxRecordInterval}));
+    auto* port = new QVBoxLayout;
+    port->setSpacing(2);
+    port->addWidget(CheckBoxEnableManualDownload);
+    port->addWidget(ComboBoxComport);
+
+    auto* row = new QHBoxLayout(PanelFilter);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    row->addLayout(ranges);
+    for (QWidget* w : {static_cast<QWidget*>(ButtonFiltering), static_cast<QWidget*>(ButtonSummary),
+                       static_cast<QWidget*>(ButtonLandmark)})
+        row->addWidget(w);
+    row->addLayout(port);
+    row->addWidget(BitButtonSetting);
+    row->addStretch(1);
 }
 
 void TFrmMain::CreateViewMenu() {

@@ -117,8 +117,12 @@ void TFrmMain::ShowParameters(const TSummaryTexts& texts, std::optional<TDateTim
 }
 
 void TFrmMain::ConnectFilterBar() {
-    ComboBoxSpeedOver->lineEdit()->installEventFilter(this);
-    ComboBoxSpeedLower->lineEdit()->installEventFilter(this);
+    // Typed keys arrive at the box, which holds the focus and hands them to
+    // its line edit without passing that one's filters; both are watched.
+    for (QComboBox* box : {ComboBoxSpeedOver, ComboBoxSpeedLower}) {
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
     connect(ComboBoxSpeedOver, &QComboBox::editTextChanged, this, &TFrmMain::ComboBoxSpeedOverChange);
     connect(ComboBoxSpeedLower, &QComboBox::editTextChanged, this, &TFrmMain::ComboBoxSpeedLowerChange);
 }
@@ -128,7 +132,9 @@ void TFrmMain::ConnectFilterBar() {
 // Delete) are no key presses of this kind and pass.
 bool TFrmMain::SpeedBoxKeyPress(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    if (watched != ComboBoxSpeedOver->lineEdit() && watched != ComboBoxSpeedLower->lineEdit()) return false;
+    const bool speedBox = watched == ComboBoxSpeedOver || watched == ComboBoxSpeedLower ||
+                          watched == ComboBoxSpeedOver->lineEdit() || watched == ComboBoxSpeedLower->lineEdit();
+    if (!speedBox) return false;
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (text.isEmpty()) return false;
     const QChar c = text.front();

@@ -1,5 +1,7 @@
 #include "ui/stats/TTrackChart.h"
 
+#include "ui/stats/AxisTicks.h"
+
 #include <QAreaSeries>
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -78,6 +80,7 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     area_->attachAxis(axisX_);
     area_->attachAxis(axisY_);
     setChart(chart);
+    ShowRange({}, {});
 
     popup_ = new QMenu(this);
     popup_->addAction("Save as...", this, &TTrackChart::Saveas1);
@@ -109,16 +112,23 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     }
     line_->replace(upper);  // one batch: a single repaint
     baseline_->replace(lower);
-    if (upper.isEmpty()) {
-        axisX_->setRange(QDateTime::currentDateTime().addSecs(-3600), QDateTime::currentDateTime());
-        axisY_->setRange(0, 1);
-    } else {
-        axisX_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(upper.front().x())),
-                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(upper.back().x()) + 1000));
-        const double span = std::max(1.0, maxY - bottom);
-        axisY_->setRange(bottom, maxY + span * 0.05);
-    }
+    ShowRange(upper, {bottom, maxY});
     viewport()->update();
+}
+
+void TTrackChart::ShowRange(const QList<QPointF>& pairs, std::pair<double, double> values) {
+    // Before any data there is no time to show: the time labels stay away
+    // rather than naming the start of the clock.
+    axisX_->setLabelsVisible(!pairs.isEmpty());
+    if (pairs.isEmpty()) {
+        axisX_->setRange(QDateTime::fromMSecsSinceEpoch(0), QDateTime::fromMSecsSinceEpoch(3600 * 1000));
+    } else {
+        axisX_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(pairs.front().x())),
+                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(pairs.back().x()) + 1000));
+    }
+    const TAxisTicks ticks = RoundTicks(values.first, values.second);
+    axisY_->setRange(ticks.Min, ticks.Max);
+    axisY_->setTickCount(ticks.Count);
 }
 
 int TTrackChart::PointCount() const { return static_cast<int>(line_->count()); }

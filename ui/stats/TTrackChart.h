@@ -6,7 +6,10 @@
 #include "core/map/TMapWalk.h"
 
 #include <QChartView>
+#include <QList>
+#include <QPointF>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class QAreaSeries;
@@ -41,6 +44,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The axes for these (time-ordered) pairs whose values span `values`.
+    void ShowRange(const QList<QPointF>& pairs, std::pair<double, double> values);
+
     TKind kind_;
     QLineSeries* line_ = nullptr;
     QLineSeries* baseline_ = nullptr;

@@ -51,8 +51,43 @@ void TJourneyTreeView::AutoExpand(const QModelIndex& current, const QModelIndex&
 
 void TJourneyTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
-    AutoExpand(current, previous);
+    if (!pressing_) {
+        AutoExpand(current, previous);
+    } else if (!expandPending_) {
+        // Nodes met while the button is held were never opened: only what was
+        // open before the press closes.
+        expandPending_ = true;
+        pendingPrevious_ = previous;
+    }
     if (!quiet_ && current.isValid()) emit NodeSelected(TJourneyTreeModel::NodeAt(current));
+}
+
+void TJourneyTreeView::mousePressEvent(QMouseEvent* event) {
+    FinishPress();  // a press whose release went elsewhere (a message box)
+    pressing_ = true;
+    QTreeView::mousePressEvent(event);
+}
+
+void TJourneyTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    FinishPress();
+}
+
+void TJourneyTreeView::focusOutEvent(QFocusEvent* event) {
+    FinishPress();
+    QTreeView::focusOutEvent(event);
+}
+
+void TJourneyTreeView::FinishPress() {
+    pressing_ = false;
+    if (!expandPending_) return;
+    expandPending_ = false;
+    const QModelIndex current = currentIndex();
+    AutoExpand(current, pendingPrevious_);
+    pendingPrevious_ = QPersistentModelIndex();
+    // The highlighted row is the selected node.
+    if (current.isValid() && !selectionModel()->isRowSelected(current.row(), current.parent()))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace trelvix::ui

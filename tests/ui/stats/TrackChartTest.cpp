@@ -1,15 +1,69 @@
 #include "ui/stats/TTrackChart.h"
 
+#include "tests/ui/UiTestSupport.h"
+
 #include "core/app/DateTime.h"
 
+#include <QChart>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace trelvix::ui {
 namespace {
+
+// The label texts a chart shows beside its plot area: left of it for the
+// values (bottom to top), under it for the times (left to right).
+QStringList AxisLabels(TTrackChart& chart, Qt::Orientation axis) {
+    chart.resize(600, 400);
+    chart.show();
+    QCoreApplication::processEvents();
+    const QRectF plot = chart.chart()->plotArea();
+    QList<QGraphicsTextItem*> labels;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+        const QRectF at = text->sceneBoundingRect();
+        if (axis == Qt::Vertical ? at.right() <= plot.left() + 1 : at.top() >= plot.bottom() - 1) labels << text;
+    }
+    std::sort(labels.begin(), labels.end(), [axis](QGraphicsTextItem* a, QGraphicsTextItem* b) {
+        const QPointF pa = a->sceneBoundingRect().center(), pb = b->sceneBoundingRect().center();
+        return axis == Qt::Vertical ? pa.y() > pb.y() : pa.x() < pb.x();
+    });
+    QStringList texts;
+    for (QGraphicsTextItem* label : labels) texts << label->toPlainText();
+    return texts;
+}
+
+// Whole numbers sit on whole ticks at round steps; an empty chart shows no
+// dates (no time before any data).
+TEST(TrackChart, AxesShowRoundTicksAndAnEmptyChartNoDates) {
+    const TDateTime t = EncodeDate(2008, 5, 12) + EncodeTime(14, 30, 0);
+    {
+        TTrackChart speed(TTrackChart::TKind::Speed);
+        EXPECT_EQ(AxisLabels(speed, Qt::Horizontal), QStringList());
+        speed.Fill({{t, 12}, {t + OneSecond, 35}, {t + 2 * OneSecond, 0}});
+        EXPECT_EQ(AxisLabels(speed, Qt::Vertical), QStringList({"0", "10", "20", "30", "40"}));
+        const QStringList times = AxisLabels(speed, Qt::Horizontal);
+        ASSERT_FALSE(times.isEmpty());
+        EXPECT_TRUE(times.front().startsWith("2008/05/12")) << times.front().toStdString();
+        speed.Fill({});  // back to no data: no dates again
+        EXPECT_EQ(AxisLabels(speed, Qt::Horizontal), QStringList());
+        EXPECT_EQ(AxisLabels(speed, Qt::Vertical), QStringList({"0", "1"}));
+    }
+    TTrackChart altitude(TTrackChart::TKind::Altitude);
+    altitude.Fill({{t, 4}, {t + OneSecond, 221}, {t + 2 * OneSecond, 112}});
+    EXPECT_EQ(AxisLabels(altitude, Qt::Vertical), QStringList({"0", "50", "100", "150", "200", "250"}));
+    altitude.Fill({{t, -20}, {t + OneSecond, -5}});
+    EXPECT_EQ(AxisLabels(altitude, Qt::Vertical), QStringList({"-20", "-15", "-10", "-5"}));
+}
 
 TEST(TrackChart, FillsOnePairPerPointInTimeOrder) {
     TTrackChart chart(TTrackChart::TKind::Speed);

@@ -6,6 +6,7 @@
 #include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -48,6 +49,10 @@ protected:
         tree->scrollTo(index);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
     }
+    void ShowFilterBar() {
+        PickFromViewMenu(Window(), Window().ActionFilterBar);
+        ASSERT_TRUE(Window().PanelFilter->isVisible());
+    }
     QStringList GridColumn(TField field) const {
         QStringList values;
         const auto* m = Window().dbgrd1->GridModel();
@@ -86,6 +91,33 @@ TEST_F(JourneyTree, SelectingNodesFiltersTheGrid) {
     EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 9);  // every point but the landmark
 }
 
+// A closed mode below an open one moves up when the open one collapses; the
+// row the user clicked, the row shown selected and the selection the grid is
+// filtered by must stay one node through the whole click.
+TEST_F(JourneyTree, ClickOnAClosedModeBelowAnOpenOneSelectsThatMode) {
+    TJourneyTreeView* tree = Window().TreeView1;
+    ASSERT_TRUE(tree->isExpanded(NodeIndex("General")));
+    ASSERT_FALSE(tree->isExpanded(NodeIndex("Sport")));
+    ClickNode("Sport");
+    const QModelIndex sport = NodeIndex("Sport");
+    EXPECT_EQ(tree->currentIndex(), sport);
+    EXPECT_EQ(tree->selectionModel()->selectedRows(), QModelIndexList({sport}));
+    EXPECT_EQ(Dm().Filter.Level, LevelMode);
+    EXPECT_EQ(Dm().Filter.Mode, 4);
+    EXPECT_TRUE(tree->isExpanded(sport));
+    EXPECT_FALSE(tree->isExpanded(NodeIndex("General")));
+    Window().ButtonSaveFile->click();  // a mode proposes the plain name
+    // The journey then clicked is the one shown, filtered and named.
+    ClickNode("008.2008/05/13 08:00:00");
+    const QModelIndex journey = NodeIndex("008.2008/05/13 08:00:00");
+    EXPECT_EQ(tree->currentIndex(), journey);
+    EXPECT_EQ(tree->selectionModel()->selectedRows(), QModelIndexList({journey}));
+    EXPECT_EQ(Dm().Filter.Level, LevelJourney);
+    EXPECT_EQ(Dm().Filter.Journey, 8);
+    Window().ButtonSaveFile->click();
+    EXPECT_EQ(desktop_->ProposedNames, QStringList({"gpsdata", "2008-05-13-08-00-00"}));
+}
+
 TEST_F(JourneyTree, JourneyClickAfterPoiReturnsToTheJourney) {
     ClickNode("007.2008/05/12 14:30:00");
     ASSERT_EQ(GridColumn(TField::GPS_DATETIME).size(), 4);
@@ -120,19 +152,31 @@ TEST_F(JourneyTree, FilterButtonAppliesTheRangeAndSpeedBoxes) {
     EXPECT_FALSE(Dm().Filter.CustomFilter);
 }
 
+// Keys typed into a speed box arrive at the combo box, which has the focus
+// (its line edit is only its proxy); they are filtered there.
 TEST_F(JourneyTree, SpeedBoxesTakeDigitsOnly) {
     TFrmMain& w = Window();
-    QLineEdit* over = w.ComboBoxSpeedOver->lineEdit();
-    over->selectAll();
-    QTest::keyClicks(over, "4x5-");
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ShowFilterBar();
+    auto typeInto = [&](QComboBox* box, const char* keys) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+    };
+    typeInto(w.ComboBoxSpeedOver, "01b");
+    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "01");
+    typeInto(w.ComboBoxSpeedOver, "4x5-");
     EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "45");
     // Deleting every digit puts the default back.
-    QTest::keyClick(over, Qt::Key_Backspace);
-    QTest::keyClick(over, Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "0");
-    QLineEdit* lower = w.ComboBoxSpeedLower->lineEdit();
-    lower->selectAll();
-    QTest::keyClick(lower, Qt::Key_Delete);
+    typeInto(w.ComboBoxSpeedLower, "1a23 ");
+    EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "123");
+    w.ComboBoxSpeedLower->lineEdit()->selectAll();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "200");
 }
 

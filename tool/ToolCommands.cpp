@@ -1,0 +1,32 @@
+#include "tool/ToolCommands.h"
+
+#include "tool/Selection.h"
+
+namespace trelvix::tool {
+
+namespace {
+
+constexpr TCommand CommandTable[] = {
+    {"stats", "[--unit 0|1|2] [SELECTION] LOG", RunStats},
+    {"tree", "LOG", RunTree},
+    {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
+    {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
+};
+
+}  // namespace
+
+std::span<const TCommand> Commands() { return CommandTable; }
+
+std::string Usage() {
+    std::string text = "usage:\n";
+    for (const TCommand& c : Commands()) {
+        text += "  trelvix-tool " + std::string(c.Name);
+        text.append(c.Name.size() < 8 ? 8 - c.Name.size() : 1, ' ');
+        text += std::string(c.Synopsis) + "\n";
+    }
+    text += SelectionUsage;
+    text += "exit status: 0 done, 1 the work failed, 2 the arguments were wrong\n";
+    return text;
+}
+
+}  // namespace trelvix::tool
