@@ -6,6 +6,7 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/export/ExportFormat.h"
 #include "core/export/KeepRule.h"
+#include "core/export/OrderedRuns.h"
 #include "core/export/SignedCoordinate.h"
 #include "core/export/TGPX.h"
 #include "core/export/TKML.h"
@@ -16,7 +17,6 @@
 #include "core/track/TTableWalk.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -206,33 +206,29 @@ std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* fir
 // Points per run formatted on one core: a few megabytes of text at most.
 constexpr size_t RunLength = 8192;
 
-// Adds the kept points in order. Runs of them are formatted in pairs, the
-// first straight into the document, the second on the other core into a
-// fragment that is joined after it; the bytes are those of one pass. The
-// last point, which may close the KML path, is always added last and alone.
+// Formatted runs a run may be ahead of the one written: a few megabytes.
+constexpr size_t RunsAhead = 4;
+
+// Adds the kept points in order. On two cores, runs of them are formatted
+// into fragments on both and joined in order, which writes them; the bytes
+// are those of one pass. The last point, which may close the KML path, is
+// always added last and alone.
 void AddKeptPoints(TExportWriter& writer, const std::vector<const TTrackPoint*>& kept, bool lastKept,
                    bool bothCores) {
     const size_t count = kept.size();
     const size_t shared = lastKept ? count - 1 : count;
     size_t i = 0;
-    if (bothCores && std::thread::hardware_concurrency() > 1) {
-        while (i + RunLength < shared) {
-            const size_t mid = i + RunLength;
-            const size_t end = std::min(mid + RunLength, shared);
-            std::unique_ptr<TExportWriter> fragment = writer.Fragment();
-            auto second = std::async(std::launch::async, [&] {
-                for (size_t k = mid; k < end; ++k) fragment->Add(*kept[k]);
-            });
-            try {
-                for (; i < mid; ++i) writer.Add(*kept[i]);
-            } catch (...) {
-                second.wait();
-                throw;
-            }
-            second.get();
-            writer.Join(*fragment);
-            i = end;
-        }
+    if (bothCores && shared >= 2 * RunLength && std::thread::hardware_concurrency() > 1) {
+        const size_t runs = shared / RunLength;
+        MakeAndTakeInOrder<std::unique_ptr<TExportWriter>>(
+            runs, RunsAhead,
+            [&](size_t run) {
+                std::unique_ptr<TExportWriter> fragment = writer.Fragment();
+                for (size_t k = run * RunLength; k < (run + 1) * RunLength; ++k) fragment->Add(*kept[k]);
+                return fragment;
+            },
+            [&](std::unique_ptr<TExportWriter>& fragment) { writer.Join(*fragment); });
+        i = runs * RunLength;
     }
     for (; i < count; ++i) {
         if (lastKept && i + 1 == count) writer.MarkLast();

@@ -18,6 +18,16 @@ void TTextBuffer::Seal() {
 
 void TTextBuffer::Append(const TTextBuffer& other) {
     if (other.sink_) throw std::logic_error("Text buffer: a streamed buffer cannot be appended");
+    if (sink_) {
+        // Whole blocks go straight to the file, after what is pending here.
+        for (const std::string& b : other.blocks_) {
+            if (!current_.empty()) Seal();
+            sealedSize_ += b.size();
+            sink_->Write(b);
+        }
+        Append(other.current_);
+        return;
+    }
     for (const std::string& b : other.blocks_) Append(b);
     Append(other.current_);
 }
