@@ -1,6 +1,9 @@
 #include "core/export/TXmlDocument.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 
 namespace trelvix {
@@ -142,17 +145,39 @@ void TXmlDocument::SaveToFile(const std::filesystem::path& file) { Finish().Save
 
 std::string TXmlDocument::Str() { return Finish().Str(); }
 
-void TXmlDocument::AppendEscaped(std::string& out, std::string_view text) {
-    // Almost every text needs no entity: one table look-up per character and
-    // the plain stretches copied whole.
+namespace {
+
+// The position of the first character that needs an entity, from `from` on,
+// or text.size(). Sixteen characters at a time where the processor allows:
+// an export's texts are numbers and names that almost never hold one.
+size_t FindSpecial(std::string_view text, size_t from) {
     static constexpr auto Special = [] {
         std::array<bool, 256> special{};
         for (unsigned char c : {'&', '<', '>', '\'', '"'}) special[c] = true;
         return special;
     }();
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+    const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)), _mm_cmpeq_epi8(v, gt)),
+            _mm_or_si128(_mm_cmpeq_epi8(v, apos), _mm_cmpeq_epi8(v, quot)));
+        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < text.size(); ++i)
+        if (Special[static_cast<unsigned char>(text[i])]) return i;
+    return text.size();
+}
+
+}  // namespace
+
+void TXmlDocument::AppendEscaped(std::string& out, std::string_view text) {
     size_t run = 0;  // start of the stretch not yet copied
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!Special[static_cast<unsigned char>(text[i])]) continue;
+    for (size_t i = FindSpecial(text, 0); i < text.size(); i = FindSpecial(text, run)) {
         out.append(text.substr(run, i - run));
         switch (text[i]) {
         case '&': out.append("&amp;"); break;

@@ -55,6 +55,23 @@ TEST(XmlDocument, EscapesTextsAndAttributesButNotRawTexts) {
               "</r>\r\n");
 }
 
+TEST(XmlDocument, EscapesAtEveryPositionOfLongTexts) {
+    // Texts are searched many characters at a time: a special character
+    // before, on and after each such boundary, alone and in pairs.
+    const std::pair<char, std::string> entities[] = {
+        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\'', "&apos;"}, {'"', "&quot;"}};
+    for (size_t at = 0; at < 40; ++at)
+        for (const auto& [c, entity] : entities) {
+            std::string text(at, 'x');
+            text += c;
+            text += std::string(at % 19, '\xC3');
+            text += '&';
+            std::string out = "<";
+            TXmlDocument::AppendEscaped(out, text);
+            EXPECT_EQ(out, "<" + std::string(at, 'x') + entity + std::string(at % 19, '\xC3') + "&amp;") << at << c;
+        }
+}
+
 TEST(XmlDocument, AnEmptyRootIsAnEmptyElementTag) {
     TXmlDocument doc("kml");
     EXPECT_EQ(doc.Str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml/>\r\n");
