@@ -11,6 +11,7 @@ constexpr TCommand CommandTable[] = {
     {"tree", "LOG", RunTree},
     {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
     {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
+    {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
 };
 
 }  // namespace

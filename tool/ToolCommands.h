@@ -16,6 +16,7 @@ int RunStats(TArgs& args);  // StatsCommand.cpp
 int RunTree(TArgs& args);   // TreeCommand.cpp
 int RunExport(TArgs& args); // ExportCommand.cpp
 int RunMap(TArgs& args);    // MapCommand.cpp
+int RunPlan(TArgs& args);   // PlanCommand.cpp
 
 struct TCommand {
     std::string_view Name;

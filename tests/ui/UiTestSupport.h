@@ -34,6 +34,7 @@ public:
     std::deque<TSaveChoice> SaveAnswers;
     std::deque<QString> KmzAnswers;
     std::deque<QString> GoogleEarthAnswers;
+    std::deque<QString> PictureAnswers;
     // What was asked and shown.
     QStringList ProposedNames;
     QStringList Notices;  // "caption|text"
@@ -52,6 +53,10 @@ public:
     QString SaveKmzFile(QWidget*, const QString& proposed) override {
         ProposedNames << proposed;
         return Take(KmzAnswers);
+    }
+    QString SavePictureFile(QWidget*, const QString& proposed) override {
+        ProposedNames << proposed;
+        return Take(PictureAnswers);
     }
     QString OpenGoogleEarth(QWidget*) override {
         ++GoogleEarthAsked;

@@ -4,6 +4,12 @@
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/plan/TdmSta.h"
+#include "ui/plan/TFrmDaySummary.h"
+#include "ui/plan/TFrmLogPlan.h"
+#include "ui/plan/TfrmPhysical.h"
+
+#include <QToolButton>
 
 namespace trelvix::ui {
 
@@ -28,10 +34,39 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its map view.
     auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
+
+    // The plan side: its data module takes the working folder (the current
+    // directory) now; its windows exist hidden until the plan button shows them.
+    dmSta_ = std::make_unique<TdmSta>();
+    dmSta = dmSta_.get();
+    frmPhysical_ = std::make_unique<TfrmPhysical>(*dmSta_);
+    frmPhysical = frmPhysical_.get();
+    frmPhysical->CentreOn = FrmMain;
+    frmPhysical->ShowError = [this](const QString& text) { FrmMain->Desktop().Error(frmPhysical, text); };
+    frmLogPlan_ = std::make_unique<TFrmLogPlan>(*dmSta_, *frmPhysical_);
+    FrmLogPlan = frmLogPlan_.get();
+    FrmLogPlan->Desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
+    frmDaySummary_ = std::make_unique<TFrmDaySummary>();
+    FrmDaySummary = frmDaySummary_.get();
+    FrmLogPlan->FrmDaySummary = FrmDaySummary;
+    FrmMain->sbtnStatistic->setEnabled(true);
+    QObject::connect(FrmMain->sbtnStatistic, &QToolButton::clicked, FrmLogPlan, [this] {
+        FrmLogPlan->show();
+        FrmLogPlan->raise();
+        FrmLogPlan->activateWindow();
+    });
 }
 
 TApplicationObjects::~TApplicationObjects() {
     // The window lets go of the data module's table before the module goes.
+    frmDaySummary_.reset();
+    FrmDaySummary = nullptr;
+    frmLogPlan_.reset();
+    FrmLogPlan = nullptr;
+    frmPhysical_.reset();
+    frmPhysical = nullptr;
+    dmSta_.reset();
+    dmSta = nullptr;
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;

@@ -1,10 +1,9 @@
 #pragma once
 // The program's long-lived objects, each created once, in a fixed order, and
 // reached through one global reference for the life of the process:
-// 1 FrmMain, 2 dmVelmora (then the download parameters dialog, the plan data
-// module, the physical profile dialog, the training plan and the daily
-// summary windows, each arriving with its own work). They are destroyed in
-// the reverse order, the last created first.
+// 1 FrmMain, 2 dmVelmora, (3 the download parameters dialog, arriving with
+// the device work), 4 dmSta, 5 frmPhysical, 6 FrmLogPlan, 7 FrmDaySummary.
+// They are destroyed in the reverse order, the last created first.
 #include "core/app/TRegistryStore.h"
 #include "core/app/TSettings.h"
 
@@ -14,12 +13,16 @@
 #include <string>
 
 namespace trelvix {
+class TdmSta;
 class TdmVelmora;
 }
 
 namespace trelvix::ui {
 
+class TFrmDaySummary;
+class TFrmLogPlan;
 class TFrmMain;
+class TfrmPhysical;
 
 class TApplicationObjects {
 public:
@@ -31,6 +34,10 @@ public:
 
     TFrmMain* FrmMain = nullptr;
     TdmVelmora* dmVelmora = nullptr;
+    TdmSta* dmSta = nullptr;
+    TfrmPhysical* frmPhysical = nullptr;
+    TFrmLogPlan* FrmLogPlan = nullptr;
+    TFrmDaySummary* FrmDaySummary = nullptr;
     // The error that ended the data module's create handler early, if any;
     // the start-up shows it and goes on.
     std::optional<std::string> CreateError;
@@ -41,6 +48,10 @@ private:
     TSettingsStore settingsStore_;
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<TdmVelmora> dmVelmora_;
+    std::unique_ptr<TdmSta> dmSta_;
+    std::unique_ptr<TfrmPhysical> frmPhysical_;
+    std::unique_ptr<TFrmLogPlan> frmLogPlan_;
+    std::unique_ptr<TFrmDaySummary> frmDaySummary_;
 };
 
 // The global references; nullptr outside the objects' life.

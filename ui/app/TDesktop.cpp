@@ -48,6 +48,17 @@ QString TDesktop::SaveKmzFile(QWidget* parent, const QString& proposedName) {
     return dialog.selectedFiles().first();
 }
 
+QString TDesktop::SavePictureFile(QWidget* parent, const QString& proposedName) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("SavePictureDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("JPEG Image File (*.jpg)");
+    dialog.setDefaultSuffix("jpg");
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
 QString TDesktop::OpenGoogleEarth(QWidget* parent) {
     QFileDialog dialog(parent, "First Time Initialization. Please Select Path of Google Earth!");
     dialog.setObjectName("OpenGoogleEarthDialog");

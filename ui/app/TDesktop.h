@@ -25,6 +25,9 @@ public:
     virtual std::optional<TSaveChoice> SaveExportFile(QWidget* parent, const QString& proposedName);
     // SaveKMZDialog, filter "kmz|*.kmz", default extension "kmz".
     virtual QString SaveKmzFile(QWidget* parent, const QString& proposedName);
+    // The plan window's save-picture dialog: default extension "jpg", filter
+    // "JPEG Image File (*.jpg)"; empty when cancelled.
+    virtual QString SavePictureFile(QWidget* parent, const QString& proposedName);
     // OpenGoogleEarthDialog; empty when cancelled.
     virtual QString OpenGoogleEarth(QWidget* parent);
 

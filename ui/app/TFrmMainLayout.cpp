@@ -128,7 +128,8 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     // Plan" beside it: no button slides under another.
     PanelToolbar->setMinimumWidth(row->minimumSize().width() + StatisticRightGap);
 
-    // Device and training plan work arrive with their own windows.
+    // Device work arrives with its own windows; the plan button is wired
+    // once the plan window exists.
     ButtonDownload->setEnabled(false);
     ButtonDeleteLog->setEnabled(false);
     sbtnStatistic->setEnabled(false);

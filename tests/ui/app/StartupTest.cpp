@@ -70,8 +70,9 @@ TEST_F(Startup, WindowAsFirstShown) {
     for (QWidget* hidden : {w.PanelFilter, w.sPanel2, w.spnlSummary, static_cast<QWidget*>(w.ButtonGPSData),
                             static_cast<QWidget*>(w.ComboBoxTimeZone), static_cast<QWidget*>(w.ImageTimeZone)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
-    for (QToolButton* off : {w.ButtonDownload, w.ButtonDeleteLog, w.sbtnStatistic})
+    for (QToolButton* off : {w.ButtonDownload, w.ButtonDeleteLog})
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    EXPECT_TRUE(w.sbtnStatistic->isEnabled());  // opens the training plan
     EXPECT_EQ(w.LabelPhotoDatetime->text(), "DateTime:");
     EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
     EXPECT_EQ(w.TimePickerStart->time(), QTime(0, 0, 0));

@@ -1,0 +1,208 @@
+#include "core/plan/PlanFile.h"
+#include "core/plan/PlanDateText.h"
+#include "core/plan/PlanRows.h"
+#include "core/plan/TSqlite.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <unistd.h>
+
+namespace trelvix {
+namespace {
+
+// A record of the CSV and the line it starts on.
+struct TCsvRecord {
+    size_t Line = 0;
+    std::vector<std::string> Fields;
+};
+
+// Splits CSV text: fields separated by commas, quoted fields with "" for a
+// quote and possibly holding commas or line breaks; CR LF or LF line ends.
+std::vector<TCsvRecord> SplitCsv(std::string_view text, const std::string& name) {
+    std::vector<TCsvRecord> records;
+    size_t line = 1, pos = 0;
+    while (pos < text.size()) {
+        TCsvRecord record;
+        record.Line = line;
+        std::string field;
+        bool atFieldStart = true;
+        for (;;) {
+            if (pos >= text.size()) break;
+            char c = text[pos];
+            if (atFieldStart && c == '"') {
+                ++pos;
+                for (;;) {
+                    if (pos >= text.size())
+                        throw ETrelvixError(TErrorKind::Format, name + ", line " + std::to_string(record.Line) +
+                                                                    ": a quoted field is not closed");
+                    c = text[pos++];
+                    if (c == '"') {
+                        if (pos < text.size() && text[pos] == '"') {
+                            field += '"';
+                            ++pos;
+                        } else {
+                            break;
+                        }
+                    } else {
+                        if (c == '\n') ++line;
+                        field += c;
+                    }
+                }
+                atFieldStart = false;
+                if (pos < text.size() && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n')
+                    throw ETrelvixError(TErrorKind::Format, name + ", line " + std::to_string(line) +
+                                                                ": text after a closing quote");
+                continue;
+            }
+            ++pos;
+            if (c == ',') {
+                record.Fields.push_back(std::move(field));
+                field.clear();
+                atFieldStart = true;
+            } else if (c == '\n' || (c == '\r' && (pos >= text.size() || text[pos] == '\n'))) {
+                if (c == '\r') ++pos;
+                ++line;
+                break;
+            } else {
+                field += c;
+                atFieldStart = false;
+            }
+        }
+        record.Fields.push_back(std::move(field));
+        // A blank line is no record.
+        if (record.Fields.size() == 1 && record.Fields[0].empty()) continue;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// "YYYY/MM/DD HH:MM:SS", strictly.
+std::optional<TDateTime> ParseCsvDateTime(const std::string& text) {
+    if (text.size() != 19 || text[4] != '/' || text[7] != '/' || text[10] != ' ') return std::nullopt;
+    std::string iso = text;
+    iso[4] = iso[7] = '-';
+    return ParseIsoDateTime(iso);
+}
+
+}  // namespace
+
+std::vector<TPlanEntry> ParsePlanCsv(std::string_view text, const std::string& csvName) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a spreadsheet's byte order mark
+    std::vector<TCsvRecord> records = SplitCsv(text, csvName);
+    std::string header;
+    if (!records.empty())
+        for (size_t i = 0; i < records[0].Fields.size(); ++i) header += (i ? "," : "") + records[0].Fields[i];
+    if (records.empty() || header != PlanCsvHeader)
+        throw ETrelvixError(TErrorKind::Format,
+                            csvName + ", line 1: the header must read " + std::string(PlanCsvHeader));
+
+    std::vector<TPlanEntry> rows;
+    for (size_t r = 1; r < records.size(); ++r) {
+        const TCsvRecord& rec = records[r];
+        auto bad = [&](const std::string& what) {
+            return ETrelvixError(TErrorKind::Format, csvName + ", line " + std::to_string(rec.Line) + ": " + what);
+        };
+        if (rec.Fields.size() != 10)
+            throw bad("expected 10 fields, found " + std::to_string(rec.Fields.size()));
+        const std::vector<std::string>& f = rec.Fields;
+        TPlanEntry e;
+        e.Subject = f[0];
+        const std::optional<TDateTime> start = ParseCsvDateTime(f[1]);
+        if (!start) throw bad("STARTTIME '" + f[1] + "' is not YYYY/MM/DD HH:MM:SS");
+        const std::optional<TDateTime> end = ParseCsvDateTime(f[2]);
+        if (!end) throw bad("ENDTIME '" + f[2] + "' is not YYYY/MM/DD HH:MM:SS");
+        if (*end < *start) throw bad("ENDTIME " + f[2] + " is before STARTTIME " + f[1]);
+        e.StartTime = *start;
+        e.EndTime = *end;
+        const std::optional<int32_t> mode = TryStrToInt(f[3]);
+        if (!mode || *mode < 0 || *mode > 4) throw bad("MODE '" + f[3] + "' is not 0 to 4 (2 jogging, 3 biking, 4 swimming)");
+        e.Mode = *mode;
+        const std::optional<double> distance = TryStrToFloat(f[4]);
+        if (!distance || !std::isfinite(*distance) || *distance < 0) throw bad("DISTANCE '" + f[4] + "' is not a number of at least 0");
+        e.Distance = *distance;
+        const std::optional<int32_t> munit = TryStrToInt(f[5]);
+        if (!munit) throw bad("MUNIT '" + f[5] + "' is not a whole number (0 KM, 1 Miles, 2 Knots)");
+        e.MUnit = *munit;
+        const std::optional<TDateTime> move = f[6].size() == 8 ? ParseIsoTime(f[6]) : std::nullopt;
+        if (!move) throw bad("MOVE_TIME '" + f[6] + "' is not HH:MM:SS");
+        e.MoveTime = *move;
+        const std::optional<double> consume = TryStrToFloat(f[7]);
+        if (!consume || !std::isfinite(*consume) || *consume < 0) throw bad("CONSUME '" + f[7] + "' is not a number of at least 0");
+        e.Consume = *consume;
+        if (!ParseHtmlColor(f[8], e.Color)) throw bad("COLOR '" + f[8] + "' is not #RRGGBB");
+        e.Notes = f[9];
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+void CreatePlanFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec))
+        throw ETrelvixError(TErrorKind::FileWrite, "The plan file " + file.string() + " already exists",
+                            "it is left as it is");
+    // Built beside the target under another name, then linked into place, so
+    // no half-made plan file is ever seen and an existing one is never replaced.
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
+                            "the folder " + folder.string() + " does not exist");
+    std::random_device rd;
+    const std::filesystem::path temp =
+        file.parent_path() / ("." + file.filename().string() + ".new-" + std::to_string(rd()));
+    try {
+        {
+            TSqliteDb db(temp, TSqliteDb::CreateNew);
+            db.Exec("BEGIN", "cannot be made");
+            db.Exec(PlanSchemaSql, "cannot be made");
+            InsertPhysicalRow(db, DefaultPhysicalProfile);
+            db.Exec("COMMIT", "cannot be made");
+        }
+        if (::link(temp.c_str(), file.c_str()) != 0) {
+            const int err = errno;
+            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
+                                err == EEXIST ? "it already exists" : std::strerror(err));
+        }
+    } catch (const ETrelvixError& e) {
+        std::filesystem::remove(temp, ec);
+        // Name the file the user asked for, not the one it was built in.
+        if (e.Kind() == TErrorKind::Database)
+            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(), e.Reason());
+        throw;
+    } catch (...) {
+        std::filesystem::remove(temp, ec);
+        throw;
+    }
+    std::filesystem::remove(temp, ec);
+}
+
+size_t ImportPlanCsv(const std::filesystem::path& planFile, const std::filesystem::path& csvFile) {
+    std::string text;
+    if (!ReadWholeFile(csvFile, text, "Cannot read the CSV file " + csvFile.string()))
+        throw ETrelvixError(TErrorKind::FileRead, "The CSV file " + csvFile.string() + " does not exist");
+    const std::vector<TPlanEntry> rows = ParsePlanCsv(text, csvFile.string());
+
+    std::error_code ec;
+    if (!std::filesystem::exists(planFile, ec))
+        throw ETrelvixError(TErrorKind::Database, "The plan file " + planFile.string() + " does not exist",
+                            "make one with: trelvix-tool plan init " + planFile.string());
+    TSqliteDb db(planFile, TSqliteDb::ReadWrite);
+    RequirePlanSchema(db);
+    // One transaction: a failure part-way leaves the file as it was.
+    db.Exec("BEGIN IMMEDIATE", "cannot be written");
+    try {
+        for (const TPlanEntry& e : rows) InsertPlanRow(db, e);
+        db.Exec("COMMIT", "cannot be written");
+    } catch (...) {
+        try { db.Exec("ROLLBACK", "rollback"); } catch (...) {}
+        throw;
+    }
+    return rows.size();
+}
+
+}  // namespace trelvix

@@ -1,0 +1,84 @@
+#include "core/plan/TSqlite.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/TrelvixError.h"
+
+#include <sqlite3.h>
+
+namespace trelvix {
+
+TSqliteDb::TSqliteDb(const std::filesystem::path& file, TOpenMode mode) : file_(file) {
+    const int flags = mode == ReadOnly    ? SQLITE_OPEN_READONLY
+                      : mode == ReadWrite ? SQLITE_OPEN_READWRITE
+                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ETrelvixError(TErrorKind::Database, "Cannot open the plan file " + file_.string(), reason);
+    }
+    // Another program may hold the file for a moment (a plan editor): wait
+    // a little before giving up.
+    sqlite3_busy_timeout(db_, 2000);
+}
+
+TSqliteDb::~TSqliteDb() { sqlite3_close(db_); }
+
+void TSqliteDb::Exec(const std::string& sql, const std::string& step) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(step);
+}
+
+int64_t TSqliteDb::Changes() const { return sqlite3_changes64(db_); }
+
+void TSqliteDb::Fail(const std::string& step) const {
+    throw ETrelvixError(TErrorKind::Database, "The plan file " + file_.string() + ": " + step,
+                        sqlite3_errmsg(db_));
+}
+
+TSqliteStatement::TSqliteStatement(TSqliteDb& db, const std::string& sql, std::string step)
+    : db_(db), step_(std::move(step)) {
+    if (sqlite3_prepare_v2(db_.Handle(), sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) db_.Fail(step_);
+}
+
+TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(stmt_); }
+
+void TSqliteStatement::Bind(int index, std::string_view text) {
+    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        db_.Fail(step_);
+}
+
+void TSqliteStatement::Bind(int index, double value) {
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) db_.Fail(step_);
+}
+
+void TSqliteStatement::Bind(int index, int64_t value) {
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) db_.Fail(step_);
+}
+
+bool TSqliteStatement::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_.Fail(step_);
+}
+
+bool TSqliteStatement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+int64_t TSqliteStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+double TSqliteStatement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string TSqliteStatement::Text(int column) const {
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+}
+
+std::optional<double> TSqliteStatement::Number(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return 0.0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return Double(column);
+    default: return TryStrToFloat(Text(column));
+    }
+}
+
+}  // namespace trelvix

@@ -1,0 +1,218 @@
+#include "tests/core/plan/PlanFixture.h"
+#include "core/app/TrelvixError.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvix::test {
+namespace {
+
+TEST(TdmSta, EmptyPlanHasNoRowsAndTheDefaultProfile) {
+    TPlanFolder plan;
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_TRUE(dm.tblLogPlan().empty());
+    EXPECT_EQ(dm.FilterStatistics(At(2011, 7, 1), At(2011, 8, 1)), 0);
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 17)), 0);
+    EXPECT_EQ(dm.tblPhysical().BodyWeight, DefaultPhysicalProfile.BodyWeight);
+    EXPECT_EQ(dm.tblPhysical().Gender, DefaultPhysicalProfile.Gender);
+    dm.CloseLogPlan();
+    EXPECT_FALSE(dm.Connected());
+}
+
+TEST(TdmSta, FilterKeepsOnlyTheDatesOfItsBounds) {
+    TPlanFolder plan;
+    plan.Add({Entry("first minute", At(2011, 7, 1, 0, 0, 0), At(2011, 7, 1, 1), 2, 1, 1),
+              Entry("day before", At(2011, 6, 30, 23, 59, 59), At(2011, 7, 1, 0, 30), 2, 1, 1),
+              Entry("ends at midnight", At(2011, 7, 31, 23), At(2011, 8, 1, 0, 0, 0), 3, 1, 1),
+              Entry("one second late", At(2011, 7, 31, 23), At(2011, 8, 1, 0, 0, 1), 3, 1, 1),
+              Entry("early in month", At(2011, 7, 2, 9), At(2011, 7, 2, 10), 4, 1, 1)});
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    // Times of day on the bounds do not reach the filter.
+    ASSERT_EQ(dm.FilterStatistics(At(2011, 7, 1, 15, 30), At(2011, 8, 1, 23, 59, 59)), 3);
+    EXPECT_EQ(dm.tblSta()[0].Subject, "first minute");
+    EXPECT_EQ(dm.tblSta()[1].Subject, "early in month");  // sorted by STARTTIME
+    EXPECT_EQ(dm.tblSta()[2].Subject, "ends at midnight");
+    EXPECT_EQ(dm.tblLogPlan().size(), 5u);  // the unfiltered rows stay
+}
+
+TEST(TdmSta, DailyQueryIncludesBothEndsOfTheDayInFileOrder) {
+    TPlanFolder plan;
+    plan.Add({Entry("late", At(2011, 7, 17, 23, 59, 59), At(2011, 7, 18, 1), 2, 1, 1),
+              Entry("next day", At(2011, 7, 18, 0, 0, 0), At(2011, 7, 18, 1), 2, 1, 1),
+              Entry("midnight", At(2011, 7, 17, 0, 0, 0), At(2011, 7, 17, 1), 2, 1, 1),
+              Entry("day before", At(2011, 7, 16, 23, 59, 59), At(2011, 7, 17, 1), 2, 1, 1)});
+    // Another tool may write the ISO form with a blank and fractions.
+    plan.Sql("INSERT INTO LOG_PLANS (STARTTIME, ENDTIME, SUBJECT, MODE) VALUES "
+             "('2011-07-17 12:00:00.250', '2011-07-17 13:00:00', 'blank form', 3)");
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    ASSERT_EQ(dm.QueryDaily(At(2011, 7, 17, 14, 20)), 3);
+    EXPECT_EQ(dm.qryDaily()[0].Subject, "late");
+    EXPECT_EQ(dm.qryDaily()[1].Subject, "midnight");
+    EXPECT_EQ(dm.qryDaily()[2].Subject, "blank form");
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 19)), 0);
+    EXPECT_TRUE(dm.qryDaily().empty());
+}
+
+TEST(TdmSta, DailyQueryReadsTheFileEachTimeAndReopeningRefreshesTheRows) {
+    TPlanFolder plan;
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    plan.Add({Entry("added later", At(2011, 7, 17, 8), At(2011, 7, 17, 9), 2, 1, 1)});
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 17)), 1);
+    EXPECT_TRUE(dm.tblLogPlan().empty());
+    dm.OpenLogPlan();  // on an open connection: closed and opened again
+    EXPECT_EQ(dm.tblLogPlan().size(), 1u);
+}
+
+TEST(TdmSta, TheWorkingFolderIsTakenAtCreation) {
+    TPlanFolder plan;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(plan.Path());
+    TdmSta dm;
+    std::filesystem::current_path(before);
+    EXPECT_EQ(dm.FileName(), plan.Path() / "LogPlan.mdb");
+    EXPECT_NO_THROW(dm.OpenLogPlan());
+}
+
+TEST(TdmSta, ProfileCheckRefusesValuesBelowOneAndWritesNothing) {
+    TPlanFolder plan;
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    int closed = 0;
+    dm.tblPhysicalAfterPost = [&] { ++closed; };
+    const TPhysicalProfile stored = dm.tblPhysical();
+    for (TPhysicalProfile bad : {TPhysicalProfile{0.5, 0, 30, 10}, TPhysicalProfile{70, 0, 0, 10},
+                                 TPhysicalProfile{70, 0, 30, 0}}) {
+        EXPECT_FALSE(dm.PostPhysical(bad));
+        EXPECT_EQ(dm.tblPhysical().BodyWeight, stored.BodyWeight);
+    }
+    EXPECT_EQ(closed, 0);
+    dm.OpenLogPlan();
+    EXPECT_EQ(dm.tblPhysical().Age, stored.Age);
+
+    EXPECT_TRUE(dm.PostPhysical({1, 0, 1, 1}));
+    EXPECT_EQ(closed, 1);
+    TdmSta again(plan.Path());
+    again.OpenLogPlan();
+    EXPECT_EQ(again.tblPhysical().BodyWeight, 1);
+    EXPECT_EQ(again.tblPhysical().Gender, 0);
+    EXPECT_EQ(again.tblPhysical().Age, 1);
+    EXPECT_EQ(again.tblPhysical().BikeWeight, 1);
+}
+
+TEST(TdmSta, TheProfileIsTheFirstRowInIndexOrder) {
+    TPlanFolder plan;
+    plan.Sql("DELETE FROM BASE_PHYSICAL; INSERT INTO BASE_PHYSICAL VALUES (9, 90, 0, 40, 12);"
+             "INSERT INTO BASE_PHYSICAL VALUES (3, 55, 1, 20, 8);");
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    EXPECT_EQ(dm.tblPhysical().BodyWeight, 55);
+    ASSERT_TRUE(dm.PostPhysical({56, 1, 21, 8}));
+    dm.OpenLogPlan();
+    EXPECT_EQ(dm.tblPhysical().BodyWeight, 56);
+    // The other row is untouched.
+    TSqliteDb db(plan.File(), TSqliteDb::ReadOnly);
+    TSqliteStatement s(db, "SELECT BODY_WEIGHT FROM BASE_PHYSICAL WHERE ID = 9", "test");
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Double(0), 90);
+}
+
+TEST(TdmSta, SavingAProfileWhoseRowWentAwayIsAnError) {
+    TPlanFolder plan;
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    plan.Sql("DELETE FROM BASE_PHYSICAL");
+    try {
+        dm.PostPhysical({70, 1, 30, 10});
+        ADD_FAILURE() << "saved";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.FullMessage(),
+                  "The plan file " + plan.File().string() + " no longer holds the physical profile row it was opened with");
+    }
+    // The plan file is still readable through the module.
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 1)), 0);
+}
+
+struct TBadFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;  // nothing made: missing
+    const char* says;
+};
+
+TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
+    const TBadFile cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, "does not exist"},
+        {"not a database", [](const std::filesystem::path& f) { WriteBytes(f, std::string(4096, 'x')); },
+         "file is not a database"},
+        {"no tables",
+         [](const std::filesystem::path& f) {
+             TSqliteDb db(f, TSqliteDb::CreateNew);
+             db.Exec("CREATE TABLE OTHER (A INTEGER)", "test");
+         },
+         "has no table BASE_PHYSICAL"},
+        {"no plan table",
+         [](const std::filesystem::path& f) {
+             TSqliteDb db(f, TSqliteDb::CreateNew);
+             db.Exec("CREATE TABLE BASE_PHYSICAL (ID INTEGER PRIMARY KEY, BODY_WEIGHT REAL, GENDER INTEGER,"
+                     " AGE INTEGER, BIKE_WEIGHT REAL); CREATE INDEX DEFAULT_ORDER ON BASE_PHYSICAL (ID)", "test");
+         },
+         "has no table LOG_PLANS"},
+        {"no index",
+         [](const std::filesystem::path& f) {
+             CreatePlanFile(f);
+             TSqliteDb db(f, TSqliteDb::ReadWrite);
+             db.Exec("DROP INDEX DEFAULT_ORDER", "test");
+         },
+         "has no index DEFAULT_ORDER"},
+        {"no profile row",
+         [](const std::filesystem::path& f) {
+             CreatePlanFile(f);
+             TSqliteDb db(f, TSqliteDb::ReadWrite);
+             db.Exec("DELETE FROM BASE_PHYSICAL", "test");
+         },
+         "the table BASE_PHYSICAL has no row"},
+        {"missing field",
+         [](const std::filesystem::path& f) {
+             CreatePlanFile(f);
+             TSqliteDb db(f, TSqliteDb::ReadWrite);
+             db.Exec("ALTER TABLE LOG_PLANS DROP COLUMN CONSUME", "test");
+         },
+         "no such column: CONSUME"},
+        {"unreadable date",
+         [](const std::filesystem::path& f) {
+             CreatePlanFile(f);
+             TSqliteDb db(f, TSqliteDb::ReadWrite);
+             db.Exec("INSERT INTO LOG_PLANS (OID, STARTTIME, ENDTIME) VALUES (7, 'soon', '2011-07-01')", "test");
+         },
+         "(OID 7) whose STARTTIME 'soon' cannot be read"},
+    };
+    for (const TBadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const std::filesystem::path file = dir / "LogPlan.mdb";
+        c.make(file);
+        const std::string before = ReadBytes(file);
+        TdmSta dm(dir.Path());
+        try {
+            dm.OpenLogPlan();
+            ADD_FAILURE() << "opened";
+        } catch (const ETrelvixError& e) {
+            const std::string text = e.FullMessage();
+            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        }
+        EXPECT_FALSE(dm.Connected());
+        EXPECT_THROW(dm.QueryDaily(At(2011, 7, 1)), ETrelvixError);
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(std::filesystem::exists(file), !before.empty() || std::string(c.name) != "missing");
+        // Nothing beside it either (no journal left, nothing created).
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
+                  std::string(c.name) == "missing" ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace trelvix::test
