@@ -140,6 +140,9 @@ void TNavFile::Reset() {
     std::vector<TTrackPoint>().swap(secondPoints_);
     std::vector<uint64_t>().swap(secondLines_);
     count_ = 0;
+    existed_ = false;
+    asWritten_ = true;
+    rewriteNeeded_ = true;
     active_ = false;
     changed_ = false;
 }
@@ -164,8 +167,9 @@ namespace {
 // `points` (and their starts into `lines` when `keepLines`); returns how many
 // bytes they took. Unless `atEnd`, a line that may go on past the end of
 // `text` is left for the next call.
+// `asWritten` turns false at a line that does not end in CR LF or is empty.
 size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLines,
-                  std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines) {
+                  std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines, bool& asWritten) {
     const size_t n = text.size();
     size_t pos = 0;
     while (pos < n) {
@@ -181,11 +185,16 @@ size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLin
             return start;
         }
         pos = end;
-        if (pos < n) {  // consume the line end: CR, LF or CR LF
-            if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') pos += 2;
-            else ++pos;
+        if (pos < n && text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
+            pos += 2;  // the line end: CR LF, CR or LF
+        } else {
+            asWritten = false;
+            if (pos < n) ++pos;
         }
-        if (end == start) continue;  // empty line
+        if (end == start) {  // empty line
+            asWritten = false;
+            continue;
+        }
         const std::string_view line = text.substr(start, end - start);
         if (line.size() > TNavFile::MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
         if (count > TNavFile::MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
@@ -211,30 +220,34 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     if (text.size() >= SplitAbove && std::thread::hardware_concurrency() > 1)
         lf = static_cast<const char*>(std::memchr(text.data() + text.size() / 2, '\n', text.size() - text.size() / 2));
     const size_t split = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size();
-    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_);
+    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_);
 
     secondPoints_.clear();
     secondLines_.clear();
     size_t secondUsed = 0;
+    bool secondAsWritten = true;
     std::exception_ptr secondError;
     auto second = std::async(std::launch::async, [&] {
         try {
-            secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_);
+            secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_,
+                                    secondAsWritten);
         } catch (...) {
             secondError = std::current_exception();
         }
     });
     size_t firstUsed = 0;
     try {
-        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_);
+        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_);
     } catch (...) {
         second.wait();
         throw;
     }
     second.wait();
     if (firstUsed != split)
-        return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_);
+        return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_,
+                                      asWritten_);
     if (secondError) std::rethrow_exception(secondError);
+    asWritten_ = asWritten_ && secondAsWritten;
     points_.insert(points_.end(), std::make_move_iterator(secondPoints_.begin()),
                    std::make_move_iterator(secondPoints_.end()));
     lines_.insert(lines_.end(), secondLines_.begin(), secondLines_.end());
@@ -252,7 +265,7 @@ void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLine
 }
 
 void TNavFile::ReadWhole() {
-    ReadWholeFile(file_, content_, "Can't read CSV file " + file_.string());
+    existed_ = ReadWholeFile(file_, content_, "Can't read CSV file " + file_.string());
     const std::string_view text = content_.View();
     const size_t sample = std::min(text.size(), BlockSize);
     const auto lf = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\n'));
@@ -271,7 +284,8 @@ void TNavFile::ReadWhole() {
 
 void TNavFile::ReadInBlocks() {
     TBlockReader reader(file_, "Can't read CSV file " + file_.string());
-    if (!reader.Exists()) return;
+    existed_ = reader.Exists();
+    if (!existed_) return;
     // Room for a block and the unfinished line carried over from the last one.
     std::unique_ptr<char[]> buffer(new char[BlockSize + MaxLineLength + 2]);
     size_t carried = 0;
@@ -316,7 +330,15 @@ void TNavFile::SortByDateTime() {
     auto key = [this](size_t i) { return TimeSortKey(points_[FileIndex(i)]); };
     bool sorted = true;
     for (size_t i = 1; i < count_ && sorted; ++i) sorted = !(key(i) < key(i - 1));
-    if (sorted) return;  // the usual case: a logger writes in time order
+    if (sorted) {  // the usual case: a logger writes in time order
+        if (existed_ && asWritten_ && order_.empty()) {
+            // A rewrite would write the file as it is: keep neither it nor its lines.
+            rewriteNeeded_ = false;
+            content_ = {};
+            std::vector<uint64_t>().swap(lines_);
+        }
+        return;
+    }
     std::vector<std::pair<double, uint32_t>> keyed(count_);
     for (size_t i = 0; i < count_; ++i) keyed[i] = {key(i), static_cast<uint32_t>(FileIndex(i))};
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -336,9 +358,9 @@ std::vector<TTrackPoint> TNavFile::TakeRecords() {
 }
 
 void TNavFile::Close() {
-    if (active_ && changed_ && !readOnly_) {
+    if (active_ && changed_ && !readOnly_ && rewriteNeeded_) {
         TAtomicFileWriter writer(file_, "Unable to write to csv file " + file_.string());
-        for (size_t i = 0; i < order_.size(); ++i) {
+        for (size_t i = 0; i < count_; ++i) {
             writer.Write(Line(i));
             writer.Write("\r\n");
         }

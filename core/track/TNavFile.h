@@ -35,6 +35,9 @@ public:
     // text or "Can't read CSV file <name>"; the layer then stays closed.
     void Open(const std::filesystem::path& file);
     // Stable sort by GPS_DATETIME ascending (null first); sets the changed mark.
+    // A file found in order and exactly as the rewrite would write it (each
+    // line ending in CR LF, no empty lines) needs no rewrite: its lines are
+    // let go at once.
     void SortByDateTime();
     // Rewrites the file when the changed mark is set, then forgets it.
     // Throws ETrelvixError("Unable to write to csv file <name>") and keeps
@@ -54,7 +57,7 @@ public:
     size_t RecordCount() const { return count_; }
     // Records in the current order (until TakeRecords).
     const TTrackPoint& Record(size_t i) const { return points_[FileIndex(i)]; }
-    // A line as read (not for a read-only layer).
+    // A line as read (not for a read-only layer, nor after a sort that let the lines go).
     std::string_view Line(size_t i) const;
     // Hands the records to the track table without a copy, in file order
     // (the table orders them by time itself, the same stable way). The lines
@@ -87,6 +90,9 @@ private:
     std::vector<uint64_t> secondLines_;
     size_t count_ = 0;
     bool readOnly_ = false;
+    bool existed_ = false;    // the file was there to read
+    bool asWritten_ = true;   // every line ends in CR LF and none is empty
+    bool rewriteNeeded_ = true;
     bool active_ = false;
     bool changed_ = false;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace trelvix {
 namespace {
 
@@ -136,6 +138,35 @@ TEST_F(NavFileOnDisk, RewriteSortsStablyWithCrLfAndWholeLines) {
     EXPECT_EQ(ReadBytes(dir / "log.nav"), l4 + "\r\n" + l2 + "\r\n" + l1 + "\r\n" + l3 + "\r\n");
 }
 
+TEST_F(NavFileOnDisk, ASortedFileIsRewrittenOnlyWhenTheRewriteWouldChangeIt) {
+    const std::string a = "2008/05/01 07:00:01,1,E,1,N,1,1,1,1,,,";
+    const std::string b = "2008/05/01 07:00:02,2,E,2,N,2,2,1,1,\"two\r\nlines\",,";
+    const std::string canonical = a + "\r\n" + b + "\r\n";
+    // In order and as the rewrite writes it: left alone, so a change made
+    // meanwhile by another program stays.
+    WriteBytes(dir / "log.nav", canonical);
+    {
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        EXPECT_TRUE(file.Changed());
+        WriteBytes(dir / "log.nav", "changed meanwhile");
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), "changed meanwhile");
+    // In order but with other line ends, an empty line or no final line end:
+    // rewritten to the canonical form.
+    for (const std::string& other : {a + "\n" + b + "\n", a + "\r\n\r\n" + b + "\r\n", a + "\r\n" + b,
+                                     a + "\r" + b + "\r\n"}) {
+        WriteBytes(dir / "log.nav", other);
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        file.Close();
+        EXPECT_EQ(ReadBytes(dir / "log.nav"), canonical) << other;
+    }
+}
+
 TEST_F(NavFileOnDisk, UnsortedFileIsNotRewrittenWithoutASort) {
     const std::string content = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\n2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\n";
     WriteBytes(dir / "log.nav", content);
@@ -235,8 +266,17 @@ TEST_F(NavFileOnDisk, BigLogReadsInBlocksAndHalvesAsLineByLine) {
         EXPECT_LT(TimeSortKey(file.Record(0)), TimeSortKey(file.Record(lines.size() - 1)));
         file.Close();
         // Only the layer that keeps its lines writes the sorted log back.
-        if (readOnly) EXPECT_EQ(ReadBytes(dir / "big.nav"), content);
-        else EXPECT_NE(ReadBytes(dir / "big.nav"), content);
+        if (readOnly) {
+            EXPECT_TRUE(ReadBytes(dir / "big.nav") == content);
+        } else {
+            std::vector<std::string> sorted = lines;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& x, const std::string& y) {
+                return TimeSortKey(ReadOne(x)) < TimeSortKey(ReadOne(y));
+            });
+            std::string expected;
+            for (const auto& l : sorted) expected += l + "\r\n";
+            EXPECT_TRUE(ReadBytes(dir / "big.nav") == expected);
+        }
         WriteBytes(dir / "big.nav", content);
     }
 }
