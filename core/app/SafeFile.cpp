@@ -155,6 +155,21 @@ bool ReadWholeFile(const std::filesystem::path& file, TFileBytes& out, const std
     return exists;
 }
 
+namespace {
+
+TFileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<TFileIdentity> IdentityOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOf(st);
+}
+
 TBlockReader::TBlockReader(const std::filesystem::path& file, std::string errorText)
     : errorText_(std::move(errorText)) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -170,6 +185,7 @@ TBlockReader::TBlockReader(const std::filesystem::path& file, std::string errorT
             throw ETrelvixError(TErrorKind::FileRead, errorText_, std::strerror(EISDIR));
         }
         if (st.st_size > 0) size_ = static_cast<size_t>(st.st_size);
+        identity_ = IdentityOf(st);
     }
 }
 

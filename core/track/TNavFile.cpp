@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <future>
 #include <iterator>
 #include <thread>
@@ -133,7 +134,7 @@ constexpr size_t BlockSize = size_t{4} << 20;
 TNavFile::~TNavFile() { CloseIgnoringErrors(); }
 
 void TNavFile::Reset() {
-    content_ = {};
+    identity_ = {};
     std::vector<uint64_t>().swap(lines_);
     std::vector<TTrackPoint>().swap(points_);
     std::vector<uint32_t>().swap(order_);
@@ -264,28 +265,11 @@ void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLine
     if (!readOnly_) lines_.reserve(estimate);
 }
 
-void TNavFile::ReadWhole() {
-    existed_ = ReadWholeFile(file_, content_, "Can't read CSV file " + file_.string());
-    const std::string_view text = content_.View();
-    const size_t sample = std::min(text.size(), BlockSize);
-    const auto lf = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\n'));
-    const auto cr = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample), '\r'));
-    ReserveFor(text.size(), sample, std::max(lf, cr) + 1);
-    // In segments, so that the second half of each stays small.
-    size_t pos = 0;
-    for (;;) {
-        const size_t length = std::min(text.size() - pos, BlockSize);
-        const bool atEnd = pos + length == text.size();
-        const size_t used = ParseSegment(text.substr(pos, length), pos, atEnd);
-        if (atEnd) break;
-        pos += used;
-    }
-}
-
 void TNavFile::ReadInBlocks() {
     TBlockReader reader(file_, "Can't read CSV file " + file_.string());
     existed_ = reader.Exists();
     if (!existed_) return;
+    identity_ = reader.Identity();
     // Room for a block and the unfinished line carried over from the last one.
     std::unique_ptr<char[]> buffer(new char[BlockSize + MaxLineLength + 2]);
     size_t carried = 0;
@@ -313,8 +297,7 @@ void TNavFile::Open(const std::filesystem::path& file) {
     Reset();
     file_ = file;
     try {
-        if (readOnly_) ReadInBlocks();
-        else ReadWhole();
+        ReadInBlocks();
     } catch (...) {
         Reset();
         throw;
@@ -332,9 +315,8 @@ void TNavFile::SortByDateTime() {
     for (size_t i = 1; i < count_ && sorted; ++i) sorted = !(key(i) < key(i - 1));
     if (sorted) {  // the usual case: a logger writes in time order
         if (existed_ && asWritten_ && order_.empty()) {
-            // A rewrite would write the file as it is: keep neither it nor its lines.
+            // A rewrite would write the file as it is: its lines are not needed.
             rewriteNeeded_ = false;
-            content_ = {};
             std::vector<uint64_t>().swap(lines_);
         }
         return;
@@ -346,9 +328,14 @@ void TNavFile::SortByDateTime() {
     for (size_t i = 0; i < count_; ++i) order_[i] = keyed[i].second;
 }
 
-std::string_view TNavFile::Line(size_t i) const {
-    const std::string_view rest = content_.View().substr(lines_[FileIndex(i)]);
-    return rest.substr(0, LineLength(rest));
+std::string TNavFile::Line(size_t i) const {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(lines_[FileIndex(i)]));
+    std::string text(MaxLineLength + 2, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    text.resize(LineLength(text));
+    return text;
 }
 
 std::vector<TTrackPoint> TNavFile::TakeRecords() {
@@ -357,15 +344,28 @@ std::vector<TTrackPoint> TNavFile::TakeRecords() {
     return out;
 }
 
-void TNavFile::Close() {
-    if (active_ && changed_ && !readOnly_ && rewriteNeeded_) {
-        TAtomicFileWriter writer(file_, "Unable to write to csv file " + file_.string());
-        for (size_t i = 0; i < count_; ++i) {
-            writer.Write(Line(i));
-            writer.Write("\r\n");
-        }
-        writer.Commit();
+void TNavFile::Rewrite() {
+    const std::string errorText = "Unable to write to csv file " + file_.string();
+    TFileBytes content;
+    if (existed_) {
+        // The lines are read again from the file; one that has changed since
+        // is someone else's now, and not replaced by what was read before.
+        if (IdentityOf(file_) != identity_) return;
+        ReadWholeFile(file_, content, errorText);
+        if (content.size != identity_.Size) return;
     }
+    const std::string_view text = content.View();
+    TAtomicFileWriter writer(file_, errorText);
+    for (size_t i = 0; i < count_; ++i) {
+        const std::string_view rest = text.substr(lines_[FileIndex(i)]);
+        writer.Write(rest.substr(0, LineLength(rest)));
+        writer.Write("\r\n");
+    }
+    writer.Commit();
+}
+
+void TNavFile::Close() {
+    if (active_ && changed_ && !readOnly_ && rewriteNeeded_) Rewrite();
     Reset();
 }
 

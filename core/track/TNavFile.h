@@ -3,9 +3,11 @@
 // each line as it was read, sorts by GPS_DATETIME and, when closed after a
 // sort, rewrites the file in the new order (atomically, CR LF, whole lines).
 //
-// Memory: the file's bytes are held once, and the lines are offsets into
-// them. A read-only layer (the command-line tool) never rewrites, so it
-// reads the file in blocks and keeps nothing of it but the points.
+// Memory: the file is read in blocks and only the points are kept, with
+// where each line starts. The rewrite reads the file again and writes its
+// lines in the new order, provided the file is still the one that was read:
+// a file changed underneath by another program is left as it now is. A
+// read-only layer (the command-line tool) never rewrites.
 #include "core/track/TTrackPoint.h"
 #include "core/app/SafeFile.h"
 
@@ -57,8 +59,9 @@ public:
     size_t RecordCount() const { return count_; }
     // Records in the current order (until TakeRecords).
     const TTrackPoint& Record(size_t i) const { return points_[FileIndex(i)]; }
-    // A line as read (not for a read-only layer, nor after a sort that let the lines go).
-    std::string_view Line(size_t i) const;
+    // A line as read, from the file (not for a read-only layer, nor after a
+    // sort that found no rewrite needed).
+    std::string Line(size_t i) const;
     // Hands the records to the track table without a copy, in file order
     // (the table orders them by time itself, the same stable way). The lines
     // and the order stay for the rewrite; Record() has nothing left.
@@ -72,8 +75,8 @@ public:
 
 private:
     void Reset();
-    void ReadWhole();
     void ReadInBlocks();
+    void Rewrite();
     // Parses the whole lines of `text` (which starts at file offset `base`)
     // and returns how many bytes they took; unless `atEnd`, a line that may
     // go on past the end of `text` is left for the next call. Uses both cores.
@@ -82,8 +85,8 @@ private:
     size_t FileIndex(size_t i) const { return order_.empty() ? i : order_[i]; }
 
     std::filesystem::path file_;
-    TFileBytes content_;            // the file as read; lines point into it
-    std::vector<uint64_t> lines_;   // where each line starts in content_
+    TFileIdentity identity_;        // of the file as read
+    std::vector<uint64_t> lines_;   // where each line starts in the file
     std::vector<TTrackPoint> points_;  // in file order
     std::vector<uint32_t> order_;      // current order (indexes into points_/lines_); empty: file order
     std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside

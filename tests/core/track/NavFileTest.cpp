@@ -154,6 +154,22 @@ TEST_F(NavFileOnDisk, ASortedFileIsRewrittenOnlyWhenTheRewriteWouldChangeIt) {
         file.Close();
     }
     EXPECT_EQ(ReadBytes(dir / "log.nav"), "changed meanwhile");
+    // Out of order, but replaced or rewritten by another program before the
+    // close: what it wrote stays.
+    for (bool replace : {false, true}) {
+        WriteBytes(dir / "log.nav", b + "\r\n" + a + "\r\n");
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        if (replace) {
+            WriteBytes(dir / "new.nav", "replaced");
+            std::filesystem::rename(dir / "new.nav", dir / "log.nav");
+        } else {
+            WriteBytes(dir / "log.nav", "written over");
+        }
+        file.Close();
+        EXPECT_EQ(ReadBytes(dir / "log.nav"), replace ? "replaced" : "written over");
+    }
     // In order but with other line ends, an empty line or no final line end:
     // rewritten to the canonical form.
     for (const std::string& other : {a + "\n" + b + "\n", a + "\r\n\r\n" + b + "\r\n", a + "\r\n" + b,
