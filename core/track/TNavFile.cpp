@@ -11,6 +11,7 @@
 #include <future>
 #include <iterator>
 #include <thread>
+#include <sys/mman.h>
 #include <memory>
 #include <cmath>
 #include <limits>
@@ -124,6 +125,16 @@ TTrackPoint PointOf(const std::string_view (&values)[FieldCount]) {
     p.SetNull(TField::FILENAME, false);
     p.SetNull(TField::RESERVED, false);
     return p;
+}
+
+// Asks for huge pages under a large array reserved but not yet written:
+// filling a million points then takes a few hundred page faults instead of
+// tens of thousands. Only a hint; without it nothing changes but the speed.
+void AdviseHugePages(const void* data, size_t bytes) {
+    constexpr uintptr_t Huge = uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // Blocks of the read-only reader: large enough that the per-block work vanishes.
@@ -262,6 +273,7 @@ void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLine
     const double perByte = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
     const auto estimate = static_cast<size_t>(perByte * static_cast<double>(fileSize) * 1.1) + 16;
     points_.reserve(estimate);
+    AdviseHugePages(points_.data(), points_.capacity() * sizeof(TTrackPoint));
     if (!readOnly_) lines_.reserve(estimate);
 }
 
