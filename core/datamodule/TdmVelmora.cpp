@@ -17,7 +17,8 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     CSVDSVelmora.Close();
     CSVDSVelmora.Open(file);
     CSVDSVelmora.SortByDateTime();
-    CDSVelmora.Open(CSVDSVelmora.TakeRecords());
+    std::vector<uint32_t> order = CSVDSVelmora.Order();  // the table need not sort again
+    CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
     Filter.Level = LevelAllModes;
     LogFiltering();
 }

@@ -66,6 +66,8 @@ public:
     // (the table orders them by time itself, the same stable way). The lines
     // and the order stay for the rewrite; Record() has nothing left.
     std::vector<TTrackPoint> TakeRecords();
+    // The current order as indexes in file order; empty while it is the file order.
+    const std::vector<uint32_t>& Order() const { return order_; }
 
     // Parses one log line (without its line end) into a point. Throws on
     // more than MaxValues values. Exposed for the readers of single lines.
