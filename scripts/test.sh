@@ -11,4 +11,4 @@ scripts/build.sh build
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTRELVIX_SANITIZE=ON -DTRELVIX_UI=OFF -DTRELVIX_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" -L 'core|tool')
+  ctest --output-on-failure -j "$jobs" -L 'core|tool|halvo')

@@ -12,6 +12,9 @@ constexpr TCommand CommandTable[] = {
     {"export", "--format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N] [--tz H] [SELECTION] LOG", RunExport},
     {"map", "-o DIR [--size WxH] [SELECTION] LOG", RunMap},
     {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
+    {"ports", "", RunPorts},
+    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] DIR", RunDownload},
+    {"purge", "[--port N | --device PATH]", RunPurge},
 };
 
 }  // namespace

@@ -17,6 +17,9 @@ int RunTree(TArgs& args);   // TreeCommand.cpp
 int RunExport(TArgs& args); // ExportCommand.cpp
 int RunMap(TArgs& args);    // MapCommand.cpp
 int RunPlan(TArgs& args);   // PlanCommand.cpp
+int RunPorts(TArgs& args);    // PortsCommand.cpp
+int RunDownload(TArgs& args); // DownloadCommand.cpp
+int RunPurge(TArgs& args);    // PurgeCommand.cpp
 
 struct TCommand {
     std::string_view Name;

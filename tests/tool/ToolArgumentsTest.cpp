@@ -61,6 +61,19 @@ TEST(ToolArguments, HelpListsEveryCommandOfTheTable) {
     }
     EXPECT_EQ(listed.size(), tool::Commands().size()) << r.out;
     for (const std::string& name : listed) {
+        // A command whose arguments are all optional runs bare (ports lists,
+        // purge erases the logger it finds): only the others must refuse.
+        std::string_view synopsis;
+        for (const tool::TCommand& c : tool::Commands())
+            if (c.Name == name) synopsis = c.Synopsis;
+        std::string required;
+        int depth = 0;
+        for (char ch : synopsis) {
+            if (ch == '[') ++depth;
+            else if (ch == ']') --depth;
+            else if (depth == 0 && ch != ' ') required.push_back(ch);
+        }
+        if (required.empty()) continue;
         const TToolResult bare = RunTool({name});
         EXPECT_EQ(bare.status, 2) << name;
         EXPECT_EQ(bare.err.find("unknown command"), std::string::npos) << name << ": " << bare.err;

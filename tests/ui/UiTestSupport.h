@@ -35,9 +35,11 @@ public:
     std::deque<QString> KmzAnswers;
     std::deque<QString> GoogleEarthAnswers;
     std::deque<QString> PictureAnswers;
+    std::deque<bool> ConfirmAnswers;  // OK (true) or Cancel
     // What was asked and shown.
     QStringList ProposedNames;
     QStringList Notices;  // "caption|text"
+    QStringList Questions;  // "caption|text"
     QStringList Errors;
     QStringList Opened;
     int GoogleEarthAsked = 0;
@@ -61,6 +63,13 @@ public:
     QString OpenGoogleEarth(QWidget*) override {
         ++GoogleEarthAsked;
         return Take(GoogleEarthAnswers);
+    }
+    bool Confirm(QWidget*, const QString& caption, const QString& text) override {
+        Questions << caption + "|" + text;
+        if (ConfirmAnswers.empty()) return false;
+        const bool ok = ConfirmAnswers.front();
+        ConfirmAnswers.pop_front();
+        return ok;
     }
     void Notice(QWidget*, const QString& caption, const QString& text) override { Notices << caption + "|" + text; }
     void Error(QWidget*, const QString& text) override { Errors << text; }

@@ -3,6 +3,9 @@
 #include "ui/app/TFrmMain.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
+#include "ui/map/TMapBrowser.h"
+#include "ui/device/TFrmParameters.h"
+#include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "core/plan/TdmSta.h"
 #include "ui/plan/TFrmDaySummary.h"
@@ -34,6 +37,17 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its map view.
     auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
+    FrmMain->BlankMapView = [mapView] {
+        if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
+    };
+    FrmMain->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
+
+    // The download parameters dialog.
+    frmParameters_ = std::make_unique<TFrmParameters>();
+    FrmParameters = frmParameters_.get();
+    FrmParameters->CentreOn = FrmMain;
+    FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
+    FrmMain->FrmParameters = FrmParameters;
 
     // The plan side: its data module takes the working folder (the current
     // directory) now; its windows exist hidden until the plan button shows them.
@@ -55,10 +69,22 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
         FrmLogPlan->raise();
         FrmLogPlan->activateWindow();
     });
+
+    // A download closes the plan window and, into a folder without a log,
+    // asks for the physical profile first. Without a plan file there is no
+    // profile to edit, and the download is not held up by it.
+    FrmMain->CloseTrainingPlan = [this] {
+        if (FrmLogPlan->isVisible()) FrmLogPlan->close();
+    };
+    FrmMain->ShowFirstDownloadProfile = [this] {
+        std::error_code ec;
+        if (std::filesystem::exists(dmSta->FileName(), ec)) frmPhysical->ExecuteWithPlanOpen();
+    };
 }
 
 TApplicationObjects::~TApplicationObjects() {
-    // The window lets go of the data module's table before the module goes.
+    FrmMain->CloseTrainingPlan = nullptr;
+    FrmMain->ShowFirstDownloadProfile = nullptr;
     frmDaySummary_.reset();
     FrmDaySummary = nullptr;
     frmLogPlan_.reset();
@@ -67,6 +93,10 @@ TApplicationObjects::~TApplicationObjects() {
     frmPhysical = nullptr;
     dmSta_.reset();
     dmSta = nullptr;
+    FrmMain->FrmParameters = nullptr;
+    frmParameters_.reset();
+    FrmParameters = nullptr;
+    // The window lets go of the data module's table before the module goes.
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The program's long-lived objects, each created once, in a fixed order, and
 // reached through one global reference for the life of the process:
-// 1 FrmMain, 2 dmVelmora, (3 the download parameters dialog, arriving with
-// the device work), 4 dmSta, 5 frmPhysical, 6 FrmLogPlan, 7 FrmDaySummary.
+// 1 FrmMain, 2 dmVelmora, 3 FrmParameters (the download parameters dialog),
+// 4 dmSta, 5 frmPhysical, 6 FrmLogPlan, 7 FrmDaySummary.
 // They are destroyed in the reverse order, the last created first.
 #include "core/app/TRegistryStore.h"
 #include "core/app/TSettings.h"
@@ -22,6 +22,7 @@ namespace trelvix::ui {
 class TFrmDaySummary;
 class TFrmLogPlan;
 class TFrmMain;
+class TFrmParameters;
 class TfrmPhysical;
 
 class TApplicationObjects {
@@ -34,6 +35,7 @@ public:
 
     TFrmMain* FrmMain = nullptr;
     TdmVelmora* dmVelmora = nullptr;
+    TFrmParameters* FrmParameters = nullptr;
     TdmSta* dmSta = nullptr;
     TfrmPhysical* frmPhysical = nullptr;
     TFrmLogPlan* FrmLogPlan = nullptr;
@@ -48,6 +50,7 @@ private:
     TSettingsStore settingsStore_;
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<TdmVelmora> dmVelmora_;
+    std::unique_ptr<TFrmParameters> frmParameters_;
     std::unique_ptr<TdmSta> dmSta_;
     std::unique_ptr<TfrmPhysical> frmPhysical_;
     std::unique_ptr<TFrmLogPlan> frmLogPlan_;

@@ -70,6 +70,11 @@ QString TDesktop::OpenGoogleEarth(QWidget* parent) {
     return dialog.selectedFiles().first();
 }
 
+bool TDesktop::Confirm(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return box.exec() == QMessageBox::Ok;
+}
+
 void TDesktop::Notice(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
     box.exec();

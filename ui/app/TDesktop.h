@@ -31,6 +31,8 @@ public:
     // OpenGoogleEarthDialog; empty when cancelled.
     virtual QString OpenGoogleEarth(QWidget* parent);
 
+    // A question with OK and Cancel; true for OK.
+    virtual bool Confirm(QWidget* parent, const QString& caption, const QString& text);
     // A notice with only an OK button.
     virtual void Notice(QWidget* parent, const QString& caption, const QString& text);
     // The application's standard error message box.

@@ -14,6 +14,8 @@
 #include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "ui/export/TKmzWorker.h"
+#include "ui/device/TFrmParameters.h"
+#include "core/device/TDeviceLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +81,8 @@ void TFrmMain::ConnectHandlers() {
     click(ButtonFiltering, &TFrmMain::ButtonFilteringClick);
     click(ButtonSaveFile, &TFrmMain::ButtonSaveFileClick);
     click(ButtonKMZ, &TFrmMain::ButtonKMZClick);
+    click(ButtonDownload, &TFrmMain::ButtonDownloadClick);
+    click(ButtonDeleteLog, &TFrmMain::ButtonDeleteLogClick);
     connect(TreeView1, &TJourneyTreeView::NodeSelected, this, &TFrmMain::TreeView1Change);
     connect(TreeView1, &TJourneyTreeView::NodeClicked, this, [this] { TreeView1Click(); });
     connect(CheckBoxEnableManualDownload, &QCheckBox::toggled, ComboBoxComport, &QWidget::setEnabled);
@@ -114,14 +118,13 @@ void TFrmMain::FormShow() {
     if (dm_) {
         const int zone = ComboBoxTimeZone->findText(FromBytes(IntToStr(dm_->Settings.TimeZoneDifferent)));
         ComboBoxTimeZone->setCurrentIndex(zone);
-        // The parameters dialog selects its unit and daylight saving when it
-        // exists (device download).
+        if (FrmParameters) FrmParameters->SelectStored(dm_->Settings.MesureUnit, dm_->Settings.DayLightSavingTime);
     }
     LabelPhotoDatetime->setText("DateTime:");
     LabelLongitude->setText("Longitude:");
     LabelLatitude->setText("Latitude:");
     setWindowTitle(QString("%1 %2").arg(QString::fromLatin1(TdmVelmora::ApplicationTitle), TRELVIX_VERSION));
-    // The serial port list comes with the device download.
+    GetDownloadComport();
     if (dm_) LoadLanguage(this, SystemLanguageId(), dm_->ModeNames);
     ViewArea->Fill(spnlGPSData);
     ViewArea->BringToFront(spnlGoogleMap);

@@ -7,15 +7,18 @@
 // The class is split by job: TFrmMain.cpp (creation, showing, views,
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
 // TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
-// and KMZ). The data module is created after the window and attached to it.
+// and KMZ), TFrmMainDevice.cpp (Download, Delete Log, the port list). The data module is created after the window and attached to it.
 #include "ui/app/TDesktop.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
 
 #include <QMainWindow>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -26,11 +29,13 @@ class QTimeEdit;
 class QToolButton;
 
 namespace trelvix {
+class TDeviceLibrary;
 class TdmVelmora;
 }
 
 namespace trelvix::ui {
 
+class TFrmParameters;
 class TImage;
 class TKmzWorker;
 class TJourneyTreeModel;
@@ -67,6 +72,25 @@ public:
     // Whether a file is there (the Google Earth search); tests stand in for it.
     std::function<bool(const QString&)> FileExists;
 
+    // ---- device download (TFrmMainDevice.cpp) ----------------------------------
+    // The download parameters dialog (the third long-lived object).
+    TFrmParameters* FrmParameters = nullptr;
+    // Closes the training plan window when it shows.
+    std::function<void()> CloseTrainingPlan;
+    // The first download into a folder: the physical profile dialog with the
+    // plan file open for it.
+    std::function<void()> ShowFirstDownloadProfile;
+    // Blanks the map browser (about:blank).
+    std::function<void()> BlankMapView;
+    // Device paths named in the settings; they join the port list.
+    std::function<std::vector<std::string>()> NamedSerialDevices;
+    // The port table's names ("COM3"), by default from the machine's devices.
+    std::function<std::vector<std::string>()> SerialPortNames;
+    // Where the device library is looked for, in order.
+    std::vector<std::filesystem::path> DeviceLibraryCandidates;
+    // How long the logger may take to answer.
+    int DeviceAnswerMilliseconds = 2000;
+
     // ---- handlers -------------------------------------------------------------
     void FormCreate();
     void FormShow();
@@ -85,6 +109,9 @@ public:
     void ComboBoxSpeedLowerChange();
     void TreeView1Change(const TJourneyNode* node);
     void TreeView1Click();
+    void GetDownloadComport();
+    void ButtonDownloadClick();
+    void ButtonDeleteLogClick();
     // A later copy of the program asked this one to come forward.
     void BringForward();
 
@@ -169,6 +196,11 @@ private:
     void ConnectFilterBar();
     bool SpeedBoxKeyPress(QObject* watched, QEvent* event);
     TTextCompare LocaleTextLess() const;
+    // TFrmMainDevice.cpp
+    int32_t ChosenPort() const;
+    TDeviceLibrary* LoadedDeviceLibrary(QString& why);
+    void CloseLogForDownload();
+    void LoadDownloadedLog(int32_t usage);
     // TFrmMainExport.cpp
     bool HasPoints() const;
     QString ProposedExportName() const;
@@ -187,6 +219,7 @@ private:
     bool shown_ = false;
     TKmzWorker* kmzWorker_ = nullptr;
     bool kmzWaiting_ = false;
+    std::unique_ptr<TDeviceLibrary> deviceLibrary_;
 };
 
 }  // namespace trelvix::ui

@@ -128,10 +128,7 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     // Plan" beside it: no button slides under another.
     PanelToolbar->setMinimumWidth(row->minimumSize().width() + StatisticRightGap);
 
-    // Device work arrives with its own windows; the plan button is wired
-    // once the plan window exists.
-    ButtonDownload->setEnabled(false);
-    ButtonDeleteLog->setEnabled(false);
+    // The plan button is wired once the plan window exists.
     sbtnStatistic->setEnabled(false);
     return PanelToolbar;
 }

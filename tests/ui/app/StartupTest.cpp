@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestSupport.h"
+#include "ui/device/TFrmParameters.h"
 
 #include "ui/app/TImage.h"
 #include "ui/app/TSplashForm.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <clocale>
@@ -38,6 +40,8 @@ TEST_F(Startup, ObjectsAreCreatedInOrderAndReachedGlobally) {
     EXPECT_EQ(ApplicationObjects()->dmVelmora, &Dm());
     EXPECT_EQ(Dm().Window, static_cast<TVelmoraWindow*>(&Window()));
     EXPECT_EQ(Window().DataModule(), &Dm());
+    ASSERT_NE(ApplicationObjects()->FrmParameters, nullptr);
+    EXPECT_EQ(Window().FrmParameters, ApplicationObjects()->FrmParameters);
     EXPECT_FALSE(objects_->CreateError.has_value());
     // The data module's create handler ran: first-run settings written.
     EXPECT_EQ(Dm().Settings.RecordInterval, 1);
@@ -70,8 +74,8 @@ TEST_F(Startup, WindowAsFirstShown) {
     for (QWidget* hidden : {w.PanelFilter, w.sPanel2, w.spnlSummary, static_cast<QWidget*>(w.ButtonGPSData),
                             static_cast<QWidget*>(w.ComboBoxTimeZone), static_cast<QWidget*>(w.ImageTimeZone)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
-    for (QToolButton* off : {w.ButtonDownload, w.ButtonDeleteLog})
-        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    EXPECT_TRUE(w.ButtonDownload->isEnabled());
+    EXPECT_TRUE(w.ButtonDeleteLog->isEnabled());
     EXPECT_TRUE(w.sbtnStatistic->isEnabled());  // opens the training plan
     EXPECT_EQ(w.LabelPhotoDatetime->text(), "DateTime:");
     EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
@@ -163,11 +167,18 @@ TEST_F(Startup, EnterPressesDownloadUnlessAButtonHasTheFocus) {
     Start();
     QApplication::setActiveWindow(&Window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
-    Window().ButtonDownload->setEnabled(true);  // as the device download will
+    // The download then asks for its parameters (OK) and fails at once: no library.
+    Window().DeviceLibraryCandidates = {WorkPath("no-library/libhalvo.so").toStdString()};
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == Window().FrmParameters) Window().FrmParameters->accept();
+    });
+    answer.start(20);
     QSignalSpy pressed(Window().ButtonDownload, &QToolButton::clicked);
     Window().dbgrd1->setFocus();
     QTest::keyClick(Window().dbgrd1, Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(desktop_->Errors.size(), 1);
     Window().ButtonOpenFile->setFocus();
     QTest::keyClick(Window().ButtonOpenFile, Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);

@@ -1,0 +1,73 @@
+#include "core/device/TDeviceLibrary.h"
+
+#include <dlfcn.h>
+#include <system_error>
+
+namespace trelvix {
+
+TDeviceLibrary::~TDeviceLibrary() {
+    if (handle_) dlclose(handle_);
+}
+
+std::vector<std::filesystem::path> TDeviceLibrary::Candidates(const std::filesystem::path& programFolder) {
+    std::vector<std::filesystem::path> list;
+    if (!programFolder.empty()) {
+        list.push_back(programFolder / FileName);
+        list.push_back(programFolder.parent_path() / "halvo" / FileName);
+    }
+    list.push_back(FileName);  // the system's search path
+    return list;
+}
+
+std::filesystem::path TDeviceLibrary::ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) {
+    std::string tried;
+    for (const std::filesystem::path& p : candidates) {
+        std::error_code ec;
+        if (p.has_parent_path() && !std::filesystem::exists(p, ec)) continue;
+        void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* why = dlerror();
+            error_ = why ? why : "cannot be loaded";
+            tried += (tried.empty() ? "" : ", ") + p.string();
+            continue;
+        }
+        auto sym = [&](const char* name) { return dlsym(h, name); };
+        Download = reinterpret_cast<THalvoDownload>(sym("Download"));
+        Purge = reinterpret_cast<THalvoPurge>(sym("Purge"));
+        if (!Download || !Purge) {
+            error_ = p.string() + " has no Download or Purge call";
+            dlclose(h);
+            Download = nullptr;
+            Purge = nullptr;
+            continue;
+        }
+        DownloadDevice = reinterpret_cast<THalvoDownloadDevice>(sym("HalvoDownloadDevice"));
+        PurgeDevice = reinterpret_cast<THalvoPurgeDevice>(sym("HalvoPurgeDevice"));
+        LastMessage = reinterpret_cast<THalvoLastMessage>(sym("HalvoLastMessage"));
+        SetDevices = reinterpret_cast<THalvoSetDevices>(sym("HalvoSetDevices"));
+        SetProgress = reinterpret_cast<THalvoSetProgress>(sym("HalvoSetProgress"));
+        SetTimeout = reinterpret_cast<THalvoSetTimeout>(sym("HalvoSetTimeout"));
+        handle_ = h;
+        path_ = p;
+        error_.clear();
+        return true;
+    }
+    error_ = "The device library " + std::string(FileName) + " could not be loaded" +
+             (error_.empty() ? ": it was not found" : ": " + error_);
+    return false;
+}
+
+std::string LengthPrefixedText(const std::string& text) {
+    const std::string cut = text.substr(0, 255);
+    std::string out(1, static_cast<char>(cut.size()));
+    out += cut;
+    return out;
+}
+
+}  // namespace trelvix

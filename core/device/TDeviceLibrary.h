@@ -1,0 +1,75 @@
+#pragma once
+// The device library (libhalvo.so), loaded at run time as the program has
+// always done with its device library: the program runs without it and
+// says so when a download is asked for.
+//
+// Its C calls: the two of the program's contract, and a few more for the
+// command-line tool and for clear messages.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern "C" {
+// Writes folder/gps_log.nav; below 0 failed, otherwise the memory usage in
+// percent. folder: one length byte, then at most 255 characters.
+using THalvoDownload = int32_t (*)(int32_t port, int32_t unit, double daylightSaving, const unsigned char* folder);
+using THalvoPurge = void (*)(int32_t port);
+// The same on a named device; folder as a C string.
+using THalvoDownloadDevice = int32_t (*)(const char* device, int32_t unit, double daylightSaving, const char* folder);
+// Erase with a result: 0 done, below 0 failed.
+using THalvoPurgeDevice = int32_t (*)(int32_t port, const char* device);
+// The reason of the calling thread's last failure, empty after a success.
+using THalvoLastMessage = const char* (*)();
+// Devices named in the settings (";"-separated), numbered from port 193.
+using THalvoSetDevices = void (*)(const char* devices);
+// Blocks received so far and in all, called from the calling thread.
+using THalvoProgress = void (*)(void* context, int32_t done, int32_t total);
+using THalvoSetProgress = void (*)(THalvoProgress progress, void* context);
+// How long the logger may take to answer, in milliseconds (default 2000).
+using THalvoSetTimeout = void (*)(int32_t milliseconds);
+}
+
+namespace trelvix {
+
+class TDeviceLibrary {
+public:
+    static constexpr const char* FileName = "libhalvo.so";
+
+    TDeviceLibrary() = default;
+    ~TDeviceLibrary();
+    TDeviceLibrary(const TDeviceLibrary&) = delete;
+    TDeviceLibrary& operator=(const TDeviceLibrary&) = delete;
+
+    // Loads the first candidate that loads; false with Error() naming the
+    // places tried and why the last one failed.
+    bool Load(const std::vector<std::filesystem::path>& candidates);
+    bool Loaded() const { return handle_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Where the program looks: beside the program, in the build tree's
+    // halvo folder beside it, then the system's library path.
+    static std::vector<std::filesystem::path> Candidates(const std::filesystem::path& programFolder);
+    static std::filesystem::path ProgramFolder();
+
+    THalvoDownload Download = nullptr;
+    THalvoPurge Purge = nullptr;
+    THalvoDownloadDevice DownloadDevice = nullptr;
+    THalvoPurgeDevice PurgeDevice = nullptr;
+    THalvoLastMessage LastMessage = nullptr;
+    THalvoSetDevices SetDevices = nullptr;
+    THalvoSetProgress SetProgress = nullptr;
+    THalvoSetTimeout SetTimeout = nullptr;
+
+private:
+    void* handle_ = nullptr;
+    std::string error_;
+    std::filesystem::path path_;
+};
+
+// The folder argument of Download: one length byte, then the text, cut to
+// 255 characters.
+std::string LengthPrefixedText(const std::string& text);
+
+}  // namespace trelvix

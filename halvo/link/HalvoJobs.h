@@ -1,0 +1,47 @@
+#pragma once
+// What the library's calls do, apart from their C face: find the logger,
+// fetch its memory, turn it into the log file, or erase it.
+#include "halvo/link/TMtkClient.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trelvix::halvo {
+
+// Results below 0; the message says more.
+enum THalvoResult : int {
+    HalvoNoLogger = -1,     // no such port, cannot open it, or nothing answers there
+    HalvoTimeout = -2,      // the logger stopped answering
+    HalvoLost = -3,         // the line went away mid-transfer
+    HalvoBadData = -4,      // damaged data on every attempt, or a log that cannot be read
+    HalvoFileError = -5,    // the log file could not be written
+    HalvoBadArgument = -6,  // a folder that does not exist, a unit out of range
+};
+
+struct TLinkRequest {
+    int Port = 0;                 // 0: every serial port, the first logger that answers
+    std::string Device;           // when set, this device and no other
+    std::vector<std::string> NamedDevices;  // extra devices of the port list
+    TLinkTimeouts Timeouts;
+    std::function<void(size_t done, size_t total)> Progress;  // blocks of the download
+};
+
+struct TJobOutcome {
+    int Result = 0;       // usage in percent (download) or 0, or a THalvoResult
+    std::string Message;  // empty on success
+    size_t Points = 0;
+    size_t BadChecksums = 0;
+    std::string Device;   // where the logger was found
+};
+
+// Downloads the log into folder/gps_log.nav (through a temporary file,
+// renamed into place only when the whole memory arrived and was parsed).
+TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset, const std::filesystem::path& folder);
+TJobOutcome PurgeLog(const TLinkRequest& request);
+
+constexpr const char* LogFileName = "gps_log.nav";
+
+}  // namespace trelvix::halvo

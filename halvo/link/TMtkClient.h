@@ -1,0 +1,73 @@
+#pragma once
+// The logger's side of the conversation, as a client speaks it: identify,
+// query, logging on/off, read memory in blocks (each block retried on a
+// timeout or damaged data), erase.
+#include "halvo/link/Nmea.h"
+#include "halvo/link/TTransport.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace trelvix::halvo {
+
+enum class TLinkFailure { NoAnswer, Timeout, Lost, BadData };
+
+class ELinkError : public std::runtime_error {
+public:
+    ELinkError(TLinkFailure kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    TLinkFailure Kind() const { return kind_; }
+
+private:
+    TLinkFailure kind_;
+};
+
+struct TLinkTimeouts {
+    // How long a sentence may take to come. A block waits this long for each
+    // of its lines; a block that times out is asked for once more, so a
+    // logger that goes silent costs two such waits before the error.
+    TTransport::TMilliseconds Answer{2000};
+    int BlockAttempts = 3;
+    TTransport::TMilliseconds Erase{30000};
+};
+
+class TMtkClient {
+public:
+    static constexpr size_t BlockSize = 0x10000;  // bytes asked for in one read
+
+    TMtkClient(TTransport& line, TLinkTimeouts timeouts = {}) : line_(line), reader_(line), timeouts_(timeouts) {}
+
+    // Asks for the firmware release; true when a logger answers within `wait`.
+    bool Identify(TTransport::TMilliseconds wait);
+    // A log query (PMTK182,2,n); its value text. Throws ELinkError.
+    std::string Query(int what);
+    // Like Query, but nullopt when the logger does not know the query.
+    std::optional<std::string> TryQuery(int what);
+    void SetLogging(bool on);
+    void Erase();
+    // Reads [address, address + size) into out (appended). progress(done, total)
+    // after each block. Throws ELinkError when a block fails every attempt.
+    void ReadMemory(size_t address, size_t size, std::vector<uint8_t>& out,
+                    const std::function<void(size_t, size_t)>& progress = {});
+
+    size_t Retries() const { return retries_; }
+
+private:
+    void Send(const std::string& body);
+    // The next sentence that starts with `prefix`; nullopt on time out.
+    std::optional<std::string> Await(const std::string& prefix, TTransport::TMilliseconds wait);
+    // Waits for the acknowledgement of a PMTK182 command; throws on a refusal.
+    void AwaitAck(const std::string& op, TTransport::TMilliseconds wait);
+    bool ReadBlock(size_t address, size_t size, std::vector<uint8_t>& out, std::string& why, TLinkFailure& kind);
+    void Drain();
+
+    TTransport& line_;
+    TNmeaReader reader_;
+    TLinkTimeouts timeouts_;
+    size_t retries_ = 0;
+};
+
+}  // namespace trelvix::halvo

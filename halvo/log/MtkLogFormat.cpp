@@ -1,0 +1,27 @@
+#include "halvo/log/MtkLogFormat.h"
+
+namespace trelvix::halvo {
+namespace {
+
+// Sizes of the fields in bit order; the satellite fields are sized apart.
+constexpr uint8_t FieldSizes[20] = {4, 2, 8, 8, 4, 4, 4, 2, 4, 2, 2, 2, 2, 0, 0, 0, 0, 2, 2, 8};
+
+}  // namespace
+
+size_t FixedFieldsSize(uint32_t format) {
+    size_t size = 0;
+    for (int bit = 0; bit < 20; ++bit)
+        if (format & (1u << bit)) size += FieldSizes[bit];
+    return size;
+}
+
+size_t SatelliteSize(uint32_t format) {
+    if (!(format & FieldSid)) return 0;
+    size_t size = 4;
+    if (format & FieldElevation) size += 2;
+    if (format & FieldAzimuth) size += 2;
+    if (format & FieldSnr) size += 2;
+    return size;
+}
+
+}  // namespace trelvix::halvo

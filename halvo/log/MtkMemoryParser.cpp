@@ -1,0 +1,180 @@
+#include "halvo/log/MtkMemoryParser.h"
+
+#include "halvo/log/MtkLogFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace trelvix::halvo {
+
+bool TMtkRecord::IsButton() const { return (Rcr & RcrButton) != 0; }
+
+namespace {
+
+constexpr uint16_t SectorOpen = 0xFFFF;  // record count of the sector being written
+
+bool IsMarker(const uint8_t* p) {
+    for (int i = 0; i < 7; ++i)
+        if (p[i] != 0xAA) return false;
+    for (int i = 12; i < 16; ++i)
+        if (p[i] != 0xBB) return false;
+    return true;
+}
+
+bool AllErased(const uint8_t* p, size_t n) {
+    return std::all_of(p, p + n, [](uint8_t b) { return b == 0xFF; });
+}
+
+template <typename T>
+T Load(const uint8_t* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+struct TSectorView {
+    const uint8_t* Data;
+    size_t Size;
+    bool Empty() const { return Size < SectorHeaderSize || AllErased(Data, 6); }
+    bool Open() const { return ReadU16(Data) == SectorOpen; }
+    uint32_t Format() const { return ReadU32(Data + 2); }
+};
+
+class TParser {
+public:
+    explicit TParser(TMtkParseResult& out) : out_(out) {}
+
+    void Sector(const TSectorView& s) {
+        format_ = s.Format();
+        size_t pos = SectorHeaderSize;
+        while (pos < s.Size) {
+            const uint8_t* p = s.Data + pos;
+            const size_t left = s.Size - pos;
+            if (left >= MarkerSize && IsMarker(p)) {
+                Marker(p);
+                pos += MarkerSize;
+                continue;
+            }
+            const size_t size = RecordSize(p, left);
+            // Erased flash past the last record ends the sector's data.
+            if (size == 0 || size > left || AllErased(p, std::min(left, size))) break;
+            Record(p, size, s.Data - base_ + pos);
+            pos += size;
+        }
+    }
+
+    void SetBase(const uint8_t* base) { base_ = base; }
+
+private:
+    void Marker(const uint8_t* p) {
+        const uint8_t kind = p[7];
+        const uint32_t value = ReadU32(p + 8);
+        if (kind == MarkerFormat) format_ = value;
+        else if (kind == MarkerLogState && value == LogStartValue) logStart_ = true;
+    }
+
+    // The whole record with its '*' and checksum; 0 when the format cannot be sized.
+    size_t RecordSize(const uint8_t* p, size_t left) const {
+        if (format_ & ~KnownFields) return 0;
+        size_t size = FixedFieldsSize(format_);
+        if (format_ & FieldSid) {
+            size_t at = 0;  // the SID word follows the fields of bits 0..12
+            for (uint32_t bit = 0; bit < 13; ++bit)
+                if (format_ & (1u << bit)) at += FixedFieldsSize(1u << bit);
+            if (at + 4 > left) return left + 1;
+            const size_t inView = ReadU16(p + at + 2);
+            const size_t sat = SatelliteSize(format_);
+            size += inView == 0 ? 4 : inView * sat;
+        }
+        return size == 0 ? 0 : size + 2;
+    }
+
+    void Record(const uint8_t* p, size_t size, size_t offset) {
+        const size_t fields = size - 2;
+        uint8_t sum = 0;
+        for (size_t i = 0; i < fields; ++i) sum ^= p[i];
+        if (p[fields] != '*' || p[fields + 1] != sum) {
+            ++out_.BadChecksums;
+            return;
+        }
+        TMtkRecord r;
+        r.Offset = offset;
+        bool hasTime = false, hasLat = false, hasLon = false, noFix = false;
+        size_t at = 0;
+        for (uint32_t bit = 0; bit < 20; ++bit) {
+            const uint32_t field = 1u << bit;
+            if (!(format_ & field)) continue;
+            const uint8_t* f = p + at;
+            switch (field) {
+            case FieldUtc: r.Utc = ReadU32(f); hasTime = true; break;
+            case FieldValid: noFix = ReadU16(f) == ValidNoFix; break;
+            case FieldLatitude: r.Latitude = Load<double>(f); hasLat = true; break;
+            case FieldLongitude: r.Longitude = Load<double>(f); hasLon = true; break;
+            case FieldHeight: r.Height = Load<float>(f); r.HasHeight = true; break;
+            case FieldSpeed: r.Speed = Load<float>(f); r.HasSpeed = true; break;
+            case FieldRcr: r.Rcr = ReadU16(f); break;
+            case FieldMillisecond: r.Millisecond = ReadU16(f); break;
+            default: break;
+            }
+            if (field == FieldSid) {
+                const size_t inView = ReadU16(f + 2);
+                at += inView == 0 ? 4 : inView * SatelliteSize(format_);
+            } else if (!(field & (FieldElevation | FieldAzimuth | FieldSnr))) {
+                at += FixedFieldsSize(field);
+            }
+        }
+        if (noFix) {
+            ++out_.NoFix;
+            return;
+        }
+        if (!hasTime || !hasLat || !hasLon) {
+            ++out_.Unusable;
+            return;
+        }
+        r.LogStart = logStart_;
+        logStart_ = false;
+        out_.Records.push_back(r);
+    }
+
+    TMtkParseResult& out_;
+    const uint8_t* base_ = nullptr;
+    uint32_t format_ = 0;
+    bool logStart_ = false;
+};
+
+}  // namespace
+
+TMtkParseResult ParseMtkMemory(const uint8_t* data, size_t size) {
+    TMtkParseResult result;
+    std::vector<TSectorView> sectors;
+    for (size_t at = 0; at < size; at += SectorSize)
+        sectors.push_back({data + at, std::min(SectorSize, size - at)});
+
+    // The ring wrapped when the sector after the one being written holds data:
+    // that sector is the oldest.
+    size_t first = 0;
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        if (sectors[i].Empty() || !sectors[i].Open()) continue;
+        const size_t next = (i + 1) % sectors.size();
+        if (next != i && !sectors[next].Empty()) {
+            first = next;
+            result.Wrapped = true;
+        }
+        break;
+    }
+
+    TParser parser(result);
+    parser.SetBase(data);
+    for (size_t k = 0; k < sectors.size(); ++k) {
+        const TSectorView& s = sectors[(first + k) % sectors.size()];
+        if (s.Empty()) {
+            if (result.Wrapped) continue;
+            break;  // an erased sector ends the log
+        }
+        ++result.SectorsUsed;
+        parser.Sector(s);
+    }
+    return result;
+}
+
+}  // namespace trelvix::halvo

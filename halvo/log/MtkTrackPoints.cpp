@@ -1,0 +1,98 @@
+#include "halvo/log/MtkTrackPoints.h"
+
+#include "core/app/NumberFormat.h"
+#include "core/track/FieldText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace trelvix::halvo {
+namespace {
+
+constexpr double MetresPerFoot = 0.3048;
+constexpr double KmPerMile = 1.609344;
+constexpr double KmPerNauticalMile = 1.852;
+constexpr double UnixEpochDay = 25569;  // 1970-01-01 as a day count
+
+double Speed(double kmh, int unit) {
+    if (unit == 1) return kmh / KmPerMile;
+    if (unit == 2) return kmh / KmPerNauticalMile;
+    return kmh;
+}
+
+int32_t Altitude(double metres, int unit) {
+    const double value = unit == 0 ? metres : metres / MetresPerFoot;
+    return static_cast<int32_t>(RoundHalfEven(value));
+}
+
+// The float as the logger stored it, with no binary tail beyond its own
+// precision: 25.3f becomes 25.3, not 25.299999237060547.
+double Shortest(float value) {
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+TDateTime LoggerTime(int64_t utc, double hoursOffset) {
+    const int64_t t = utc + static_cast<int64_t>(std::llround(hoursOffset * 3600));
+    int64_t days = t / 86400, seconds = t % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    return UnixEpochDay + static_cast<double>(days) + static_cast<double>(seconds) / SecondsPerDay;
+}
+
+std::vector<TTrackPoint> MtkTrackPoints(const std::vector<TMtkRecord>& records, const TTrackOptions& options) {
+    std::vector<TTrackPoint> points;
+    points.reserve(records.size());
+    int32_t journey = 0;
+    int64_t previous = 0;
+    for (const TMtkRecord& r : records) {
+        if (journey == 0 || r.LogStart || std::llabs(r.Utc - previous) > JourneyGapSeconds) ++journey;
+        previous = r.Utc;
+        TTrackPoint p;
+        p.SetAllNull();
+        p.GPS_DATETIME = LoggerTime(r.Utc, options.HoursOffset);
+        p.LONGITUDE = std::fabs(r.Longitude);
+        p.EW = r.Longitude < 0 ? 'W' : 'E';
+        p.LATITUDE = std::fabs(r.Latitude);
+        p.NS = r.Latitude < 0 ? 'S' : 'N';
+        for (TField f : {TField::GPS_DATETIME, TField::LONGITUDE, TField::EW, TField::LATITUDE, TField::NS,
+                         TField::MODE, TField::JOURNEY_INDEX})
+            p.SetNull(f, false);
+        if (r.HasHeight) {
+            p.ALTITUDE = Altitude(Shortest(r.Height), options.Unit);
+            p.SetNull(TField::ALTITUDE, false);
+        }
+        if (r.HasSpeed) {
+            p.SPEED = Speed(Shortest(r.Speed), options.Unit);
+            p.SetNull(TField::SPEED, false);
+        }
+        p.MODE = r.IsButton() ? LandmarkMode : DefaultMode;
+        p.JOURNEY_INDEX = journey;
+        points.push_back(std::move(p));
+    }
+    return points;
+}
+
+std::string NavText(const std::vector<TTrackPoint>& points) {
+    std::string out;
+    out.reserve(points.size() * 80);
+    for (const TTrackPoint& p : points) {
+        for (int f = 0; f < FieldCount; ++f) {
+            if (f) out.push_back(',');
+            AppendFieldText(out, p, static_cast<TField>(f));
+        }
+        out.append("\r\n");
+    }
+    return out;
+}
+
+}  // namespace trelvix::halvo

@@ -1,0 +1,159 @@
+#include "halvo/logger/TLoggerEmulator.h"
+
+#include "halvo/link/Nmea.h"
+#include "halvo/log/MtkLogFormat.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace trelvix::halvo {
+namespace {
+
+constexpr size_t BytesPerAnswerLine = 0x800;
+
+std::string Hex8(size_t v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%08X", static_cast<unsigned>(v));
+    return s;
+}
+
+std::vector<std::string> Fields(const std::string& body) {
+    std::vector<std::string> out(1);
+    for (char c : body) {
+        if (c == ',') out.emplace_back();
+        else out.back().push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+TLoggerEmulator::TLoggerEmulator(std::vector<uint8_t> image, size_t nextAddress, uint32_t format,
+                                 TEmulatorFaults faults)
+    : image_(std::move(image)), next_(nextAddress), format_(format), faults_(faults) {}
+
+void TLoggerEmulator::Serve(TTransport& line, const std::atomic<bool>& stop) {
+    // A client that goes away shows as ETransportError, left to the caller.
+    TNmeaReader reader(line);
+    while (!stop && !hungUp_) {
+        const auto command = reader.Next(std::chrono::milliseconds(100));
+        if (!command) continue;
+        commands_.push_back(*command);
+        bytesReceived_ += command->size() + 6;  // "$", "*HH", CR LF
+        if (Verbose) std::fprintf(stderr, "halvo-emulator: <- %s\n", command->c_str());
+        if (!stalled_) Answer(line, *command);
+    }
+}
+
+void TLoggerEmulator::Send(TTransport& line, const std::string& body, bool memoryAnswer) {
+    std::string s = NmeaSentence(body);
+    if (memoryAnswer) {
+        // Faults hit the data lines only, so that a client sees them where it
+        // matters: in the middle of a transfer.
+        std::string out;
+        out.reserve(s.size());
+        for (char c : s) {
+            ++memoryBytesSent_;
+            if (faults_.DropEvery && memoryBytesSent_ % faults_.DropEvery == 0) continue;
+            if (faults_.CorruptEvery && memoryBytesSent_ % faults_.CorruptEvery == 0) c = static_cast<char>(c ^ 0x04);
+            out.push_back(c);
+        }
+        s.swap(out);
+    }
+    bytesSent_ += s.size();
+    if (faults_.Baud <= 0) {
+        line.Write(s);
+        return;
+    }
+    // Paced in slices, as a UART would deliver them.
+    const double bytesPerSecond = faults_.Baud / 10.0;
+    const auto start = std::chrono::steady_clock::now();
+    constexpr size_t Slice = 256;
+    for (size_t at = 0; at < s.size(); at += Slice) {
+        const size_t n = std::min(Slice, s.size() - at);
+        line.Write(s.data() + at, n);
+        const auto due = start + std::chrono::duration<double>((at + n) / bytesPerSecond);
+        std::this_thread::sleep_until(due);
+    }
+}
+
+void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
+    const std::vector<std::string> f = Fields(command);
+    if (f[0] == "PMTK605") {
+        Send(line, "PMTK705,AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0");
+        return;
+    }
+    if (f[0] != "PMTK182" || f.size() < 2) {
+        if (f[0].rfind("PMTK", 0) == 0 && f[0].size() > 4)
+            Send(line, "PMTK001," + f[0].substr(4) + ",1");  // not supported
+        return;
+    }
+    const std::string& op = f[1];
+    if (op == "2" && f.size() >= 3) {  // query
+        const int what = std::atoi(f[2].c_str());
+        std::string value;
+        switch (what) {
+        case 2: value = Hex8(format_); break;                 // log format
+        case 3: value = "50"; break;                          // period, tenths of s
+        case 4: case 5: value = "0"; break;                   // distance, speed criteria
+        case 6: value = "1"; break;                           // overwrite (1) / stop when full (2)
+        case 7: value = Hex8(logging_ ? 0x02 : 0x00); break;  // status: logging on
+        case 8: value = Hex8(next_); break;                   // next write address
+        case 9: value = Hex8(image_.size()); break;           // flash size in bytes
+        case 10: value = Hex8(0); break;                      // record count, not kept
+        default: Send(line, "PMTK001,182,2,1"); return;
+        }
+        Send(line, "PMTK182,3," + f[2] + "," + value);
+        Send(line, "PMTK001,182,2,3");
+    } else if (op == "4" || op == "5") {
+        logging_ = op == "4";
+        Send(line, "PMTK001,182," + op + ",3");
+    } else if (op == "6") {
+        Erase();
+        Send(line, "PMTK001,182,6,3");
+    } else if (op == "7" && f.size() >= 4) {
+        const size_t address = std::strtoul(f[2].c_str(), nullptr, 16);
+        const size_t size = std::strtoul(f[3].c_str(), nullptr, 16);
+        ReadMemory(line, address, size);
+    } else {
+        Send(line, "PMTK001,182," + op + ",1");
+    }
+}
+
+void TLoggerEmulator::ReadMemory(TTransport& line, size_t address, size_t size) {
+    const int read = reads_++;
+    if (faults_.StallAfterReads >= 0 && read >= faults_.StallAfterReads) {
+        stalled_ = true;
+        return;
+    }
+    std::string answer;
+    for (size_t at = 0; at < size; at += BytesPerAnswerLine) {
+        const size_t n = std::min(BytesPerAnswerLine, size - at);
+        std::vector<uint8_t> chunk(n, 0xFF);
+        for (size_t i = 0; i < n; ++i)
+            if (address + at + i < image_.size()) chunk[i] = image_[address + at + i];
+        const std::string body = "PMTK182,8," + Hex8(address + at) + "," + HexText(chunk.data(), n);
+        if (read == faults_.DisconnectAtRead) {
+            answer += NmeaSentence(body);
+            continue;
+        }
+        Send(line, body, true);
+    }
+    if (read == faults_.DisconnectAtRead) {
+        // Half the answer, then the line goes dead.
+        line.Write(answer.data(), answer.size() / 2);
+        bytesSent_ += answer.size() / 2;
+        hungUp_ = true;
+        return;
+    }
+    Send(line, "PMTK001,182,7,3");
+}
+
+void TLoggerEmulator::Erase() {
+    std::fill(image_.begin(), image_.end(), 0xFF);
+    next_ = 0;
+    erased_ = true;
+}
+
+}  // namespace trelvix::halvo

@@ -1,0 +1,214 @@
+// End to end: the emulator on a pseudo-terminal, the library loaded as the
+// program loads it, gpsbabel's mtk download as the reference client.
+#include "core/app/DateTime.h"
+#include "core/device/TDeviceLibrary.h"
+#include "halvo/link/TFdTransport.h"
+#include "halvo/log/MtkLogFormat.h"
+#include "halvo/log/MtkTrackPoints.h"
+#include "halvo/log/TMtkDumpWriter.h"
+#include "tests/halvo/EmulatorProcess.h"
+#include "tests/halvo/HalvoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace trelvix::halvo {
+namespace {
+
+using test::ReadText;
+using test::TEmulatorProcess;
+using test::TScratchDir;
+
+// A log as our download writes it: journeys numbered from 1, landmarks
+// (MODE -1) inside them, gaps within a journey shorter than the journey
+// limit, values a float holds exactly, ascending times. Downloading it
+// back from the emulator must give the same bytes.
+std::string SourceLog(int points) {
+    std::string text;
+    char line[160];
+    long t = 1714546800;  // 2024-05-01 07:00:00 UTC
+    for (int i = 0; i < points; ++i) {
+        const int journey = i < points / 2 ? 1 : 2;
+        if (i == points / 2) t += 3600;
+        t += 3;
+        std::snprintf(line, sizeof line, "%s,%.15g,%c,%.15g,%c,%d,%g,%d,%d,,,\r\n",
+                      FormatLogDateTime(25569 + t / 86400.0).c_str(), 8.5 + i * 0.0000125, i % 1000 < 800 ? 'E' : 'W',
+                      47.25 + i * 0.00001, 'N', 400 + i % 37 - 20, 10.5 + (i % 9) * 0.25, i % 250 == 17 ? -1 : 1,
+                      journey);
+        text += line;
+    }
+    return text;
+}
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lib_.Load({TRELVIX_HALVO_LIBRARY})) << lib_.Error();
+        source_ = dir_ / "source.nav";
+        std::ofstream(source_, std::ios::binary) << SourceLog(3000);
+        target_ = dir_ / "work";
+        std::filesystem::create_directories(target_);
+        lib_.SetTimeout(400);
+        lib_.SetProgress(nullptr, nullptr);
+        lib_.SetDevices("");
+    }
+
+    int32_t DownloadFrom(const std::string& device, int unit = 0, double tz = 0) {
+        return lib_.DownloadDevice(device.c_str(), unit, tz, target_.c_str());
+    }
+    std::string Log() const { return ReadText(target_ / "gps_log.nav"); }
+
+    TScratchDir dir_;
+    TDeviceLibrary lib_;
+    std::filesystem::path source_, target_;
+};
+
+TEST_F(DownloadTest, ThroughTheProgramsCallOnANamedPortTheLogComesBackByteForByte) {
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    ASSERT_TRUE(emulator.Started());
+    // The emulator's terminal as the first device named in the settings: port 193.
+    lib_.SetDevices(("/dev/nonexistent-first;" + emulator.Terminal()).c_str());
+    std::vector<int32_t> progress;
+    lib_.SetProgress([](void* c, int32_t done, int32_t) { static_cast<std::vector<int32_t>*>(c)->push_back(done); },
+                     &progress);
+    const std::string folder = LengthPrefixedText(target_.string());
+    const int32_t usage = lib_.Download(194, 0, 0, reinterpret_cast<const unsigned char*>(folder.data()));
+    EXPECT_STREQ("", lib_.LastMessage());
+    // 3000 records of 36 bytes and 2 markers in a 2 MiB memory: 5%.
+    EXPECT_EQ(5, usage);
+    EXPECT_EQ(ReadText(source_), Log());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(2, progress.back());  // two 64 KiB blocks
+}
+
+TEST_F(DownloadTest, UnitAndTimeOffsetApply) {
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    ASSERT_EQ(5, DownloadFrom(emulator.Terminal(), 1, -3.5));
+    const std::string log = Log();
+    // First point: 07:00:03 UTC, 380 m, 10.5 km/h.
+    EXPECT_EQ("2024/05/01 03:30:03,8.5,E,47.25,N,1247,6.52439751849201,1,1,,,\r\n", log.substr(0, log.find('\n') + 1));
+}
+
+TEST_F(DownloadTest, GpsbabelDownloadsTheSamePointsFromTheEmulator) {
+    if (!test::GpsbabelAvailable()) GTEST_SKIP() << "gpsbabel is not installed";
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    ASSERT_TRUE(emulator.Started());
+    const std::vector<test::TRefPoint> theirs = test::GpsbabelTrack("-i mtk -f '" + emulator.Terminal() + "'");
+    ASSERT_EQ(5, DownloadFrom(emulator.Terminal()));
+    // Our download of the same emulator, read back as reference points.
+    std::vector<test::TRefPoint> ours;
+    std::istringstream in(Log());
+    std::string line;
+    while (std::getline(in, line)) {
+        test::TRefPoint p;
+        int y, mo, d, h, mi, s, alt;
+        double lon, lat, speed;
+        char ew, ns;
+        ASSERT_EQ(12, std::sscanf(line.c_str(), "%d/%d/%d %d:%d:%d,%lf,%c,%lf,%c,%d,%lf", &y, &mo, &d, &h, &mi, &s,
+                                  &lon, &ew, &lat, &ns, &alt, &speed));
+        p.Utc = 1714521600 + (d - 1) * 86400 + h * 3600 + mi * 60 + s;  // May 2024
+        p.Latitude = ns == 'S' ? -lat : lat;
+        p.Longitude = ew == 'W' ? -lon : lon;
+        p.HasHeight = p.HasSpeed = true;
+        p.Height = alt;
+        p.Speed = speed;
+        ours.push_back(p);
+    }
+    EXPECT_EQ(3000u, ours.size());
+    test::ExpectSamePoints(ours, theirs);
+}
+
+struct TFaultCase {
+    const char* Name;
+    std::vector<std::string> Options;
+    int32_t Expected;
+};
+
+class FaultTest : public DownloadTest, public ::testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(FaultTest, FailsBelowZeroWithAMessageAndLeavesThePreviousLogAlone) {
+    const std::string previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    std::ofstream(target_ / "gps_log.nav", std::ios::binary) << previous;
+    std::vector<std::string> args = {"--nav", source_.string()};
+    args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+    TEmulatorProcess emulator(args);
+    ASSERT_TRUE(emulator.Started());
+    EXPECT_EQ(GetParam().Expected, DownloadFrom(emulator.Terminal()));
+    EXPECT_STRNE("", lib_.LastMessage());
+    EXPECT_EQ(previous, Log());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(target_)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, left);  // no temporary left behind
+}
+
+const TFaultCase FaultCases[] = {
+    {"DroppedBytes", {"--drop", "3000"}, -4},
+    {"CorruptedBytes", {"--corrupt", "2500"}, -4},
+    {"Stall", {"--stall", "2"}, -2},
+    {"DisconnectMidTransfer", {"--disconnect", "2"}, -3},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(FaultCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DownloadTest, ARareDamagedLineIsReadAgain) {
+    TEmulatorProcess emulator({"--nav", source_.string(), "--corrupt", "200000"});
+    ASSERT_EQ(5, DownloadFrom(emulator.Terminal()));
+    EXPECT_EQ(ReadText(source_), Log());
+}
+
+TEST_F(DownloadTest, AFullMemoryReportsAHundredPercent) {
+    TEmulatorProcess emulator({"--nav", source_.string(), "--full"});
+    ASSERT_EQ(100, DownloadFrom(emulator.Terminal()));
+    EXPECT_EQ(ReadText(source_), Log());
+}
+
+TEST_F(DownloadTest, AWrappedMemoryImageIsReadWhole) {
+    TMtkDumpWriter writer(FieldUtc | FieldLatitude | FieldLongitude | FieldHeight | FieldSpeed, 2, true);
+    for (int i = 0; i < 6000; ++i) {
+        TMtkRecord r;
+        r.Utc = 1714546800 + 2 * i;
+        r.Latitude = 47.25 + i * 0.00001;
+        r.Longitude = 8.5;
+        r.Height = 400;
+        r.Speed = 10;
+        writer.AddRecord(r);
+    }
+    ASSERT_TRUE(writer.Wrapped());
+    test::WriteBytes(dir_ / "wrapped.bin", writer.Image());
+    const TMtkParseResult parsed = ParseMtkMemory(writer.Image().data(), writer.Image().size());
+    TEmulatorProcess emulator({"--memory", (dir_ / "wrapped.bin").string()});
+    ASSERT_EQ(100, DownloadFrom(emulator.Terminal()));
+    const std::string log = Log();
+    EXPECT_EQ(NavText(MtkTrackPoints(parsed.Records, {})), log);
+    // What survived the wrap: the last sector and the open one's records.
+    EXPECT_LT(parsed.Records.size(), 6000u);
+    EXPECT_EQ(parsed.Records.size(), static_cast<size_t>(std::count(log.begin(), log.end(), '\n')));
+}
+
+TEST_F(DownloadTest, PurgeEmptiesTheLogger) {
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    EXPECT_EQ(0, lib_.PurgeDevice(0, emulator.Terminal().c_str()));
+    EXPECT_EQ(0, DownloadFrom(emulator.Terminal()));
+    EXPECT_EQ("", Log());
+    EXPECT_TRUE(std::filesystem::exists(target_ / "gps_log.nav"));
+}
+
+TEST_F(DownloadTest, NoLoggerAndBadArguments) {
+    EXPECT_EQ(-1, DownloadFrom("/dev/does-not-exist"));
+    EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("/dev/does-not-exist"));
+    EXPECT_EQ(-1, lib_.PurgeDevice(0, "/dev/does-not-exist"));
+    // A terminal with nothing behind it.
+    TPtyTransport silent;
+    EXPECT_EQ(-1, DownloadFrom(silent.TerminalPath()));
+    EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("No logger answers"));
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    EXPECT_EQ(-6, lib_.DownloadDevice(emulator.Terminal().c_str(), 3, 0, target_.c_str()));
+    EXPECT_EQ(-6, lib_.DownloadDevice(emulator.Terminal().c_str(), 0, 0, (dir_ / "no-such-folder").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(target_ / "gps_log.nav"));
+}
+
+}  // namespace
+}  // namespace trelvix::halvo

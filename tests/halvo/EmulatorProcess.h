@@ -1,0 +1,21 @@
+#pragma once
+// Runs halvo-emulator as a child process and hands out its terminal path.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace trelvix::halvo::test {
+
+class TEmulatorProcess {
+public:
+    explicit TEmulatorProcess(const std::vector<std::string>& args);
+    ~TEmulatorProcess();
+    const std::string& Terminal() const { return terminal_; }
+    bool Started() const { return !terminal_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string terminal_;
+};
+
+}  // namespace trelvix::halvo::test

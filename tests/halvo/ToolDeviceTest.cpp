@@ -1,0 +1,87 @@
+// trelvix-tool ports, download and purge against the emulator.
+#include "tests/halvo/EmulatorProcess.h"
+#include "tests/halvo/HalvoTestSupport.h"
+#include "tests/tool/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace trelvix::halvo {
+namespace {
+
+using trelvix::test::RunTool;
+
+std::string SmallLog() {
+    return "2024/05/01 07:00:00,8.5,E,47.25,N,400,10.5,1,1,,,\r\n"
+           "2024/05/01 07:00:05,8.5001,E,47.2501,N,401,11,-1,1,,,\r\n"
+           "2024/05/01 09:00:00,8.6,E,47.3,N,380,0,1,2,,,\r\n";
+}
+
+class ToolDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(dir_ / "source.nav", std::ios::binary) << SmallLog();
+        std::filesystem::create_directories(dir_ / "work");
+    }
+    std::string Work() const { return (dir_ / "work").string(); }
+    test::TScratchDir dir_;
+};
+
+TEST_F(ToolDeviceTest, DownloadPurgeAndDownloadAgain) {
+    test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string()});
+    ASSERT_TRUE(emulator.Started());
+    auto r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("Memory usage: 0%\n", r.out);
+    EXPECT_NE(std::string::npos, r.err.find("Downloading: block 1 of 1\n")) << r.err;
+    EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / "gps_log.nav"));
+
+    r = RunTool({"purge", "--device", emulator.Terminal()});
+    EXPECT_EQ(0, r.status) << r.err;
+    r = RunTool({"download", "--device", emulator.Terminal(), "--unit", "2", "--tz", "8", Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", test::ReadText(dir_ / "work" / "gps_log.nav"));
+}
+
+TEST_F(ToolDeviceTest, AFailedDownloadSaysWhyAndKeepsThePreviousLog) {
+    std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << "previous\r\n";
+    test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string(), "--disconnect", "1"});
+    const auto r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("trelvix-tool: Download failed: ")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("connection was lost")) << r.err;
+    EXPECT_EQ("previous\r\n", test::ReadText(dir_ / "work" / "gps_log.nav"));
+}
+
+TEST_F(ToolDeviceTest, ArgumentErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"download", "--port", "0", Work()},          {"download", "--port", "257", Work()},
+        {"download", "--port", "3", "--device", "/dev/x", Work()},
+        {"download", "--unit", "3", Work()},           {"download", "--tz", "abc", Work()},
+        {"download"},                                  {"purge", "extra"},
+        // The program's call takes at most 255 characters of folder; a cut
+        // path would put the log elsewhere.
+        {"download", "--port", "3", "/tmp/" + std::string(260, 'x')},
+        {"ports", "extra"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(2, RunTool(c).status) << ::testing::PrintToString(c);
+}
+
+TEST_F(ToolDeviceTest, PortsListsNumberedDevices) {
+    const auto r = RunTool({"ports"});
+    EXPECT_EQ(0, r.status);
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        int n = 0;
+        char device[256] = {};
+        ASSERT_EQ(2, std::sscanf(line.c_str(), "%d %255s", &n, device)) << line;
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 256);
+        EXPECT_EQ(0, std::string(device).rfind("/dev/tty", 0)) << line;
+    }
+}
+
+}  // namespace
+}  // namespace trelvix::halvo

@@ -1,0 +1,46 @@
+// trelvix-tool download [--port N|--device PATH] [--unit 0|1|2] [--tz H] DIR:
+// the logger's log into DIR/gps_log.nav through the device library; prints
+// the memory usage.
+#include "tool/DeviceLink.h"
+#include "tool/ToolCommands.h"
+#include "core/app/NumberFormat.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace trelvix::tool {
+
+int RunDownload(TArgs& args) {
+    const TPortChoice port = TakePortChoice(args);
+    int32_t unit = 0;
+    if (const auto u = args.TakeValue("--unit")) {
+        unit = ParseWhole(*u, "--unit");
+        if (unit < 0 || unit > 2) throw EUsage("--unit must be 0, 1 or 2");
+    }
+    double hours = 0;
+    if (const auto tz = args.TakeValue("--tz")) {
+        const auto value = TryStrToFloat(*tz);
+        if (!value || *value < -24 || *value > 24) throw EUsage("--tz must be a number of hours from -24 to 24");
+        hours = *value;
+    }
+    std::string folder = args.Rest(1)[0];
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+
+    TDeviceLibrary lib;
+    LoadDeviceLibrary(lib);
+    ShowProgressOnStderr(lib);
+    int32_t result;
+    if (!port.Device.empty() && lib.DownloadDevice) {
+        result = lib.DownloadDevice(port.Device.c_str(), unit, hours, folder.c_str());
+    } else {
+        if (folder.size() > 255) throw EUsage("the folder's path is longer than 255 characters");
+        const std::string text = LengthPrefixedText(folder);
+        result = lib.Download(port.Port, unit, hours, reinterpret_cast<const unsigned char*>(text.data()));
+    }
+    if (result < 0) DeviceFailure(lib, "Download", result);
+    std::fprintf(stderr, "Wrote %s\n", (std::filesystem::path(folder) / "gps_log.nav").c_str());
+    std::printf("Memory usage: %d%%\n", result);
+    return ExitDone;
+}
+
+}  // namespace trelvix::tool

@@ -1,0 +1,16 @@
+// trelvix-tool ports: the machine's serial ports as the port list numbers
+// them, one "NUMBER DEVICE" line each.
+#include "tool/ToolCommands.h"
+#include "core/device/TPortList.h"
+
+#include <cstdio>
+
+namespace trelvix::tool {
+
+int RunPorts(TArgs& args) {
+    args.Rest(0);
+    for (const TSerialPort& p : MachineSerialPorts()) std::printf("%d %s\n", p.Number, p.Device.c_str());
+    return ExitDone;
+}
+
+}  // namespace trelvix::tool

@@ -1,0 +1,78 @@
+#include "ui/device/TFrmParameters.h"
+
+#include "ui/app/AppLook.h"
+#include "ui/app/Controls.h"
+#include "ui/app/LanguageFile.h"
+#include "ui/app/TImage.h"
+#include "ui/app/Text8Bit.h"
+#include "core/app/NumberFormat.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace trelvix::ui {
+
+namespace {
+
+QStringList DaylightSavingEntries() {
+    return {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3.5", "3", "2", "1", "0",
+            "-1", "-2", "-3", "-3.5", "-4", "-5", "-6", "-7", "-8", "-9", "-10", "-11", "-12"};
+}
+
+}  // namespace
+
+TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
+    setObjectName("FrmParameters");
+    setWindowTitle("Parameters");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    SystemLanguageId = SystemDefaultLanguageId;
+
+    auto* grid = new QGridLayout(this);
+    ImageUnit = new TImage("ImageUnit", OwnPicture("speed.svg"), 24, this);
+    ImageUnit->setToolTip("Unit");
+    ComboBoxUnit = MakeComboBox(this, "ComboBoxUnit", "Unit", {"Metric", "Imperial System", "Nautical"}, false);
+    ComboBoxUnit->setCurrentIndex(0);
+    ImageDayLightSaving = new TImage("ImageDayLightSaving", OwnPicture("time-zone.svg"), 24, this);
+    ImageDayLightSaving->setToolTip("Daylight Saving");
+    ComboBoxDaylightSaving =
+        MakeComboBox(this, "ComboBoxDaylightSaving", "Daylight Saving", DaylightSavingEntries(), false);
+    ComboBoxDaylightSaving->setCurrentIndex(-1);
+    ImageDayLightSaving->hide();
+    ComboBoxDaylightSaving->hide();
+    ButtonOK = new QPushButton("OK", this);
+    ButtonOK->setObjectName("ButtonOK");
+    ButtonOK->setDefault(true);
+    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    grid->addWidget(ImageUnit, 0, 0);
+    grid->addWidget(ComboBoxUnit, 0, 1);
+    grid->addWidget(ImageDayLightSaving, 1, 0);
+    grid->addWidget(ComboBoxDaylightSaving, 1, 1);
+    grid->addWidget(ButtonOK, 2, 1, Qt::AlignRight);
+    setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
+}
+
+void TFrmParameters::SelectStored(int32_t unit, double daylightSaving) {
+    ComboBoxUnit->setCurrentIndex(unit >= 0 && unit < ComboBoxUnit->count() ? unit : 0);
+    ComboBoxDaylightSaving->setCurrentIndex(ComboBoxDaylightSaving->findText(FromBytes(FloatToStr(daylightSaving))));
+}
+
+int32_t TFrmParameters::Unit() const { return std::max(0, ComboBoxUnit->currentIndex()); }
+
+double TFrmParameters::DaylightSaving() const {
+    return TryStrToFloat(ToBytes(ComboBoxDaylightSaving->currentText())).value_or(0.0);
+}
+
+void TFrmParameters::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrmParameters::FormShow() {
+    if (CentreOn) move(CentreOn->geometry().center() - rect().center());
+    LoadDialogLanguage(this, SystemLanguageId());
+}
+
+}  // namespace trelvix::ui

@@ -1,0 +1,45 @@
+#pragma once
+// FrmParameters, the download parameters dialog: the measurement unit (and
+// the daylight saving offset, present but hidden) for the next download.
+// A small tool window centred on the main window; however it is closed, the
+// download goes on with what it shows.
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+
+namespace trelvix::ui {
+
+class TImage;
+
+class TFrmParameters : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmParameters(QWidget* parent = nullptr);
+
+    // The main window's first showing: the stored unit and offset.
+    void SelectStored(int32_t unit, double daylightSaving);
+    // What the download takes: the unit index, and the offset text read as
+    // a number with "." (0 when empty or not a number).
+    int32_t Unit() const;
+    double DaylightSaving() const;
+
+    // The system's language identifier, asked at every showing.
+    std::function<uint16_t()> SystemLanguageId;
+    // The window the dialog centres on.
+    QWidget* CentreOn = nullptr;
+
+    QComboBox *ComboBoxUnit = nullptr, *ComboBoxDaylightSaving = nullptr;
+    TImage *ImageUnit = nullptr, *ImageDayLightSaving = nullptr;
+    QPushButton* ButtonOK = nullptr;
+
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace trelvix::ui
