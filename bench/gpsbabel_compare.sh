@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Side by side: trelvix-tool export against gpsbabel converting the same
-# points from its unicsv input, per format, in one run. Times are end to end
-# (read the input file, write the output file): wall clock, and CPU (user +
-# system) which a busy machine disturbs less. The ratio is gpsbabel / ours.
+# Side by side: trelvix-tool against gpsbabel on the same points, in one run:
+# loading them (our `stats`, gpsbabel reading its input and writing nothing)
+# and converting them to GPX, NMEA and KML. For each: wall clock, CPU (user +
+# system, which a busy machine disturbs less than the wall clock) and peak
+# memory, from /usr/bin/time; the ratios are gpsbabel / ours.
 #
 # usage: bench/gpsbabel_compare.sh [BUILD_DIR]   (a Release build; default build-bench)
+# RUNS=n repeats each command n times and keeps its quickest run (default 1).
 # The log is the export benchmark's (bench_export.nav in the temporary folder,
-# written by build/bench/export_bench); it is made by running that first.
+# 1,000,000 points written by BUILD_DIR/bench/export_bench); it is made by
+# running that first when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
+runs=${RUNS:-1}
 tool=$build/tool/trelvix-tool
 tmp=${TMPDIR:-/tmp}
 log=$tmp/bench_export.nav
@@ -17,6 +21,7 @@ work=$(mktemp -d "$tmp/gpsbabel_compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 command -v gpsbabel >/dev/null || { echo "gpsbabel is missing: run scripts/install-deps.sh" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (package time)" >&2; exit 1; }
 [ -x "$tool" ] || { echo "no $tool: build $build first" >&2; exit 1; }
 if [ ! -f "$log" ]; then
   "$build/bench/export_bench" --benchmark_filter=BM_ExportToFile/1 >/dev/null
@@ -28,27 +33,45 @@ awk -F, 'BEGIN { OFS = ","; print "Date,Time,Latitude,Longitude,Altitude,Speed" 
   { sub(/\r$/, ""); split($1, when, " ")
     print when[1], when[2], ($5 == "S" ? -$4 : $4), ($3 == "W" ? -$2 : $2), $6, $7 }' \
   "$work/points.csv" > "$work/points.unicsv"
+rm -f "$work/points.csv"
 points=$(($(wc -l < "$work/points.unicsv") - 1))
 
-# Runs "$@" and prints "wall cpu" in seconds.
+# Runs "$@" $runs times; prints "wall cpu peakMB" of the quickest run.
 measure() {
-  local TIMEFORMAT='%R %U %S' t
-  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$t"
+  local best="" line
+  for ((r = 0; r < runs; r++)); do
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
+    line=$(awk '{ printf "%.2f %.2f %.0f", $1, $2 + $3, $4 / 1024 }' "$work/time")
+    if [ -z "$best" ] || awk -v a="$line" -v b="$best" 'BEGIN { split(a, x); split(b, y); exit !(x[1] < y[1]) }'; then
+      best=$line
+    fi
+  done
+  echo "$best"
 }
 
-# Our format, and gpsbabel's output format for it: NAV and CSV are plain
-# point lines, so gpsbabel writes its own plain point lines; KML without the
-# per-point placemarks, like ours (one path).
-declare -A babel=([nav]=unicsv [csv]=unicsv [gpx]=gpx [nmea]=nmea [kml]=kml,points=0)
+babel_in=(gpsbabel -i unicsv -f "$work/points.unicsv" -x transform,trk=wpt,del)
+# Our command and gpsbabel's for each row; KML without the per-point
+# placemarks, like ours (one path).
+declare -A ours=(
+  [load]="$tool stats $log"
+  [gpx]="$tool export --format gpx -o $work/ours.gpx $log"
+  [nmea]="$tool export --format nmea -o $work/ours.nmea $log"
+  [kml]="$tool export --format kml -o $work/ours.kml $log")
+declare -A babel_out=([load]="" [gpx]="-o gpx -F $work/babel.gpx" [nmea]="-o nmea -F $work/babel.nmea"
+                      [kml]="-o kml,points=0 -F $work/babel.kml")
 
-echo "$points points; seconds wall / CPU; ratio = gpsbabel / trelvix-tool"
-printf '%-5s %16s %16s %14s %14s\n' format trelvix-tool gpsbabel "wall ratio" "CPU ratio"
-for f in nav csv gpx nmea kml; do
-  read -r ow oc <<<"$(measure "$tool" export --format "$f" -o "$work/ours.$f" "$log")"
-  read -r bw bc <<<"$(measure gpsbabel -i unicsv -f "$work/points.unicsv" -x transform,trk=wpt,del \
-                                 -o "${babel[$f]}" -F "$work/babel.$f")"
-  rm -f "$work/ours.$f" "$work/babel.$f"
-  awk -v f="$f" -v ow="$ow" -v oc="$oc" -v bw="$bw" -v bc="$bc" 'BEGIN {
-    printf "%-5s %7.2f / %6.2f %7.2f / %6.2f %13.1fx %13.1fx\n", f, ow, oc, bw, bc, bw / ow, bc / oc }'
+echo "$points points; RUNS=$runs; wall and CPU (user + system) in seconds, peak memory in MB;"
+echo "ratio = gpsbabel / trelvix-tool (load: our stats against gpsbabel reading the points)"
+printf '%-5s %-22s %-22s %8s %8s %8s\n' "" "trelvix-tool" "gpsbabel" "wall" "CPU" "memory"
+printf '%-5s %-22s %-22s %8s %8s %8s\n' "" "wall   CPU   peak" "wall   CPU   peak" "ratio" "ratio" "ratio"
+for f in load gpx nmea kml; do
+  # shellcheck disable=SC2086  # the commands are word lists
+  read -r ow oc om <<<"$(measure ${ours[$f]})"
+  # shellcheck disable=SC2086
+  read -r bw bc bm <<<"$(measure "${babel_in[@]}" ${babel_out[$f]})"
+  rm -f "$work"/ours.* "$work"/babel.*
+  awk -v f="$f" -v ow="$ow" -v oc="$oc" -v om="$om" -v bw="$bw" -v bc="$bc" -v bm="$bm" 'BEGIN {
+    printf "%-5s %6.2f %6.2f %6d   %6.2f %6.2f %6d   %7.1fx %7.1fx %7.1fx\n", f, ow, oc, om, bw, bc, bm,
+           bw / (ow > 0 ? ow : 0.01), bc / (oc > 0 ? oc : 0.01), bm / (om > 0 ? om : 1) }'
 done

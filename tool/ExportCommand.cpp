@@ -28,6 +28,7 @@ int RunExport(TArgs& args) {
     if (timeZone < -12 || timeZone > 12) throw EUsage("--tz is a whole number of hours from -12 to 12");
     TdmVelmora dm;
     dm.Settings.RecordInterval = interval;
+    dm.KeepStatistics = false;  // an export writes points, never the summary
     LoadSelection(dm, args);
     if (kmz) {
         std::atomic<int> progress{0};

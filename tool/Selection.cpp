@@ -57,9 +57,10 @@ void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(log, ec))
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
+    // The tool leaves its input as it is: a read-only file layer keeps no
+    // lines for a rewrite and hands its points to the table.
+    dm.CSVDSVelmora.SetReadOnly(true);
     dm.LoadNav(log);
-    // The table holds its own copy of the points; forgetting the file layer
-    // keeps the sorted log from being written back over the input.
     dm.CSVDSVelmora.Discard();
 }
 

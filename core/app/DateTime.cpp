@@ -193,8 +193,39 @@ std::string FormatLogDateTime(TDateTime value) {
     return out;
 }
 
+namespace {
+
+// The whole form a logger writes, "2008/05/01 07:09:05", read at fixed
+// places: the general reader below gives the same for it, more slowly. The
+// day of the last such text is kept, as a log's points share their days.
+std::optional<TDateTime> ParseWholeLogDateTime(std::string_view t) {
+    auto digit = [&](size_t i) { return static_cast<unsigned>(t[i] - '0') <= 9; };
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (!digit(i)) return std::nullopt;
+    if ((t[4] != '/' && t[4] != '-') || (t[7] != '/' && t[7] != '-') || t[10] != ' ' ||
+        (t[13] != ':' && t[13] != '-') || (t[16] != ':' && t[16] != '-'))
+        return std::nullopt;
+    auto two = [&](size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+    const int year = two(0) * 100 + two(2), month = two(5), day = two(8);
+    const int hour = two(11), minute = two(14), second = two(17);
+    thread_local int lastYear = 0, lastMonth = 0, lastDay = 0;
+    thread_local TDateTime lastDate = 0;
+    if (year != lastYear || month != lastMonth || day != lastDay) {
+        if (year < 1900 || year > 3999 || !IsValidDate(year, month, day)) return std::nullopt;
+        lastDate = EncodeDate(year, month, day);
+        lastYear = year;
+        lastMonth = month;
+        lastDay = day;
+    }
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return lastDate + EncodeTime(hour, minute, second);
+}
+
+}  // namespace
+
 std::optional<TDateTime> ParseLogDateTime(std::string_view text) {
     if (text.empty()) return std::nullopt;
+    if (text.size() == 19) return ParseWholeLogDateTime(text);
     // Parts: year, month, day, hour, minute, second, with their widths and
     // the separators allowed after each.
     static constexpr int widths[6] = {4, 2, 2, 2, 2, 2};

@@ -15,16 +15,27 @@ void AppendFloat(std::string& out, double value) {
         out += std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
         return;
     }
-    // 15 significant digits, correctly rounded, then the general form.
-    char sci[32];
-    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    // 15 significant digits, correctly rounded, then the general form. The
+    // shortest digits that read back as the value are those digits whenever
+    // they are 15 or fewer (the value then lies nearer to them than to any
+    // other 15-digit decimal), and they are much quicker to find; only a
+    // value that needs 16 or 17 takes the rounding to 15, and so does a
+    // subnormal value, which holds fewer digits than that.
+    char sci[40];
+    auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    {
+        int significant = 0;
+        for (const char* q = sci; q != res.ptr && *q != 'e'; ++q) significant += *q >= '0' && *q <= '9';
+        if (significant > 15 || std::fabs(value) < std::numeric_limits<double>::min())
+            res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    }
     const char* p = sci;
     bool negative = false;
     if (*p == '-') {
         negative = true;
         ++p;
     }
-    char digits[16];
+    char digits[20];
     int nDigits = 0;
     digits[nDigits++] = *p++;
     if (*p == '.') {

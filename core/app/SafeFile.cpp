@@ -185,4 +185,57 @@ bool ReadWholeFile(const std::filesystem::path& file, TFileBytes& out, const std
     return exists;
 }
 
+namespace {
+
+TFileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<TFileIdentity> IdentityOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOf(st);
+}
+
+TBlockReader::TBlockReader(const std::filesystem::path& file, std::string errorText)
+    : errorText_(std::move(errorText)) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno == ENOENT) return;
+        throw ETrelvixError(TErrorKind::FileRead, errorText_, std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            throw ETrelvixError(TErrorKind::FileRead, errorText_, std::strerror(EISDIR));
+        }
+        if (st.st_size > 0) size_ = static_cast<size_t>(st.st_size);
+        identity_ = IdentityOf(st);
+    }
+}
+
+TBlockReader::~TBlockReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t TBlockReader::Read(char* into, size_t capacity) {
+    if (fd_ < 0) return 0;
+    size_t used = 0;
+    while (used < capacity) {
+        const ssize_t n = ::read(fd_, into + used, capacity - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ETrelvixError(TErrorKind::FileRead, errorText_, std::strerror(errno));
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    return used;
+}
+
 }  // namespace trelvix

@@ -3,7 +3,9 @@
 // the same folder, is flushed to disk and then renamed over the old file, so
 // a crash or a full disk leaves either the old file or the new one.
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +54,41 @@ struct TFileBytes {
     std::string_view View() const { return {data.get(), size}; }
 };
 bool ReadWholeFile(const std::filesystem::path& file, TFileBytes& out, const std::string& errorText);
+
+// What tells one state of a file from another: a file replaced or written
+// to since has another inode, size or modification time.
+struct TFileIdentity {
+    uint64_t Inode = 0;
+    uint64_t Size = 0;
+    int64_t ModifiedNs = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+// The identity of `file` now; nullopt when it cannot be looked at.
+std::optional<TFileIdentity> IdentityOf(const std::filesystem::path& file);
+
+// A file read front to back in blocks, for readers that need not hold it
+// whole. Errors throw ETrelvixError(FileRead) with errorText.
+class TBlockReader {
+public:
+    TBlockReader(const std::filesystem::path& file, std::string errorText);
+    ~TBlockReader();
+    TBlockReader(const TBlockReader&) = delete;
+    TBlockReader& operator=(const TBlockReader&) = delete;
+
+    // False when the file does not exist (then Read returns 0).
+    bool Exists() const { return fd_ >= 0; }
+    // The file's size when opened (a hint only: the file may change).
+    size_t SizeHint() const { return size_; }
+    // The file's identity when opened.
+    const TFileIdentity& Identity() const { return identity_; }
+    // Reads up to `capacity` bytes into `into`; 0 at the end of the file.
+    size_t Read(char* into, size_t capacity);
+
+private:
+    std::string errorText_;
+    size_t size_ = 0;
+    TFileIdentity identity_;
+    int fd_ = -1;
+};
 
 }  // namespace trelvix

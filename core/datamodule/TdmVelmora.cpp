@@ -17,14 +17,15 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     CSVDSVelmora.Close();
     CSVDSVelmora.Open(file);
     CSVDSVelmora.SortByDateTime();
-    CDSVelmora.Open(CSVDSVelmora.CopyRecords());
+    std::vector<uint32_t> order = CSVDSVelmora.Order();  // the table need not sort again
+    CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
     Filter.Level = LevelAllModes;
     LogFiltering();
 }
 
 bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) {
     if (!Filter.Accepts(point)) return false;
-    if (Filter.FeedsStatistics()) Statistics.JourneyStatistic(point, Settings.MesureUnit);
+    if (KeepStatistics && Filter.FeedsStatistics()) Statistics.JourneyStatistic(point, Settings.MesureUnit);
     return true;
 }
 

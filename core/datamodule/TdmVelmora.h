@@ -55,6 +55,9 @@ public:
     TJourneyStatistics Statistics; // the summary of the last filter pass
     TViewFlags Flags;              // what the window's views show; cleared and set by their owners
     TVelmoraWindow* Window = nullptr;  // the main window's side; null in the tool
+    // The filter pass feeds the journey statistics; a reader that never shows
+    // them (the tool's exports) turns this off to save the distance sums.
+    bool KeepStatistics = true;
 
     // ---- loading and filtering (TdmVelmora.cpp) ----------------------------
     // Closes table and file layer (rewriting a sorted log), reads `file`,

@@ -6,6 +6,7 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/export/ExportFormat.h"
 #include "core/export/KeepRule.h"
+#include "core/export/OrderedRuns.h"
 #include "core/export/SignedCoordinate.h"
 #include "core/export/TGPX.h"
 #include "core/export/TKML.h"
@@ -15,7 +16,10 @@
 #include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace trelvix {
 
@@ -25,8 +29,14 @@ namespace {
 class TExportWriter {
 public:
     virtual ~TExportWriter() = default;
+    // The document goes to `file` as it is built; Save(file) completes it.
+    virtual void StreamTo(const std::filesystem::path& file) = 0;
     virtual void MarkLast() {}
     virtual void Add(const TTrackPoint& p) = 0;
+    // A writer of the same format for a run of points formatted apart, on
+    // the other core; Join then appends its text as if added here.
+    virtual std::unique_ptr<TExportWriter> Fragment() const = 0;
+    virtual void Join(TExportWriter& fragment) = 0;
     virtual void Save(const std::filesystem::path& file) = 0;
 };
 
@@ -60,6 +70,9 @@ public:
         out.append("\r\n");
         text_.Appended();
     }
+    void StreamTo(const std::filesystem::path& file) override { text_.StreamTo(file); }
+    std::unique_ptr<TExportWriter> Fragment() const override { return std::make_unique<TLineWriter>(columns_); }
+    void Join(TExportWriter& fragment) override { text_.Append(static_cast<TLineWriter&>(fragment).text_); }
     void Save(const std::filesystem::path& file) override { text_.SaveToFile(file); }
 
 private:
@@ -84,6 +97,7 @@ public:
     explicit TGpxWriter(const TTrackPoint* first)
         : gpx_("Track" + (first && !first->IsNull(TField::GPS_DATETIME)
                               ? FormatDateTime("mmdd_hhnn", first->GPS_DATETIME) : std::string())) {}
+    explicit TGpxWriter(TGPX::TPointsOnly points) : gpx_(points) {}
     void Add(const TTrackPoint& p) override {
         Set(gpx_.trkTime, [&](std::string& s) { AppendGpxTime(s, p); });
         Set(latitude_, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LATITUDE); });
@@ -99,6 +113,11 @@ public:
         gpx_.trkDesc = scratch_;
         gpx_.AddTrackPoint();
     }
+    void StreamTo(const std::filesystem::path& file) override { gpx_.StreamTo(file); }
+    std::unique_ptr<TExportWriter> Fragment() const override {
+        return std::make_unique<TGpxWriter>(TGPX::TPointsOnly{});
+    }
+    void Join(TExportWriter& fragment) override { gpx_.AppendTrackPoints(static_cast<TGpxWriter&>(fragment).gpx_); }
     void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
 
 private:
@@ -125,6 +144,9 @@ public:
         nmea_.SetWE(Text(p, TField::EW));
         nmea_.AddSentences();
     }
+    void StreamTo(const std::filesystem::path& file) override { nmea_.StreamTo(file); }
+    std::unique_ptr<TExportWriter> Fragment() const override { return std::make_unique<TNmeaWriter>(); }
+    void Join(TExportWriter& fragment) override { nmea_.Append(static_cast<TNmeaWriter&>(fragment).nmea_); }
     void Save(const std::filesystem::path& file) override { nmea_.SaveToFile(file); }
 
 private:
@@ -140,6 +162,7 @@ private:
 class TKmlWriter final : public TExportWriter {
 public:
     explicit TKmlWriter(std::string_view documentName) : kml_(documentName) {}
+    explicit TKmlWriter(TKML::TCoordinatesOnly coordinates) : kml_(coordinates) {}
     void MarkLast() override { kml_.LastRecord = true; }
     void Add(const TTrackPoint& p) override {
         kml_.Longitude = Text(p, TField::LONGITUDE, true);
@@ -151,6 +174,11 @@ public:
         kml_.WE = Text(p, TField::EW);
         kml_.AddPoint();
     }
+    void StreamTo(const std::filesystem::path& file) override { kml_.StreamTo(file); }
+    std::unique_ptr<TExportWriter> Fragment() const override {
+        return std::make_unique<TKmlWriter>(TKML::TCoordinatesOnly{});
+    }
+    void Join(TExportWriter& fragment) override { kml_.AppendCoordinates(static_cast<TKmlWriter&>(fragment).kml_); }
     void Save(const std::filesystem::path& file) override { kml_.SaveToFile(file); }
 
 private:
@@ -175,6 +203,39 @@ std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* fir
     }
 }
 
+// Points per run formatted on one core: a few megabytes of text at most.
+constexpr size_t RunLength = 8192;
+
+// Formatted runs a run may be ahead of the one written: a few megabytes.
+constexpr size_t RunsAhead = 4;
+
+// Adds the kept points in order. On two cores, runs of them are formatted
+// into fragments on both and joined in order, which writes them; the bytes
+// are those of one pass. The last point, which may close the KML path, is
+// always added last and alone.
+void AddKeptPoints(TExportWriter& writer, const std::vector<const TTrackPoint*>& kept, bool lastKept,
+                   bool bothCores) {
+    const size_t count = kept.size();
+    const size_t shared = lastKept ? count - 1 : count;
+    size_t i = 0;
+    if (bothCores && shared >= 2 * RunLength && std::thread::hardware_concurrency() > 1) {
+        const size_t runs = shared / RunLength;
+        MakeAndTakeInOrder<std::unique_ptr<TExportWriter>>(
+            runs, RunsAhead,
+            [&](size_t run) {
+                std::unique_ptr<TExportWriter> fragment = writer.Fragment();
+                for (size_t k = run * RunLength; k < (run + 1) * RunLength; ++k) fragment->Add(*kept[k]);
+                return fragment;
+            },
+            [&](std::unique_ptr<TExportWriter>& fragment) { writer.Join(*fragment); });
+        i = runs * RunLength;
+    }
+    for (; i < count; ++i) {
+        if (lastKept && i + 1 == count) writer.MarkLast();
+        writer.Add(*kept[i]);
+    }
+}
+
 }  // namespace
 
 void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
@@ -185,7 +246,7 @@ void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& b
 }
 
 void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
-                      std::string_view documentName) {
+                      std::string_view documentName, bool bothCores) {
     TTrackTable& table = dm.CDSVelmora;
     TTableWalk walk(table);  // back to the current record also when the save fails
     const bool any = table.Active() && table.ViewCount() > 0;
@@ -193,10 +254,14 @@ void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::pat
     if (!writer) return;
     const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
                          format == ExportKml, CarriesPhotograph};
+    std::vector<const TTrackPoint*> kept;
+    bool lastKept = false;
     ForEachKeptPoint(table, rule, [&](const TTrackPoint& p, bool last) {
-        if (last) writer->MarkLast();
-        writer->Add(p);
+        kept.push_back(&p);
+        lastKept = last;
     });
+    writer->StreamTo(file);
+    AddKeptPoints(*writer, kept, lastKept, bothCores);
     writer->Save(file);
 }
 

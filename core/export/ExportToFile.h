@@ -16,8 +16,10 @@ class TdmVelmora;
 // either way. Another format number walks the view and writes nothing.
 void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName);
 
-// The same into exactly `file`; `documentName` names the KML document.
+// The same into exactly `file`; `documentName` names the KML document. A
+// large view is formatted on both cores when the machine has two; the bytes
+// are those of one pass on one core (`bothCores` false), which tests compare.
 void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
-                      std::string_view documentName);
+                      std::string_view documentName, bool bothCores = true);
 
 }  // namespace trelvix

@@ -15,5 +15,6 @@ TXmlDocument::TElement AddLineStyleAndTracks(TXmlDocument& doc, TXmlDocument::TE
 // A Placemark drawn with the line style, named Path, holding the line
 // through `coordinates` ("lon,lat,alt" tuples, each ending in CR).
 void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, std::string_view coordinates);
+void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, const TTextBuffer& coordinates);
 
 }  // namespace trelvix

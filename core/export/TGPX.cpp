@@ -7,7 +7,9 @@ constexpr const char* SchemaLocation =
     "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd "
     "http://www.topografix.com/GPX/gpx_overlay/0/3 http://www.topografix.com/GPX/gpx_overlay/0/3/gpx_overlay.xsd "
     "http://www.topografix.com/GPX/gpx_modified/0/1 http://www.topografix.com/GPX/gpx_modified/0/1/gpx_modified.xsd";
-}
+// The segment lies at depth 2: gpx, trk, trkseg.
+constexpr size_t SegmentDepth = 2;
+}  // namespace
 
 TGPX::TGPX(std::string_view trackName) : doc_("gpx") {
     const auto gpx = doc_.Root();
@@ -20,6 +22,10 @@ TGPX::TGPX(std::string_view trackName) : doc_("gpx") {
     doc_.Add(trk_, "name", TPropertyText(trackName));
     trkseg_ = doc_.Add(trk_, "trkseg");
 }
+
+TGPX::TGPX(TPointsOnly) : doc_(TXmlDocument::TFragment{SegmentDepth}), trk_(0), trkseg_(doc_.Root()) {}
+
+void TGPX::AppendTrackPoints(TGPX& points) { doc_.AppendChildren(trkseg_, points.doc_); }
 
 void TGPX::AddTrackPoint() {
     const auto trkpt = doc_.Add(trkseg_, "trkpt");

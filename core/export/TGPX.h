@@ -13,6 +13,10 @@ namespace trelvix {
 class TGPX {
 public:
     explicit TGPX(std::string_view trackName);
+    // Track points only, formatted apart and then placed into a document by
+    // AppendTrackPoints.
+    struct TPointsOnly {};
+    explicit TGPX(TPointsOnly);
 
     // The pending point; adding it does not clear them.
     TPropertyText trkTime;
@@ -24,6 +28,10 @@ public:
 
     // Appends one trkpt to the segment from the current property values.
     void AddTrackPoint();
+    // Appends the points of a TPointsOnly document, as if added here.
+    void AppendTrackPoints(TGPX& points);
+    // Writes the document to `file` while it is built; SaveToFile(file) completes it.
+    void StreamTo(const std::filesystem::path& file) { doc_.StreamTo(file); }
     // Writes the document, replacing `file` atomically; ETrelvixError on failure.
     void SaveToFile(const std::filesystem::path& file);
 

@@ -9,8 +9,12 @@ TKML::TKML(std::string_view documentName) : doc_("kml") {
     tracks_ = AddLineStyleAndTracks(doc_, document);
 }
 
+TKML::TKML(TCoordinatesOnly) : doc_(TXmlDocument::TFragment{0}), tracks_(doc_.Root()) {}
+
 void TKML::AddPoint() {
-    coordinates_.append(Longitude).append(",").append(Latitude).append(",").append(Altitude).push_back('\r');
+    std::string& out = coordinates_.Tail();
+    out.append(Longitude).append(",").append(Latitude).append(",").append(Altitude).push_back('\r');
+    coordinates_.Appended();
     if (LastRecord) AddPathPlacemark(doc_, tracks_, coordinates_);
 }
 

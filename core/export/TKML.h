@@ -16,6 +16,10 @@ namespace trelvix {
 class TKML {
 public:
     explicit TKML(std::string_view documentName);
+    // Coordinates only, gathered apart and then taken by AppendCoordinates;
+    // such a document is never saved and has no LastRecord.
+    struct TCoordinatesOnly {};
+    explicit TKML(TCoordinatesOnly);
 
     TPropertyText Longitude;  // written
     TPropertyText Latitude;   // written
@@ -30,13 +34,17 @@ public:
     // Appends "lon,lat,alt" and a lone CR to the coordinates; with LastRecord
     // set, then adds the path placemark holding all of them.
     void AddPoint();
+    // Appends the coordinates of a TCoordinatesOnly document, as if added here.
+    void AppendCoordinates(const TKML& points) { coordinates_.Append(points.coordinates_); }
+    // Writes the document to `file` while it is built; SaveToFile(file) completes it.
+    void StreamTo(const std::filesystem::path& file) { doc_.StreamTo(file); }
     // Writes the document, replacing `file` atomically; ETrelvixError on failure.
     void SaveToFile(const std::filesystem::path& file);
 
 private:
     TXmlDocument doc_;
     TXmlDocument::TElement tracks_;
-    std::string coordinates_;
+    TTextBuffer coordinates_;  // in blocks: a million points make tens of megabytes
 };
 
 }  // namespace trelvix

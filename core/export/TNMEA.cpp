@@ -113,4 +113,9 @@ void TNMEA::AddSentences() {
     text_.Appended();
 }
 
+void TNMEA::Append(const TNMEA& other) {
+    text_.Append(other.text_);
+    lines_ += other.lines_;
+}
+
 }  // namespace trelvix

@@ -56,8 +56,12 @@ public:
     size_t LineCount() const { return lines_; }
     // The lines, each followed by CR LF.
     std::string Text() const { return text_.Str(); }
+    // Appends the lines of `other` (not streamed), as if added here.
+    void Append(const TNMEA& other);
+    // Writes the lines to `file` as they are made; SaveToFile(file) completes it.
+    void StreamTo(const std::filesystem::path& file) { text_.StreamTo(file); }
     // Writes the lines, replacing `file` atomically; ETrelvixError on failure.
-    void SaveToFile(const std::filesystem::path& file) const { text_.SaveToFile(file); }
+    void SaveToFile(const std::filesystem::path& file) { text_.SaveToFile(file); }
 
 private:
     static std::string Convert(std::string_view text, double& degree, double& minutes, double& seconds);

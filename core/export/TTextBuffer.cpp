@@ -1,17 +1,39 @@
 #include "core/export/TTextBuffer.h"
 
-#include "core/app/SafeFile.h"
+#include <stdexcept>
 
 namespace trelvix {
 
 void TTextBuffer::Seal() {
     sealedSize_ += current_.size();
+    if (sink_) {
+        sink_->Write(current_);
+        current_.clear();
+        return;
+    }
     blocks_.push_back(std::move(current_));
     current_ = std::string();
     current_.reserve(BlockSize + 4096);
 }
 
+void TTextBuffer::Append(const TTextBuffer& other) {
+    if (other.sink_) throw std::logic_error("Text buffer: a streamed buffer cannot be appended");
+    if (sink_) {
+        // Whole blocks go straight to the file, after what is pending here.
+        for (const std::string& b : other.blocks_) {
+            if (!current_.empty()) Seal();
+            sealedSize_ += b.size();
+            sink_->Write(b);
+        }
+        Append(other.current_);
+        return;
+    }
+    for (const std::string& b : other.blocks_) Append(b);
+    Append(other.current_);
+}
+
 std::string TTextBuffer::Str() const {
+    if (sink_) throw std::logic_error("Text buffer: streamed to a file");
     std::string all;
     all.reserve(Size());
     for (const std::string& b : blocks_) all += b;
@@ -19,7 +41,22 @@ std::string TTextBuffer::Str() const {
     return all;
 }
 
-void TTextBuffer::SaveToFile(const std::filesystem::path& file) const {
+void TTextBuffer::StreamTo(const std::filesystem::path& file) {
+    if (sink_) throw std::logic_error("Text buffer: streamed already");
+    sink_ = std::make_unique<TAtomicFileWriter>(file, CannotCreateText(file));
+    sinkFile_ = file;
+    for (const std::string& b : blocks_) sink_->Write(b);
+    blocks_.clear();
+}
+
+void TTextBuffer::SaveToFile(const std::filesystem::path& file) {
+    if (sink_) {
+        if (file != sinkFile_) throw std::logic_error("Text buffer: streamed to another file");
+        sink_->Write(current_);
+        sink_->Commit();
+        sink_.reset();
+        return;
+    }
     TAtomicFileWriter writer(file, CannotCreateText(file));
     for (const std::string& b : blocks_) writer.Write(b);
     writer.Write(current_);

@@ -1,8 +1,12 @@
 #pragma once
 // The bytes of an export while it is being built: appended piece by piece,
 // held in blocks of about a megabyte so a large export never copies itself to
-// grow, and written out once through the atomic file writer.
+// grow, and written out through the atomic file writer. Streamed, each full
+// block goes to the file at once, so a large export never sits in memory.
+#include "core/app/SafeFile.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +28,29 @@ public:
         current_.append(bytes);
         Appended();
     }
+    // Appends all of `other` (a buffer that is not streamed).
+    void Append(const TTextBuffer& other);
 
     size_t Size() const { return sealedSize_ + current_.size(); }
-    // Everything in one string (tests and small outputs).
+    // Calls f(std::string_view) for each block in order (not when streamed).
+    template <class F>
+    void ForEachBlock(F&& f) const {
+        for (const std::string& b : blocks_) f(std::string_view(b));
+        f(std::string_view(current_));
+    }
+    // Everything in one string (tests and small outputs; not when streamed).
     std::string Str() const;
+
+    // From now on full blocks are written to a temporary file beside `file`
+    // (created now: ETrelvixError as SaveToFile throws it), which
+    // SaveToFile(file) completes and renames over `file`.
+    void StreamTo(const std::filesystem::path& file);
+    bool Streamed() const { return sink_ != nullptr; }
 
     // Writes the bytes to `file` through a temporary file and a rename. A
     // failure throws ETrelvixError naming the file, with the system's reason,
     // and leaves an existing file unchanged.
-    void SaveToFile(const std::filesystem::path& file) const;
+    void SaveToFile(const std::filesystem::path& file);
 
 private:
     void Seal();
@@ -40,6 +58,8 @@ private:
     std::vector<std::string> blocks_;
     std::string current_;
     size_t sealedSize_ = 0;
+    std::unique_ptr<TAtomicFileWriter> sink_;
+    std::filesystem::path sinkFile_;
 };
 
 // The error text of a file an export cannot write.

@@ -20,6 +20,10 @@
 // Adding to an ancestor closes the deeper elements for good; attributes come
 // before the text, the text before the children. Breaking that order is a
 // programming error (std::logic_error).
+//
+// A fragment is a run of sibling elements written apart (on another thread)
+// and then placed whole under an open element of a document at the depth it
+// was made for: its Root() stands for that parent and writes nothing.
 #include "core/export/TTextBuffer.h"
 
 #include <cstdint>
@@ -36,6 +40,12 @@ public:
 
     // The declaration and the start of the root element.
     explicit TXmlDocument(std::string_view rootName);
+    // A fragment whose elements go under a parent at `parentDepth` (the
+    // document's root has depth 0).
+    struct TFragment {
+        size_t ParentDepth;
+    };
+    explicit TXmlDocument(TFragment fragment);
 
     TElement Root() const { return 0; }
     TElement Add(TElement parent, std::string_view name);
@@ -43,11 +53,19 @@ public:
     TElement Add(TElement parent, std::string_view name, std::string_view text);
     void Attribute(TElement element, std::string_view name, std::string_view value);
     void Text(TElement element, std::string_view text);
+    // A long text held in blocks (escaped), written without joining them.
+    void Text(TElement element, const TTextBuffer& text);
     // The text as given, without escaping.
     void RawText(TElement element, std::string_view text);
 
     // Closes every element; nothing can be added afterwards.
-    const TTextBuffer& Finish();
+    TTextBuffer& Finish();
+    // Places the finished `fragment`'s elements as the next children of
+    // `parent`, which must lie at the fragment's parent depth.
+    void AppendChildren(TElement parent, TXmlDocument& fragment);
+    // Writes the document to `file` as it is built (see TTextBuffer::StreamTo);
+    // SaveToFile(file) completes it.
+    void StreamTo(const std::filesystem::path& file) { out_.StreamTo(file); }
     // Finish, then write the file atomically (ETrelvixError on failure).
     void SaveToFile(const std::filesystem::path& file);
     // Finish, then the whole document as one string.
@@ -66,12 +84,16 @@ private:
     TOpen& OpenElement(TElement element, const char* operation);
     size_t DepthOf(TElement element, const char* operation) const;
     void SetText(TElement element, std::string_view text, bool escape);
+    void AppendText(std::string_view text, bool escape);
     void CloseTop();
     void Indent(size_t depth);
+    void OpenForChildren(TOpen& parent);
 
     TTextBuffer out_;
     std::vector<TOpen> open_;  // the root first, the element added last at the end
     TElement nextId_ = 0;
+    size_t depthOffset_ = 0;  // a fragment's: the depth of its parent
+    bool fragment_ = false;
 };
 
 }  // namespace trelvix

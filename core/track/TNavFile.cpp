@@ -5,6 +5,14 @@
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
+#include <sys/mman.h>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -39,43 +47,46 @@ std::string TextValue(std::string_view raw, size_t maxLength) {
     return out;
 }
 
+// The letter of a one-character text value, without building the text: the
+// first character after an opening quote (a doubled quote gives one quote).
 char LetterValue(std::string_view raw) {
-    const std::string text = TextValue(raw, 1);
-    return text.empty() ? 0 : text[0];
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+    return raw.empty() ? 0 : raw[0];
 }
 
-}  // namespace
-
-TNavFile::~TNavFile() { CloseIgnoringErrors(); }
-
-void TNavFile::Reset() {
-    content_ = {};
-    lines_.clear();
-    lines_.shrink_to_fit();
-    points_.clear();
-    points_.shrink_to_fit();
-    order_.clear();
-    order_.shrink_to_fit();
-    active_ = false;
-    changed_ = false;
-}
-
-TTrackPoint TNavFile::ParseLine(std::string_view line) {
-    std::string_view values[FieldCount];
-    size_t count = 0;
-    size_t start = 0;
+// Splits the line starting at text[start] at commas outside quotes: the first
+// FieldCount values go to `values`, `count` counts them all. With
+// StopAtLineEnd the line ends at a CR or LF outside quotes; returns where it
+// ends (text.size() when it runs to the end).
+template <bool StopAtLineEnd>
+size_t SplitLine(std::string_view text, size_t start, std::string_view (&values)[FieldCount], size_t& count) {
+    const char* d = text.data();
+    const size_t n = text.size();
+    size_t fieldStart = start;
+    count = 0;
     bool quoted = false;
-    for (size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size()) {
-            const char c = line[i];
-            if (c == '"') quoted = !quoted;
-            if (c != ',' || quoted) continue;
+    size_t i = start;
+    for (; i < n; ++i) {
+        const char c = d[i];
+        if (c > ',') continue;  // every special character sorts before the digits and letters
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (c == ',') {
+                if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
+                ++count;
+                fieldStart = i + 1;
+            } else if (StopAtLineEnd && (c == '\r' || c == '\n')) {
+                break;
+            }
         }
-        if (count < FieldCount) values[count] = line.substr(start, i - start);
-        if (++count > MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
-        start = i + 1;
     }
+    if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
+    ++count;
+    return i;
+}
 
+TTrackPoint PointOf(const std::string_view (&values)[FieldCount]) {
     TTrackPoint p;
     p.SetAllNull();
     if (!values[0].empty())
@@ -116,88 +127,257 @@ TTrackPoint TNavFile::ParseLine(std::string_view line) {
     return p;
 }
 
+// Asks for huge pages under a large array reserved but not yet written:
+// filling a million points then takes a few hundred page faults instead of
+// tens of thousands. Only a hint; without it nothing changes but the speed.
+void AdviseHugePages(const void* data, size_t bytes) {
+    constexpr uintptr_t Huge = uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Blocks of the read-only reader: large enough that the per-block work vanishes.
+constexpr size_t BlockSize = size_t{4} << 20;
+
+}  // namespace
+
+TNavFile::~TNavFile() { CloseIgnoringErrors(); }
+
+void TNavFile::Reset() {
+    identity_ = {};
+    std::vector<uint64_t>().swap(lines_);
+    std::vector<TTrackPoint>().swap(points_);
+    std::vector<uint32_t>().swap(order_);
+    std::vector<TTrackPoint>().swap(secondPoints_);
+    std::vector<uint64_t>().swap(secondLines_);
+    count_ = 0;
+    existed_ = false;
+    asWritten_ = true;
+    rewriteNeeded_ = true;
+    active_ = false;
+    changed_ = false;
+}
+
+TTrackPoint TNavFile::ParseLine(std::string_view line) {
+    std::string_view values[FieldCount];
+    size_t count = 0;
+    SplitLine<false>(line, 0, values, count);
+    if (count > MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
+    return PointOf(values);
+}
+
 size_t TNavFile::LineLength(std::string_view text) {
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') quoted = !quoted;
-        else if ((c == '\r' || c == '\n') && !quoted) return i;
+    std::string_view values[FieldCount];
+    size_t count = 0;
+    return SplitLine<true>(text, 0, values, count);
+}
+
+namespace {
+
+// Parses the whole lines of `text` (which starts at file offset `base`) into
+// `points` (and their starts into `lines` when `keepLines`); returns how many
+// bytes they took. Unless `atEnd`, a line that may go on past the end of
+// `text` is left for the next call.
+// `asWritten` turns false at a line that does not end in CR LF or is empty.
+size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLines,
+                  std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines, bool& asWritten) {
+    const size_t n = text.size();
+    size_t pos = 0;
+    while (pos < n) {
+        const size_t start = pos;
+        std::string_view values[FieldCount];
+        size_t count = 0;
+        const size_t end = SplitLine<true>(text, start, values, count);
+        if (!atEnd && (end == n || (end + 1 == n && text[end] == '\r'))) {
+            // The line (or its CR LF) may go on in the next block; a line
+            // already too long fails now as it would then.
+            if (end - start > TNavFile::MaxLineLength)
+                throw ETrelvixError(TErrorKind::Format, TooLongText(text.substr(start, end - start)));
+            return start;
+        }
+        pos = end;
+        if (pos < n && text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
+            pos += 2;  // the line end: CR LF, CR or LF
+        } else {
+            asWritten = false;
+            if (pos < n) ++pos;
+        }
+        if (end == start) {  // empty line
+            asWritten = false;
+            continue;
+        }
+        const std::string_view line = text.substr(start, end - start);
+        if (line.size() > TNavFile::MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
+        if (count > TNavFile::MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
+        points.push_back(PointOf(values));
+        if (keepLines) lines.push_back(base + start);
     }
-    return text.size();
+    return n;
+}
+
+// Below this a segment is parsed by one thread: a second one would not pay.
+constexpr size_t SplitAbove = size_t{1} << 20;
+
+}  // namespace
+
+size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) {
+    const bool keep = !readOnly_;
+    // Two halves at the first LF past the middle, the second on another core.
+    // The split is a guess (the LF could lie in a quoted stretch); it holds
+    // when the first half ends exactly there, else the second half's work is
+    // dropped and the first goes on alone. Either way the result is the one
+    // a single pass gives.
+    const char* lf = nullptr;
+    if (text.size() >= SplitAbove && std::thread::hardware_concurrency() > 1)
+        lf = static_cast<const char*>(std::memchr(text.data() + text.size() / 2, '\n', text.size() - text.size() / 2));
+    const size_t split = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size();
+    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_);
+
+    secondPoints_.clear();
+    secondLines_.clear();
+    size_t secondUsed = 0;
+    bool secondAsWritten = true;
+    std::exception_ptr secondError;
+    auto second = std::async(std::launch::async, [&] {
+        try {
+            secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_,
+                                    secondAsWritten);
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    size_t firstUsed = 0;
+    try {
+        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_);
+    } catch (...) {
+        second.wait();
+        throw;
+    }
+    second.wait();
+    if (firstUsed != split)
+        return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_,
+                                      asWritten_);
+    if (secondError) std::rethrow_exception(secondError);
+    asWritten_ = asWritten_ && secondAsWritten;
+    points_.insert(points_.end(), std::make_move_iterator(secondPoints_.begin()),
+                   std::make_move_iterator(secondPoints_.end()));
+    lines_.insert(lines_.end(), secondLines_.begin(), secondLines_.end());
+    return split + secondUsed;
+}
+
+void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines) {
+    // From the lines of a sample, with a margin: pages reserved but never
+    // written cost no memory.
+    if (sampleBytes == 0 || sampleLines == 0) return;
+    const double perByte = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
+    const auto estimate = static_cast<size_t>(perByte * static_cast<double>(fileSize) * 1.1) + 16;
+    points_.reserve(estimate);
+    AdviseHugePages(points_.data(), points_.capacity() * sizeof(TTrackPoint));
+    if (!readOnly_) lines_.reserve(estimate);
+}
+
+void TNavFile::ReadInBlocks() {
+    TBlockReader reader(file_, "Can't read CSV file " + file_.string());
+    existed_ = reader.Exists();
+    if (!existed_) return;
+    identity_ = reader.Identity();
+    // Room for a block and the unfinished line carried over from the last one.
+    std::unique_ptr<char[]> buffer(new char[BlockSize + MaxLineLength + 2]);
+    size_t carried = 0;
+    uint64_t base = 0;
+    bool first = true;
+    for (;;) {
+        const size_t got = reader.Read(buffer.get() + carried, BlockSize);
+        const bool atEnd = got == 0;
+        const std::string_view text(buffer.get(), carried + got);
+        if (first) {
+            const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+            const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+            ReserveFor(std::max(reader.SizeHint(), text.size()), text.size(), std::max(lf, cr) + 1);
+            first = false;
+        }
+        const size_t used = ParseSegment(text, base, atEnd);
+        if (atEnd) break;
+        carried = text.size() - used;
+        std::memmove(buffer.get(), buffer.get() + used, carried);
+        base += used;
+    }
 }
 
 void TNavFile::Open(const std::filesystem::path& file) {
     Reset();
     file_ = file;
     try {
-        ReadWholeFile(file, content_, "Can't read CSV file " + file.string());
-        const std::string_view text = content_.View();
-        // Reserve for the line count so the vectors grow once.
-        const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-        const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
-        const size_t estimate = std::max(lf, cr) + 1;
-        lines_.reserve(estimate);
-        points_.reserve(estimate);
-        size_t pos = 0;
-        while (pos < text.size()) {
-            const size_t start = pos;
-            const size_t length = LineLength(text.substr(start));
-            pos = start + length;
-            if (pos < text.size()) {  // consume the line end: CR, LF or CR LF
-                if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') pos += 2;
-                else ++pos;
-            }
-            if (length == 0) continue;  // empty line
-            const std::string_view line = text.substr(start, length);
-            if (line.size() > MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
-            points_.push_back(ParseLine(line));
-            lines_.push_back(start);
-        }
+        ReadInBlocks();
     } catch (...) {
         Reset();
         throw;
     }
-    order_.resize(points_.size());
-    std::iota(order_.begin(), order_.end(), 0u);
+    count_ = points_.size();
     active_ = true;
 }
 
 void TNavFile::SortByDateTime() {
     if (!active_) return;
-    auto key = [this](uint32_t i) { return TimeSortKey(points_[i]); };
-    const bool sorted = std::is_sorted(order_.begin(), order_.end(),
-                                       [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    if (!sorted) {
-        std::vector<std::pair<double, uint32_t>> keyed(order_.size());
-        for (size_t i = 0; i < order_.size(); ++i) keyed[i] = {key(order_[i]), order_[i]};
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].second;
-    }
     changed_ = true;
+    if (points_.size() != count_) return;  // the records went to the table, which keeps its own order
+    auto key = [this](size_t i) { return TimeSortKey(points_[FileIndex(i)]); };
+    bool sorted = true;
+    for (size_t i = 1; i < count_ && sorted; ++i) sorted = !(key(i) < key(i - 1));
+    if (sorted) {  // the usual case: a logger writes in time order
+        if (existed_ && asWritten_ && order_.empty()) {
+            // A rewrite would write the file as it is: its lines are not needed.
+            rewriteNeeded_ = false;
+            std::vector<uint64_t>().swap(lines_);
+        }
+        return;
+    }
+    std::vector<std::pair<double, uint32_t>> keyed(count_);
+    for (size_t i = 0; i < count_; ++i) keyed[i] = {key(i), static_cast<uint32_t>(FileIndex(i))};
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order_.resize(count_);
+    for (size_t i = 0; i < count_; ++i) order_[i] = keyed[i].second;
 }
 
-std::string_view TNavFile::Line(size_t i) const {
-    const std::string_view rest = content_.View().substr(lines_[order_[i]]);
-    return rest.substr(0, LineLength(rest));
+std::string TNavFile::Line(size_t i) const {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(lines_[FileIndex(i)]));
+    std::string text(MaxLineLength + 2, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    text.resize(LineLength(text));
+    return text;
 }
 
-std::vector<TTrackPoint> TNavFile::CopyRecords() const {
+std::vector<TTrackPoint> TNavFile::TakeRecords() {
     std::vector<TTrackPoint> out;
-    out.reserve(order_.size());
-    for (uint32_t i : order_) out.push_back(points_[i]);
+    out.swap(points_);
     return out;
 }
 
-void TNavFile::Close() {
-    if (active_ && changed_) {
-        TAtomicFileWriter writer(file_, "Unable to write to csv file " + file_.string());
-        for (size_t i = 0; i < order_.size(); ++i) {
-            writer.Write(Line(i));
-            writer.Write("\r\n");
-        }
-        writer.Commit();
+void TNavFile::Rewrite() {
+    const std::string errorText = "Unable to write to csv file " + file_.string();
+    TFileBytes content;
+    if (existed_) {
+        // The lines are read again from the file; one that has changed since
+        // is someone else's now, and not replaced by what was read before.
+        if (IdentityOf(file_) != identity_) return;
+        ReadWholeFile(file_, content, errorText);
+        if (content.size != identity_.Size) return;
     }
+    const std::string_view text = content.View();
+    TAtomicFileWriter writer(file_, errorText);
+    for (size_t i = 0; i < count_; ++i) {
+        const std::string_view rest = text.substr(lines_[FileIndex(i)]);
+        writer.Write(rest.substr(0, LineLength(rest)));
+        writer.Write("\r\n");
+    }
+    writer.Commit();
+}
+
+void TNavFile::Close() {
+    if (active_ && changed_ && !readOnly_ && rewriteNeeded_) Rewrite();
     Reset();
 }
 

@@ -2,6 +2,12 @@
 // The log file layer: reads a .nav log with every rule of the format, keeps
 // each line as it was read, sorts by GPS_DATETIME and, when closed after a
 // sort, rewrites the file in the new order (atomically, CR LF, whole lines).
+//
+// Memory: the file is read in blocks and only the points are kept, with
+// where each line starts. The rewrite reads the file again and writes its
+// lines in the new order, provided the file is still the one that was read:
+// a file changed underneath by another program is left as it now is. A
+// read-only layer (the command-line tool) never rewrites.
 #include "core/track/TTrackPoint.h"
 #include "core/app/SafeFile.h"
 
@@ -31,6 +37,9 @@ public:
     // text or "Can't read CSV file <name>"; the layer then stays closed.
     void Open(const std::filesystem::path& file);
     // Stable sort by GPS_DATETIME ascending (null first); sets the changed mark.
+    // A file found in order and exactly as the rewrite would write it (each
+    // line ending in CR LF, no empty lines) needs no rewrite: its lines are
+    // let go at once.
     void SortByDateTime();
     // Rewrites the file when the changed mark is set, then forgets it.
     // Throws ETrelvixError("Unable to write to csv file <name>") and keeps
@@ -40,16 +49,25 @@ public:
     // Forgets the content without rewriting the file: for readers that must
     // leave their input as it is (the command-line tool).
     void Discard() noexcept { Reset(); }
+    // Read-only: Open keeps no lines and Close never writes. Set before Open.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnly() const { return readOnly_; }
 
     bool Active() const { return active_; }
     bool Changed() const { return changed_; }
     const std::filesystem::path& FileName() const { return file_; }
-    size_t RecordCount() const { return order_.size(); }
-    // Records in the current order.
-    const TTrackPoint& Record(size_t i) const { return points_[order_[i]]; }
-    std::string_view Line(size_t i) const;
-    // Copies the records, in the current order, for the track table.
-    std::vector<TTrackPoint> CopyRecords() const;
+    size_t RecordCount() const { return count_; }
+    // Records in the current order (until TakeRecords).
+    const TTrackPoint& Record(size_t i) const { return points_[FileIndex(i)]; }
+    // A line as read, from the file (not for a read-only layer, nor after a
+    // sort that found no rewrite needed).
+    std::string Line(size_t i) const;
+    // Hands the records to the track table without a copy, in file order
+    // (the table orders them by time itself, the same stable way). The lines
+    // and the order stay for the rewrite; Record() has nothing left.
+    std::vector<TTrackPoint> TakeRecords();
+    // The current order as indexes in file order; empty while it is the file order.
+    const std::vector<uint32_t>& Order() const { return order_; }
 
     // Parses one log line (without its line end) into a point. Throws on
     // more than MaxValues values. Exposed for the readers of single lines.
@@ -59,12 +77,27 @@ public:
 
 private:
     void Reset();
+    void ReadInBlocks();
+    void Rewrite();
+    // Parses the whole lines of `text` (which starts at file offset `base`)
+    // and returns how many bytes they took; unless `atEnd`, a line that may
+    // go on past the end of `text` is left for the next call. Uses both cores.
+    size_t ParseSegment(std::string_view text, uint64_t base, bool atEnd);
+    void ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines);
+    size_t FileIndex(size_t i) const { return order_.empty() ? i : order_[i]; }
 
     std::filesystem::path file_;
-    TFileBytes content_;            // the file as read; lines point into it
-    std::vector<uint64_t> lines_;   // where each line starts in content_
+    TFileIdentity identity_;        // of the file as read
+    std::vector<uint64_t> lines_;   // where each line starts in the file
     std::vector<TTrackPoint> points_;  // in file order
-    std::vector<uint32_t> order_;      // current order: indexes into points_/lines_
+    std::vector<uint32_t> order_;      // current order (indexes into points_/lines_); empty: file order
+    std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside
+    std::vector<uint64_t> secondLines_;
+    size_t count_ = 0;
+    bool readOnly_ = false;
+    bool existed_ = false;    // the file was there to read
+    bool asWritten_ = true;   // every line ends in CR LF and none is empty
+    bool rewriteNeeded_ = true;
     bool active_ = false;
     bool changed_ = false;
 };

@@ -13,14 +13,36 @@ namespace {
 
 }  // namespace
 
-void TTrackTable::Open(std::vector<TTrackPoint> rows) {
+void TTrackTable::Open(std::vector<TTrackPoint> rows) { Open(std::move(rows), {}); }
+
+void TTrackTable::Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> order) {
     if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
     Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
     rows_ = std::move(rows);
-    order_.resize(rows_.size());
-    std::iota(order_.begin(), order_.end(), 0u);
-    auto byTime = [this](uint32_t a, uint32_t b) { return TimeSortKey(rows_[a]) < TimeSortKey(rows_[b]); };
-    if (!std::is_sorted(order_.begin(), order_.end(), byTime)) std::stable_sort(order_.begin(), order_.end(), byTime);
+    // The stable time order is the one order sorted by time with equal times
+    // in row order: a given order that is so is taken as it is.
+    auto inOrder = [this](const std::vector<uint32_t>& ids) {
+        if (ids.size() != rows_.size()) return false;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] >= rows_.size()) return false;
+            if (i == 0) continue;
+            const double a = TimeSortKey(rows_[ids[i - 1]]), b = TimeSortKey(rows_[ids[i]]);
+            if (b < a || (b == a && ids[i] <= ids[i - 1])) return false;  // also no number twice
+        }
+        return true;
+    };
+    if (order.empty() || !inOrder(order)) {
+        order.resize(rows_.size());
+        std::iota(order.begin(), order.end(), 0u);
+        if (!inOrder(order)) {
+            // Keys beside the row numbers: a sort that reads no rows is several times quicker.
+            std::vector<std::pair<double, uint32_t>> keyed(rows_.size());
+            for (uint32_t i = 0; i < keyed.size(); ++i) keyed[i] = {TimeSortKey(rows_[i]), i};
+            std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+        }
+    }
+    order_ = std::move(order);
     view_.reserve(rows_.size());
     view_ = order_;
     active_ = true;

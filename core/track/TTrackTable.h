@@ -53,6 +53,9 @@ public:
     // Takes the rows (sorted stably by time if they are not already) and
     // shows all of them until the first filter pass.
     void Open(std::vector<TTrackPoint> rows);
+    // The same with the rows' stable time order already found (the file
+    // layer's sort): taken when it is that order, else found again.
+    void Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> order);
     void Close();
     bool Active() const { return active_; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace trelvix {
 namespace {
 
@@ -69,8 +71,20 @@ TEST(DateTime, LogGrammarReadsEverythingElseAsNull) {
                              "2008/00/10", "2008/05/00", "2008/05/01 24:00:00", "2008/05/01 23:60:00",
                              "2008/05/01 23:59:60", "2008/05", "2008", "2008.05.01", "2008/05/01T07:09:05",
                              " 2008/05/01", "2008/05/01 07:09:05 ", "2008/05/01 07:09:05Z", "abcd/ef/gh",
-                             "2008/05-01x", "20080501"})
+                             "2008/05-01x", "20080501", "2008/05/01 07:09:0x", "2008/05/01+07:09:05",
+                             "2008/05/01 07:09/05", "2008:05/01 07:09:05", "-008/05/01 07:09:05"})
         EXPECT_FALSE(ParseLogDateTime(text).has_value()) << '"' << text << '"';
+}
+
+TEST(DateTime, LogGrammarChecksTheTimeAlsoOnADayReadJustBefore) {
+    // Points of one day follow each other: the day is remembered, the time
+    // of each is still checked, and another day is checked afresh.
+    const char* texts[] = {"2008/05/01 07:09:05", "2008/05/01 24:09:05", "2008/05/01 07:60:05",
+                           "2008/05/01 07:09:05", "2008/05/32 07:09:05", "2008/05/01 23:59:59"};
+    const bool valid[] = {true, false, false, true, false, true};
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(ParseLogDateTime(texts[i]).has_value(), valid[i]) << texts[i];
+    EXPECT_DOUBLE_EQ(*ParseLogDateTime("2008/05/01 23:59:59"), EncodeDate(2008, 5, 1) + EncodeTime(23, 59, 59));
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace trelvix {
 namespace {
 
@@ -14,6 +20,52 @@ TEST(NumberFormat, GeneralFormOfFloats) {
         {25.0416666667, "25.0416666667"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FloatToStr(value), text) << value;
+}
+
+// The general form from printf's correctly rounded 15 digits, built apart.
+std::string GeneralFormByPrintf(double v) {
+    if (v == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    std::string text(buf);
+    const size_t e = text.find('e');
+    const int exponent = std::stoi(text.substr(e + 1));
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = v < 0 ? "-" : "";
+    if (exponent < -5 || exponent >= 15) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "E" + std::string(exponent < 0 ? "-" : "") + std::to_string(std::abs(exponent));
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const size_t whole = static_cast<size_t>(exponent) + 1;
+        out += digits.size() <= whole ? digits + std::string(whole - digits.size(), '0')
+                                      : digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    return out;
+}
+
+TEST(NumberFormat, GeneralFormMatchesFifteenRoundedDigitsForManyValues) {
+    // Short decimals (coordinates, speeds), their neighbours in binary, sums
+    // that need 17 digits, and values across the exponent-form bounds.
+    std::mt19937_64 random(14);
+    std::vector<double> values = {0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-5, 9.99999999999999e-6, 1e15, 999999999999999.0,
+                                  999999999999999.5, 1e16, 123456789012345678.0, 5e-324, 1.7976931348623157e308,
+                                  0.30000000000000004, 120.1, 22.618843, -0.000012345};
+    for (int i = 0; i < 200000; ++i) {
+        const double decimal = static_cast<double>(random() % 100000000) / 1e6;
+        values.push_back(decimal);
+        values.push_back(std::nextafter(decimal, 1e9));
+        values.push_back(-decimal * 1.852);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150));
+        if (i % 50 == 0)  // subnormal and near it
+            values.push_back(std::ldexp(static_cast<double>(random() >> 20), -1074 + static_cast<int>(random() % 80)));
+    }
+    for (double v : values) ASSERT_EQ(FloatToStr(v), GeneralFormByPrintf(v)) << std::hexfloat << v;
 }
 
 TEST(NumberFormat, ReadsWholeNumbersStrictly) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace trelvix {
@@ -200,6 +201,35 @@ TEST(ExportToFile, APointOfEmptyFieldsYieldsEmptyTexts) {
         std::string bytes = ReadBytes((dir / "empty").string() + std::string(ExportExtension(format)));
         if (format == ExportKml) bytes.replace(bytes.find((dir / "empty").string()), (dir / "empty").string().size(), "@NAME@");
         EXPECT_EQ(bytes, expected) << ExportExtension(format);
+    }
+}
+
+// Enough points for many runs formatted on two cores, with every kind of
+// value the writers treat apart: hemispheres, tiny and empty numbers, texts
+// to escape or quote, photographs, a null time.
+TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 50000; ++n) {
+        const int s = n % 60, m = n / 60 % 60, h = n / 3600;
+        char time[32];
+        std::snprintf(time, sizeof time, "2008/05/12 %02d:%02d:%02d", h, m, s);
+        lines.push_back((n == 7 ? std::string() : std::string(time)) + "," +
+                        (n % 13 == 0 ? "1E-6" : std::to_string(120 + n % 7) + "." + std::to_string(n % 1000)) +
+                        (n % 5 ? ",E," : ",W,") + std::to_string(n % 90) + ".25" + (n % 3 ? ",N," : ",S,") +
+                        (n % 11 ? std::to_string(n % 400 - 20) : "") + "," + std::to_string(n % 37) + ".5,1," +
+                        std::to_string(n / 1000) + (n % 997 ? ",,," : ",\"/a&b,c\",<IMG>.JPG,r"));
+    }
+    TTempDir dir;
+    for (int32_t interval : {1, 3}) {
+        TdmVelmora dm;
+        OpenView(dm, lines, interval);
+        for (int32_t format : {ExportNav, ExportCsv, ExportGpx, ExportNmea, ExportKml}) {
+            ExportViewToFile(dm, format, dir / "both", "doc", true);
+            ExportViewToFile(dm, format, dir / "one", "doc", false);
+            const std::string both = ReadBytes(dir / "both");
+            ASSERT_GT(both.size(), 200000u) << format;
+            ASSERT_TRUE(both == ReadBytes(dir / "one")) << "format " << format << " interval " << interval;
+        }
     }
 }
 

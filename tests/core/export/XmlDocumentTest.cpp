@@ -55,6 +55,23 @@ TEST(XmlDocument, EscapesTextsAndAttributesButNotRawTexts) {
               "</r>\r\n");
 }
 
+TEST(XmlDocument, EscapesAtEveryPositionOfLongTexts) {
+    // Texts are searched many characters at a time: a special character
+    // before, on and after each such boundary, alone and in pairs.
+    const std::pair<char, std::string> entities[] = {
+        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\'', "&apos;"}, {'"', "&quot;"}};
+    for (size_t at = 0; at < 40; ++at)
+        for (const auto& [c, entity] : entities) {
+            std::string text(at, 'x');
+            text += c;
+            text += std::string(at % 19, '\xC3');
+            text += '&';
+            std::string out = "<";
+            TXmlDocument::AppendEscaped(out, text);
+            EXPECT_EQ(out, "<" + std::string(at, 'x') + entity + std::string(at % 19, '\xC3') + "&amp;") << at << c;
+        }
+}
+
 TEST(XmlDocument, AnEmptyRootIsAnEmptyElementTag) {
     TXmlDocument doc("kml");
     EXPECT_EQ(doc.Str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml/>\r\n");
@@ -87,6 +104,42 @@ TEST(XmlDocument, LargeDocumentsSpanBlocksWhole) {
     test::TTempDir dir;
     doc.SaveToFile(dir / "big.xml");
     EXPECT_EQ(test::ReadBytes(dir / "big.xml"), expected);
+}
+
+// Children written into a fragment and placed under their parent read as if
+// added there: under a parent without children yet, after a sibling that
+// still has an open child, and before a sibling added afterwards.
+TEST(XmlDocument, AFragmentPlacedUnderItsParentReadsAsIfAddedThere) {
+    auto addPoints = [](TXmlDocument& doc, TXmlDocument::TElement parent, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const auto p = doc.Add(parent, "p");
+            doc.Attribute(p, "n", std::to_string(i));
+            doc.Add(p, "t", i % 2 ? "a&b" : "");
+        }
+    };
+    TXmlDocument direct("root");
+    const auto directSeg = direct.Add(direct.Add(direct.Root(), "trk"), "seg");
+    addPoints(direct, directSeg, 0, 5);
+    direct.Add(directSeg, "after", "x");
+
+    TXmlDocument joined("root");
+    const auto seg = joined.Add(joined.Add(joined.Root(), "trk"), "seg");
+    TXmlDocument first(TXmlDocument::TFragment{2}), empty(TXmlDocument::TFragment{2}), second(TXmlDocument::TFragment{2});
+    addPoints(first, first.Root(), 0, 2);
+    addPoints(second, second.Root(), 2, 5);
+    joined.AppendChildren(seg, first);  // seg has no children yet
+    joined.AppendChildren(seg, empty);
+    joined.AppendChildren(seg, second);  // the last p of `first` is complete
+    joined.Add(seg, "after", "x");
+    EXPECT_EQ(joined.Str(), direct.Str());
+
+    TXmlDocument wrongDepth(TXmlDocument::TFragment{1});
+    wrongDepth.Add(wrongDepth.Root(), "p");
+    TXmlDocument doc("root");
+    const auto trk = doc.Add(doc.Root(), "trk");
+    EXPECT_THROW(doc.AppendChildren(doc.Add(trk, "seg"), wrongDepth), std::logic_error);
+    TXmlDocument notFragment("r");
+    EXPECT_THROW(doc.AppendChildren(trk, notFragment), std::logic_error);
 }
 
 TEST(XmlDocument, AFailedSaveKeepsTheOldFileAndNamesTheNewOne) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace trelvix {
 namespace {
 
@@ -136,6 +138,51 @@ TEST_F(NavFileOnDisk, RewriteSortsStablyWithCrLfAndWholeLines) {
     EXPECT_EQ(ReadBytes(dir / "log.nav"), l4 + "\r\n" + l2 + "\r\n" + l1 + "\r\n" + l3 + "\r\n");
 }
 
+TEST_F(NavFileOnDisk, ASortedFileIsRewrittenOnlyWhenTheRewriteWouldChangeIt) {
+    const std::string a = "2008/05/01 07:00:01,1,E,1,N,1,1,1,1,,,";
+    const std::string b = "2008/05/01 07:00:02,2,E,2,N,2,2,1,1,\"two\r\nlines\",,";
+    const std::string canonical = a + "\r\n" + b + "\r\n";
+    // In order and as the rewrite writes it: left alone, so a change made
+    // meanwhile by another program stays.
+    WriteBytes(dir / "log.nav", canonical);
+    {
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        EXPECT_TRUE(file.Changed());
+        WriteBytes(dir / "log.nav", "changed meanwhile");
+        file.Close();
+    }
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), "changed meanwhile");
+    // Out of order, but replaced or rewritten by another program before the
+    // close: what it wrote stays.
+    for (bool replace : {false, true}) {
+        WriteBytes(dir / "log.nav", b + "\r\n" + a + "\r\n");
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        if (replace) {
+            WriteBytes(dir / "new.nav", "replaced");
+            std::filesystem::rename(dir / "new.nav", dir / "log.nav");
+        } else {
+            WriteBytes(dir / "log.nav", "written over");
+        }
+        file.Close();
+        EXPECT_EQ(ReadBytes(dir / "log.nav"), replace ? "replaced" : "written over");
+    }
+    // In order but with other line ends, an empty line or no final line end:
+    // rewritten to the canonical form.
+    for (const std::string& other : {a + "\n" + b + "\n", a + "\r\n\r\n" + b + "\r\n", a + "\r\n" + b,
+                                     a + "\r" + b + "\r\n"}) {
+        WriteBytes(dir / "log.nav", other);
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        file.Close();
+        EXPECT_EQ(ReadBytes(dir / "log.nav"), canonical) << other;
+    }
+}
+
 TEST_F(NavFileOnDisk, UnsortedFileIsNotRewrittenWithoutASort) {
     const std::string content = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\n2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\n";
     WriteBytes(dir / "log.nav", content);
@@ -182,6 +229,93 @@ TEST_F(NavFileOnDisk, FailedRewriteKeepsTheLogAndNamesTheFile) {
     file.Close();
     EXPECT_EQ(ReadBytes(dir / "log.nav"),
               "2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\r\n2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\r\n");
+}
+
+// A log of several megabytes, so that it is read in more than one block and
+// parsed in two halves: a quoted stretch full of line feeds lies across the
+// middle of the first block, and a CR LF across the end of it.
+std::vector<std::string> BigLogLines() {
+    constexpr size_t Block = size_t{4} << 20;
+    std::vector<std::string> lines;
+    size_t size = 0;
+    auto add = [&](std::string line) {
+        size += line.size() + 2;
+        lines.push_back(std::move(line));
+    };
+    auto filler = [&](size_t i, size_t pad) {
+        return "2008/05/01 " + std::string(i % 2 ? "07" : "08") + ":00:" + std::to_string(10 + i % 50) +
+               ",120.3" + std::to_string(i % 997) + ",E,22.6" + std::to_string(i % 991) + ",N," +
+               std::to_string(i % 300) + "," + std::to_string(i % 40) + ".5,1," + std::to_string(i / 5000) +
+               ",,," + std::string(pad, 'r');
+    };
+    while (size < Block / 2 - 300) add(filler(lines.size(), 0));
+    std::string quoted = "2008/05/01 09:00:00,1,E,2,N,3,4,1,1,\"";
+    for (int i = 0; i < 100; ++i) quoted += "a,\nb\r\n";
+    add(quoted + "\",f,r");
+    while (size < Block - 200) add(filler(lines.size(), 0));
+    // Pad one line so that its CR is the last byte of the first block.
+    const std::string last = filler(lines.size(), 0);
+    add(last + std::string(Block - 1 - size - last.size(), 'p'));
+    while (size < Block * 2 + 12345) add(filler(lines.size(), 7));
+    return lines;
+}
+
+TEST_F(NavFileOnDisk, BigLogReadsInBlocksAndHalvesAsLineByLine) {
+    const std::vector<std::string> lines = BigLogLines();
+    std::string content;
+    for (const auto& l : lines) content += l + "\r\n";
+    ASSERT_EQ(content[(size_t{4} << 20) - 1], '\r');
+    WriteBytes(dir / "big.nav", content);
+    for (bool readOnly : {false, true}) {
+        TNavFile file;
+        file.SetReadOnly(readOnly);
+        file.Open(dir / "big.nav");
+        ASSERT_EQ(file.RecordCount(), lines.size()) << readOnly;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const TTrackPoint expected = ReadOne(lines[i]);
+            for (int f = 0; f < FieldCount; ++f)
+                ASSERT_EQ(FieldText(file.Record(i), static_cast<TField>(f)), FieldText(expected, static_cast<TField>(f)))
+                    << "line " << i << " field " << f << (readOnly ? " read-only" : "");
+            if (!readOnly) ASSERT_EQ(file.Line(i), lines[i]) << i;
+        }
+        file.SortByDateTime();
+        EXPECT_LT(TimeSortKey(file.Record(0)), TimeSortKey(file.Record(lines.size() - 1)));
+        file.Close();
+        // Only the layer that keeps its lines writes the sorted log back.
+        if (readOnly) {
+            EXPECT_TRUE(ReadBytes(dir / "big.nav") == content);
+        } else {
+            std::vector<std::string> sorted = lines;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& x, const std::string& y) {
+                return TimeSortKey(ReadOne(x)) < TimeSortKey(ReadOne(y));
+            });
+            std::string expected;
+            for (const auto& l : sorted) expected += l + "\r\n";
+            EXPECT_TRUE(ReadBytes(dir / "big.nav") == expected);
+        }
+        WriteBytes(dir / "big.nav", content);
+    }
+}
+
+TEST_F(NavFileOnDisk, ReadOnlyLayerFailsOnTooLongLinesAcrossBlocksAlike) {
+    // An unclosed quote makes the rest of the file one line.
+    std::string content;
+    while (content.size() < (size_t{5} << 20)) content += "2008/05/01 07:00:00,1,E,1,N,1,1,1,1,,,\r\n";
+    const size_t at = content.size();
+    content += "2008/05/01 07:00:01,1,E,1,N,1,1,1,1,\"open,,\r\n";
+    while (content.size() < (size_t{9} << 20)) content += "2008/05/01 07:00:00,1,E,1,N,1,1,1,1,,,\r\n";
+    WriteBytes(dir / "quote.nav", content);
+    for (bool readOnly : {false, true}) {
+        TNavFile file;
+        file.SetReadOnly(readOnly);
+        try {
+            file.Open(dir / "quote.nav");
+            FAIL() << "the unclosed quote must make a too long line";
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(std::string(e.what()), "CSV string is too long: " + content.substr(at, 40) + "...");
+        }
+        EXPECT_FALSE(file.Active());
+    }
 }
 
 }  // namespace

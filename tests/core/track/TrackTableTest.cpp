@@ -56,6 +56,26 @@ TEST(TrackTable, OpensInTimeOrderStableWithNullTimesFirst) {
     EXPECT_FALSE(table.HasCurrent());
 }
 
+TEST(TrackTable, AGivenOrderIsTakenOnlyWhenItIsTheStableTimeOrder) {
+    auto rows = [] { return Rows({{"07:00:02", 1}, {"07:00:01", 2}, {"", 3}, {"07:00:01", 4}, {"07:00:00", 5}}); };
+    const std::vector<int> stable = {3, 5, 2, 4, 1};
+    const std::vector<std::vector<uint32_t>> orders = {
+        {2, 4, 1, 3, 0},  // the stable order itself
+        {2, 4, 3, 1, 0},  // equal times swapped
+        {4, 2, 1, 3, 0},  // out of time order
+        {2, 4, 1, 1, 0},  // a row twice
+        {2, 4, 1, 3, 9},  // no such row
+        {2, 4, 1, 3},     // a row short
+        {},               // none given
+    };
+    for (const auto& order : orders) {
+        TTrackTable table;
+        table.Open(rows(), order);
+        EXPECT_EQ(Journeys(table), stable) << order.size();
+        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(table.OrderedRow(i).JOURNEY_INDEX, stable[i]);
+    }
+}
+
 TEST(TrackTable, FilterPassesEveryRowOnceInTimeOrder) {
     TTrackTable table;
     table.Open(Rows({{"07:00:03", 3}, {"07:00:01", 1}, {"07:00:02", 2}, {"07:00:04", 4}}));
