@@ -107,4 +107,19 @@ std::optional<std::string> TNmeaReader::Next(TTransport::TMilliseconds timeout) 
     }
 }
 
+std::string Hex8(size_t v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%08X", static_cast<unsigned>(v));
+    return s;
+}
+
+std::vector<std::string> Fields(const std::string& body) {
+    std::vector<std::string> out(1);
+    for (char c : body) {
+        if (c == ',') out.emplace_back();
+        else out.back().push_back(c);
+    }
+    return out;
+}
+
 }  // namespace trelvix::halvo

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trelvix::halvo {
 
@@ -33,6 +34,11 @@ private:
     std::string pending_;
     size_t bad_ = 0;
 };
+
+// A number as the protocol writes it: eight upper-case hex digits.
+std::string Hex8(size_t value);
+// The comma-separated fields of a sentence body ("PMTK182,3,8,00001000").
+std::vector<std::string> Fields(const std::string& body);
 
 // Hex text of bytes and back (two upper-case digits per byte).
 std::string HexText(const uint8_t* data, size_t size);

@@ -10,21 +10,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using TMilliseconds = TTransport::TMilliseconds;
 
-std::string Hex8(size_t v) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%08X", static_cast<unsigned>(v));
-    return s;
-}
-
-std::vector<std::string> Fields(const std::string& body) {
-    std::vector<std::string> out(1);
-    for (char c : body) {
-        if (c == ',') out.emplace_back();
-        else out.back().push_back(c);
-    }
-    return out;
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 }  // namespace
