@@ -54,7 +54,9 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (modified < ProcessStartNs) ::unlink(it->path().c_str());
+        // File times run on a coarse clock, a few milliseconds behind: a
+        // second's margin keeps a temporary made just after the start.
+        if (modified < ProcessStartNs - 1000000000) ::unlink(it->path().c_str());
     }
 }
 
