@@ -2,7 +2,8 @@
 // [--tz H] [SELECTION] LOG: what the export driver writes for that selection,
 // into exactly FILE (no extension appended). A KML document is named FILE
 // without its ".kml"; a KMZ package has the title "Trelvix" and its time
-// stamps are moved to UTC by H hours.
+// stamps are moved to UTC by H hours; points left out for their photographs
+// are named on stderr.
 #include "core/export/ExportToFile.h"
 #include "core/export/ExportToKMZ.h"
 #include "tool/Selection.h"
@@ -10,6 +11,8 @@
 #include "core/export/ExportFormat.h"
 #include "core/export/TKmzJob.h"
 #include "core/datamodule/TdmVelmora.h"
+
+#include <cstdio>
 
 namespace trelvix::tool {
 
@@ -32,7 +35,11 @@ int RunExport(TArgs& args) {
     LoadSelection(dm, args);
     if (kmz) {
         std::atomic<int> progress{0};
-        ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);
+        const TKmzReport report =
+            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);
+        // The package is written all the same; the points left out are a warning.
+        if (const std::string message = report.Message(); !message.empty())
+            std::fprintf(stderr, "trelvix-tool: warning: %s\n", message.c_str());
         return ExitDone;
     }
     std::string_view documentName = *file;

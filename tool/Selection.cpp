@@ -3,6 +3,8 @@
 #include "core/app/TrelvixError.h"
 #include "core/datamodule/TdmVelmora.h"
 
+#include <cstdio>
+
 namespace trelvix::tool {
 
 const char* const SelectionUsage =
@@ -55,12 +57,17 @@ TSelection TakeSelection(TArgs& args) {
 
 void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
     std::error_code ec;
+    if (std::filesystem::is_directory(log, ec))
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "it is a folder");
     if (!std::filesystem::is_regular_file(log, ec))
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
     // The tool leaves its input as it is: a read-only file layer keeps no
     // lines for a rewrite and hands its points to the table.
     dm.CSVDSVelmora.SetReadOnly(true);
     dm.LoadNav(log);
+    // The log read, but perhaps not as its writer meant: say where.
+    for (const std::string& warning : dm.CSVDSVelmora.Warnings())
+        std::fprintf(stderr, "trelvix-tool: warning: %s\n", warning.c_str());
     dm.CSVDSVelmora.Discard();
 }
 

@@ -6,20 +6,19 @@
 
 #include "core/datamodule/TdmVelmora.h"
 #include "core/export/KeepRule.h"
+#include "core/export/PhotoSource.h"
 #include "core/export/SignedCoordinate.h"
 #include "core/export/TKMZ.h"
 #include "core/export/TKmzJob.h"
 #include "core/export/TKmzPacker.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
 #include "core/track/FieldText.h"
 #include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
 
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trelvix {
 
@@ -28,23 +27,30 @@ namespace {
 enum class TPhoto { None, Packed, Unusable };
 
 // Lists the point's photograph for the archive. A photograph that is not
-// there gives a plain placemark. One that is there but cannot be read (or
-// whose name cannot lie at the root of the archive) makes the point fail:
-// libzip reads the photographs only while it writes the archive, where one
-// unreadable file would fail the whole package, and packed regardless its
-// balloon would show a missing picture. Checked here it costs only its point.
-TPhoto ListPhoto(const TTrackPoint& p, const std::string& picName, TKmzPacker& packer) {
+// there gives a plain placemark. One that is there but cannot be packed
+// makes the point fail, noted in the report: libzip reads the photographs
+// only while it writes the archive, where one unreadable file would fail the
+// whole package, and packed regardless its balloon would show a missing
+// picture. Checked here it costs only its point. Only a JPEG picture is
+// packed, under a plain name: a log may name any file under any name.
+TPhoto ListPhoto(const TTrackPoint& p, const std::string& picName, TKmzPacker& packer, TKmzReport& report) {
     if (picName.empty()) return TPhoto::None;
-    std::string file(p.PATH.View());
-    file.push_back('/');
-    file.append(picName);
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TPhoto::None;
-    if (!packer.CanHold(picName)) return TPhoto::Unusable;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return TPhoto::Unusable;
-    ::close(fd);
-    packer.AddFile(picName, file);
+    TPhotoSource source = CheckPhotoSource(p.PATH.View(), picName);
+    const char* reason = nullptr;
+    switch (source.Kind) {
+    case TPhotoSource::TKind::None: return TPhoto::None;
+    case TPhotoSource::TKind::NotJpeg: reason = "not a JPEG picture"; break;
+    case TPhotoSource::TKind::Unreadable: reason = "cannot be read"; break;
+    case TPhotoSource::TKind::Jpeg:
+        if (!IsPlainFileName(picName)) reason = "not a plain file name";
+        else if (!packer.CanHold(picName)) reason = "the name of the document";
+        break;
+    }
+    if (reason) {
+        report.Refused.push_back({picName, reason});
+        return TPhoto::Unusable;
+    }
+    packer.AddFile(picName, std::move(source.File));
     return TPhoto::Packed;
 }
 
@@ -77,7 +83,21 @@ void SetTexts(TKMZ& kmz, const TTrackPoint& p, double timeZoneDays, std::string&
 
 }  // namespace
 
-void ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& progress) {
+std::string TKmzReport::Message() const {
+    if (Refused.empty()) return {};
+    constexpr size_t Named = 5;
+    std::string text = std::to_string(Refused.size()) + (Refused.size() == 1 ? " point" : " points") +
+                       " left out of the KMZ, their photographs not packed: ";
+    for (size_t i = 0; i < Refused.size() && i < Named; ++i) {
+        if (i) text += "; ";
+        text += "\"" + PrintableText(Refused[i].Name) + "\" (" + Refused[i].Reason + ")";
+    }
+    if (Refused.size() > Named) text += "; and " + std::to_string(Refused.size() - Named) + " more";
+    return text;
+}
+
+TKmzReport ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& progress) {
+    TKmzReport report;
     TSettings& settings = dm.Settings;
     progress.store(1, std::memory_order_relaxed);
     // The boxes' values become the settings: they also thin the later exports.
@@ -108,7 +128,7 @@ void ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& progress)
             [&](const TTrackPoint& p, bool last) {
                 kmz.Stop = last;
                 kmz.PicName = FieldText(p, TField::FILENAME);
-                const TPhoto photo = ListPhoto(p, kmz.PicName, packer);
+                const TPhoto photo = ListPhoto(p, kmz.PicName, packer, report);
                 // A failed point gets no placemark and no number, so the
                 // next one written can still be the Start.
                 if (photo == TPhoto::Unusable) return;
@@ -122,6 +142,7 @@ void ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& progress)
     // A failed last point leaves the path to be drawn through the others.
     kmz.GeneratePath();
     packer.Pack(kmz.Str());
+    return report;
 }
 
 }  // namespace trelvix

@@ -1,5 +1,6 @@
 #include "core/export/TKmzPacker.h"
 
+#include "core/export/PhotoSource.h"
 #include "core/export/TTextBuffer.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@ namespace trelvix {
 namespace {
 
 constexpr zip_uint32_t DeflateLevel = 9;
+// Every entry an ordinary file (rw-r--r--), whatever the mode of its source.
+constexpr zip_uint32_t EntryAttributes = (S_IFREG | 0644u) << 16;
 
 struct TZipDiscard {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -61,8 +65,7 @@ bool TKmzPacker::IsJpegName(std::string_view name) {
 }
 
 bool TKmzPacker::CanHold(std::string_view name) const {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name != documentName_;
+    return IsPlainFileName(name) && name != documentName_;
 }
 
 void TKmzPacker::AddFile(const std::string& name, std::filesystem::path file) {
@@ -91,7 +94,9 @@ void TKmzPacker::Pack(std::string_view document) {
             zip_source_free(source);
             Fail(zip_strerror(za.get()));
         }
-        if (zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), method, level) < 0)
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(za.get(), at, method, level) < 0 ||
+            zip_file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, EntryAttributes) < 0)
             Fail(zip_strerror(za.get()));
     };
     // The buffer is read at zip_close, while `document` is still alive.

@@ -6,7 +6,8 @@
 // Every entry lies at the root of the archive, the photographs beside the
 // document their balloons name. The document is deflated at level 9; JPEG
 // files are stored as they are, since deflating them again gains nothing and
-// costs time; any other file is deflated too.
+// costs time; any other file is deflated too. Every entry is an ordinary file
+// (mode 0644), whatever the mode of the file it came from.
 //
 // The archive is built in a temporary file beside the target and renamed over
 // it (libzip's own way of closing), so an existing archive of that name is
@@ -23,8 +24,9 @@ class TKmzPacker {
 public:
     TKmzPacker(std::filesystem::path archive, std::string documentName);
 
-    // Whether `name` can be an entry at the root beside the document: not
-    // empty, no folder part, not "." or "..", not the document's own name.
+    // Whether `name` can be an entry at the root beside the document: a plain
+    // file name of printable characters (IsPlainFileName), not the
+    // document's own name.
     bool CanHold(std::string_view name) const;
     // A photograph to pack as `name` (which CanHold must accept). A later
     // file of the same name takes the place of the earlier one, as a later

@@ -1,5 +1,8 @@
 #include "core/export/TXmlDocument.h"
 
+#include "core/app/PrintableText.h"
+
+#include <algorithm>
 #include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -85,12 +88,49 @@ void TXmlDocument::SetText(TElement element, std::string_view text, bool escape)
     e.HasText = true;
 }
 
+namespace {
+
+// The length of `text` without a UTF-8 character cut off at its end, so that
+// a text escaped in pieces keeps its characters whole.
+size_t WholeCharsLength(std::string_view text) {
+    size_t start = text.size();
+    for (size_t back = 0; back < 3 && start > 0; ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[start - 1]);
+        if (c < 0x80) return text.size();
+        --start;
+        if (c >= 0xC0) {  // a lead byte: is its character complete?
+            const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return text.size() - start >= need ? text.size() : start;
+        }
+    }
+    return text.size();
+}
+
+}  // namespace
+
 void TXmlDocument::Text(TElement element, const TTextBuffer& text) {
     TOpen& e = OpenElement(element, "Text");
     if (!e.StartOpen) throw std::logic_error("XML element has a text already");
     if (text.Size() == 0) return;
     out_.Tail().push_back('>');
-    text.ForEachBlock([this](std::string_view block) { AppendText(block, true); });
+    std::string carry;  // the start of a character the block ended in
+    text.ForEachBlock([this, &carry](std::string_view block) {
+        if (!carry.empty()) {  // its continuation bytes start this block
+            size_t take = 0;
+            while (take < block.size() && carry.size() + take < 4 &&
+                   (static_cast<unsigned char>(block[take]) & 0xC0) == 0x80)
+                ++take;
+            carry.append(block.substr(0, take));
+            block.remove_prefix(take);
+            if (block.empty() && WholeCharsLength(carry) == 0) return;  // still cut off
+            AppendText(carry, true);
+            carry.clear();
+        }
+        const size_t whole = WholeCharsLength(block);
+        AppendText(block.substr(0, whole), true);
+        carry.assign(block.substr(whole));
+    });
+    if (!carry.empty()) AppendText(carry, true);
     e.StartOpen = false;
     e.HasText = true;
 }
@@ -99,11 +139,16 @@ void TXmlDocument::AppendText(std::string_view text, bool escape) {
     // In slices, so that a long text (a KML path) flows out block by block
     // instead of growing one block to its whole size.
     constexpr size_t Slice = size_t{64} << 10;
-    for (size_t at = 0; at < text.size(); at += Slice) {
-        const std::string_view slice = text.substr(at, Slice);
+    while (!text.empty()) {
+        std::string_view slice = text.substr(0, Slice);
+        if (escape && slice.size() < text.size()) {
+            const size_t whole = WholeCharsLength(slice);
+            if (whole > 0) slice = slice.substr(0, whole);
+        }
         if (escape) AppendEscaped(out_.Tail(), slice);
         else out_.Tail().append(slice);
         out_.Appended();
+        text.remove_prefix(slice.size());
     }
     out_.Appended();
 }
@@ -147,24 +192,28 @@ std::string TXmlDocument::Str() { return Finish().Str(); }
 
 namespace {
 
-// The position of the first character that needs an entity, from `from` on,
-// or text.size(). Sixteen characters at a time where the processor allows:
-// an export's texts are numbers and names that almost never hold one.
+// The position of the first byte that needs an entity or a look (a control
+// character, a byte of a multi-byte or broken UTF-8 character), from `from`
+// on, or text.size(). Sixteen bytes at a time where the processor allows: an
+// export's texts are numbers and names that almost never hold one.
 size_t FindSpecial(std::string_view text, size_t from) {
     static constexpr auto Special = [] {
         std::array<bool, 256> special{};
         for (unsigned char c : {'&', '<', '>', '\'', '"'}) special[c] = true;
+        for (size_t c = 0; c < 0x20; ++c) special[c] = true;
+        for (size_t c = 0x80; c < 0x100; ++c) special[c] = true;
         return special;
     }();
     size_t i = from;
 #if defined(__SSE2__)
     const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
     const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"');
+    const __m128i space = _mm_set1_epi8(' ');  // signed: also every byte from 0x80 on
     for (; i + 16 <= text.size(); i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
         const __m128i hit = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)), _mm_cmpeq_epi8(v, gt)),
-            _mm_or_si128(_mm_cmpeq_epi8(v, apos), _mm_cmpeq_epi8(v, quot)));
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, apos), _mm_cmpeq_epi8(v, quot)), _mm_cmplt_epi8(v, space)));
         if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
@@ -175,10 +224,28 @@ size_t FindSpecial(std::string_view text, size_t from) {
 
 }  // namespace
 
+// Characters XML 1.0 does not allow in a document are left out, so any byte
+// a log holds still gives a well-formed file: control characters other than
+// tab, line feed and carriage return, and U+FFFE and U+FFFF; a byte of no
+// well-formed UTF-8 character becomes U+FFFD, showing that something was there.
 void TXmlDocument::AppendEscaped(std::string& out, std::string_view text) {
     size_t run = 0;  // start of the stretch not yet copied
     for (size_t i = FindSpecial(text, 0); i < text.size(); i = FindSpecial(text, run)) {
         out.append(text.substr(run, i - run));
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20) {
+            if (c == '\t' || c == '\n' || c == '\r') out.push_back(static_cast<char>(c));
+            run = i + 1;
+            continue;
+        }
+        if (c >= 0x80) {
+            const size_t n = Utf8CharLength(text.substr(i));
+            const std::string_view ch = text.substr(i, n);
+            if (n == 0) out.append("\xEF\xBF\xBD");
+            else if (ch != "\xEF\xBF\xBE" && ch != "\xEF\xBF\xBF") out.append(ch);
+            run = i + (n == 0 ? 1 : n);
+            continue;
+        }
         switch (text[i]) {
         case '&': out.append("&amp;"); break;
         case '<': out.append("&lt;"); break;

@@ -5,6 +5,7 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/map/TGMap.h"
 #include "core/app/NumberFormat.h"
+#include "core/export/PhotoSource.h"
 #include "core/export/SignedCoordinate.h"
 #include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
@@ -59,17 +60,19 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
     map.PointDateTime = first.DateTimeOr(0);
     map.WriteHeader();
 
-    std::string photo;
     for (size_t i = 0; i < total; ++i) {
         const TTrackPoint& p = table.Row(i);
         const size_t position = i + 1;
         map.PointDateTime = p.DateTimeOr(0);
         map.MarkerNo = static_cast<int32_t>(position);
         if (MapPageCarriesPhotograph(p)) {
-            photo.assign(p.PATH.View()).append("/").append(p.FILENAME.View());
             const std::filesystem::path copy = photoFolder / (IntToStr(static_cast<int64_t>(position)) + ".jpg");
-            // A photo that is missing or cannot be copied still gets its marker.
-            std::filesystem::copy_file(photo, copy, std::filesystem::copy_options::overwrite_existing, ec);
+            // Only a JPEG picture is copied (a log may name any file), from
+            // where its links lead. A photo that is missing, refused or
+            // cannot be copied still gets its marker.
+            const TPhotoSource source = CheckPhotoSource(p.PATH.View(), p.FILENAME.View());
+            if (source.Kind == TPhotoSource::TKind::Jpeg)
+                std::filesystem::copy_file(source.File, copy, std::filesystem::copy_options::overwrite_existing, ec);
             map.PhotoLatitude = CoordinateText(p, TField::LATITUDE);
             map.PhotoLongitude = CoordinateText(p, TField::LONGITUDE);
             map.PhotoFile = copy.string();

@@ -1,6 +1,7 @@
 #include "core/track/TNavFile.h"
 
 #include "core/app/NumberFormat.h"
+#include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 
@@ -21,13 +22,57 @@ namespace trelvix {
 
 namespace {
 
-std::string TooLongText(std::string_view line) {
-    return "CSV string is too long: " + std::string(line.substr(0, 40)) + "...";
+// The line's start is shown printable: a crafted log must not act on the
+// terminal or the message box that shows the error.
+std::string Echoed(std::string_view line) {
+    std::string text = PrintableText(line, 40);
+    if (!text.ends_with("...")) text += "...";
+    return text;
 }
 
+std::string TooLongText(std::string_view line) { return "CSV string is too long: " + Echoed(line); }
+
 std::string TooManyValuesText(std::string_view line) {
-    return "CSV string has more than " + std::to_string(TNavFile::MaxValues) + " values: " +
-           std::string(line.substr(0, 40)) + "...";
+    return "CSV string has more than " + std::to_string(TNavFile::MaxValues) + " values: " + Echoed(line);
+}
+
+// A format error in the line that starts at `Offset` in the file; Open puts
+// the file's name and the line's number around the text.
+struct ELineFormat {
+    uint64_t Offset;
+    std::string Text;
+};
+
+// The number (from 1) of the line starting at `offset`, counting line ends
+// as an editor does (CR LF, CR or LF). Only read when reporting.
+uint64_t LineNumberAt(const std::filesystem::path& file, uint64_t offset) {
+    std::ifstream in(file, std::ios::binary);
+    std::string block(size_t{1} << 16, '\0');
+    uint64_t line = 1, at = 0;
+    bool afterCr = false;
+    while (at < offset && in) {
+        in.read(block.data(), static_cast<std::streamsize>(std::min<uint64_t>(block.size(), offset - at)));
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0) break;
+        for (size_t i = 0; i < got; ++i) {
+            const char c = block[i];
+            if (c == '\n') line += afterCr ? 0 : 1;
+            else if (c == '\r') ++line;
+            afterCr = c == '\r';
+        }
+        at += got;
+    }
+    return line;
+}
+
+std::string AtLineText(const std::filesystem::path& file, uint64_t offset) {
+    return file.string() + ", line " + std::to_string(LineNumberAt(file, offset)) + ": ";
+}
+
+// Whether the line that runs to the end of the file does so because a quote
+// opened in it is never closed: it swallowed the line ends after it.
+bool SwallowsTheRest(std::string_view line) {
+    return line.find_first_of("\r\n") != std::string_view::npos && std::count(line.begin(), line.end(), '"') % 2 == 1;
 }
 
 // A text value: surrounding quotes dropped, doubled quotes made single, cut.
@@ -194,8 +239,11 @@ namespace {
 // bytes they took. Unless `atEnd`, a line that may go on past the end of
 // `text` is left for the next call.
 // `asWritten` turns false at a line that does not end in CR LF or is empty.
+// `openQuote` gets the offset of a last line that an unclosed quote made run
+// to the end.
 size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLines,
-                  std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines, bool& asWritten) {
+                  std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines, bool& asWritten,
+                  uint64_t& openQuote) {
     const size_t n = text.size();
     size_t pos = 0;
     while (pos < n) {
@@ -207,9 +255,10 @@ size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLin
             // The line (or its CR LF) may go on in the next block; a line
             // already too long fails now as it would then.
             if (end - start > TNavFile::MaxLineLength)
-                throw ETrelvixError(TErrorKind::Format, TooLongText(text.substr(start, end - start)));
+                throw ELineFormat{base + start, TooLongText(text.substr(start, end - start))};
             return start;
         }
+        if (end == n && SwallowsTheRest(text.substr(start, end - start))) openQuote = base + start;
         pos = end;
         if (pos < n && text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
             pos += 2;  // the line end: CR LF, CR or LF
@@ -222,8 +271,8 @@ size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLin
             continue;
         }
         const std::string_view line = text.substr(start, end - start);
-        if (line.size() > TNavFile::MaxLineLength) throw ETrelvixError(TErrorKind::Format, TooLongText(line));
-        if (count > TNavFile::MaxValues) throw ETrelvixError(TErrorKind::Format, TooManyValuesText(line));
+        if (line.size() > TNavFile::MaxLineLength) throw ELineFormat{base + start, TooLongText(line)};
+        if (count > TNavFile::MaxValues) throw ELineFormat{base + start, TooManyValuesText(line)};
         points.push_back(PointOf(values));
         if (keepLines) lines.push_back(base + start);
     }
@@ -246,24 +295,25 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     if (text.size() >= SplitAbove && std::thread::hardware_concurrency() > 1)
         lf = static_cast<const char*>(std::memchr(text.data() + text.size() / 2, '\n', text.size() - text.size() / 2));
     const size_t split = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size();
-    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_);
+    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_, openQuoteAt_);
 
     secondPoints_.clear();
     secondLines_.clear();
     size_t secondUsed = 0;
     bool secondAsWritten = true;
+    uint64_t secondOpenQuote = NoOffset;
     std::exception_ptr secondError;
     auto second = std::async(std::launch::async, [&] {
         try {
             secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_,
-                                    secondAsWritten);
+                                    secondAsWritten, secondOpenQuote);
         } catch (...) {
             secondError = std::current_exception();
         }
     });
     size_t firstUsed = 0;
     try {
-        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_);
+        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_, openQuoteAt_);
     } catch (...) {
         second.wait();
         throw;
@@ -271,9 +321,10 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     second.wait();
     if (firstUsed != split)
         return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_,
-                                      asWritten_);
+                                      asWritten_, openQuoteAt_);
     if (secondError) std::rethrow_exception(secondError);
     asWritten_ = asWritten_ && secondAsWritten;
+    if (secondOpenQuote != NoOffset) openQuoteAt_ = secondOpenQuote;
     points_.insert(points_.end(), std::make_move_iterator(secondPoints_.begin()),
                    std::make_move_iterator(secondPoints_.end()));
     lines_.insert(lines_.end(), secondLines_.begin(), secondLines_.end());
@@ -322,7 +373,12 @@ void TNavFile::ReadInBlocks() {
 
 void TNavFile::Open(const std::filesystem::path& file) {
     Reset();
+    warnings_.clear();
+    openQuoteAt_ = NoOffset;
     file_ = file;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + file.string(), "it is a folder");
     uncaughtAtOpen_ = std::uncaught_exceptions();
     try {
         ReadInBlocks();
@@ -330,10 +386,16 @@ void TNavFile::Open(const std::filesystem::path& file) {
         const size_t points = std::max(expected_, points_.size());
         Reset();
         throw ETrelvixError(TErrorKind::FileRead, OutOfMemoryText(file, points));
+    } catch (const ELineFormat& e) {
+        Reset();
+        throw ETrelvixError(TErrorKind::Format, AtLineText(file, e.Offset) + e.Text);
     } catch (...) {
         Reset();
         throw;
     }
+    if (openQuoteAt_ != NoOffset)
+        warnings_.push_back(AtLineText(file, openQuoteAt_) +
+                            "a quote is not closed: the rest of the file was read as one line");
     count_ = points_.size();
     active_ = true;
 }

@@ -35,9 +35,11 @@ public:
     TNavFile& operator=(const TNavFile&) = delete;
 
     // Reads the file; a missing file opens as an empty log. Throws
-    // ETrelvixError with "CSV string is too long: ...", the too-many-values
-    // text, "Can't read CSV file <name>" or, when memory runs out, "not
-    // enough memory to load <name> (N points)"; the layer then stays closed.
+    // ETrelvixError with "<name>, line N: " before "CSV string is too long:
+    // ..." or the too-many-values text (the line's start shown printable),
+    // or "Can't read CSV file <name>" (with "it is a folder" for a folder),
+    // or, when memory runs out, "not enough memory to load <name> (N
+    // points)"; the layer then stays closed.
     void Open(const std::filesystem::path& file);
     // Stable sort by GPS_DATETIME ascending (null first); sets the changed mark.
     // A file found in order and exactly as the rewrite would write it (each
@@ -60,6 +62,11 @@ public:
     // Read-only: Open keeps no lines and Close never writes. Set before Open.
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool ReadOnly() const { return readOnly_; }
+
+    // What the last Open noticed without failing, each naming the file and
+    // the line: a quote never closed that made the rest of the file one line.
+    // Kept until the next Open, also after Close or Discard.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
     bool Active() const { return active_; }
     bool Changed() const { return changed_; }
@@ -94,7 +101,11 @@ private:
     void ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines);
     size_t FileIndex(size_t i) const { return order_.empty() ? i : order_[i]; }
 
+    static constexpr uint64_t NoOffset = ~uint64_t{0};
+
     std::filesystem::path file_;
+    std::vector<std::string> warnings_;
+    uint64_t openQuoteAt_ = NoOffset;  // the line an unclosed quote ran to the end
     TFileIdentity identity_;        // of the file as read
     std::vector<uint64_t> lines_;   // where each line starts in the file
     std::vector<TTrackPoint> points_;  // in file order

@@ -50,5 +50,31 @@ TEST(ToolExportKmz, WrongTimeZoneAndFailedPack) {
     EXPECT_FALSE(std::filesystem::exists(dir / "a.kmz"));
 }
 
+// A crafted log: photographs named by a system file, a climbing name and
+// terminal escapes. The package holds only the real picture, its document is
+// well-formed XML, and the points left out are named, printable, on stderr.
+TEST(ToolExportKmz, ACraftedLogPacksOnlyPicturesAndSaysWhichPointsWereLeftOut) {
+    TTempDir dir;
+    const std::string photos = (dir / "photos").string();
+    std::filesystem::create_directories(photos);
+    test::WriteBytes(dir / "photos" / "ok.jpg", "\xFF\xD8\xFF\xE0ok");
+    test::WriteBytes(dir / "photos" / "..\\\x1B[2J.jpg", "\xFF\xD8\xFF\xE0esc");
+    const std::string log = "2008/05/13 03:00:01,121.5,E,25.01,N,,7,1,1," + photos + ",ok.jpg,\r\n"
+                            "2008/05/13 03:00:02,121.5,E,25.02,N,,7,1,1,/etc,os-release,\r\n"
+                            "2008/05/13 03:00:03,121.5,E,25.03,N,,7,1,1," + photos + ",..\\\x1B[2J.jpg,\r\n"
+                            "2008/05/13 03:00:04,121.5,E,25.04,N,,7,1,1,\x01\xFF,\x02\xFE<&]]>,\r\n";
+    test::WriteBytes(dir / "crafted.nav", log);
+    const auto r = RunTool({"export", "--format", "kmz", "-o", (dir / "c.kmz").string(), (dir / "crafted.nav").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "trelvix-tool: warning: 2 points left out of the KMZ, their photographs not packed: "
+              "\"os-release\" (not a JPEG picture); \"..\\x5C\\x1B[2J.jpg\" (not a plain file name)\n");
+    const auto entries = test::ReadZip(dir / "c.kmz");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].Name, "ok.jpg");
+    test::WriteBytes(dir / "doc.kml", entries[0].Data);
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "doc.kml").string() + "' 2>&1").c_str()), 0);
+}
+
 }  // namespace
 }  // namespace trelvix

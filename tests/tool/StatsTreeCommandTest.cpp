@@ -57,12 +57,19 @@ TEST(ToolStats, LeavesAnUnsortedLogAsItIs) {
 TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
     TTempDir dir;
     WriteBytes(dir / "long.nav", std::string(20000, 'x') + "\r\n");
+    std::filesystem::create_directory(dir / "folder");
+    WriteBytes(dir / "crafted.nav", "2008/05/01,1,E,2,N,3,4,1,1,,,\n\x1B]2;owned\x07\x1B[1A" + std::string(20000, 'x'));
     const struct {
         std::string file;
         std::string message;
     } cases[] = {
         {(dir / "missing.nav").string(), "Can't read CSV file " + (dir / "missing.nav").string() + ": no such file\n"},
-        {(dir / "long.nav").string(), "CSV string is too long: " + std::string(40, 'x') + "...\n"},
+        {(dir / "long.nav").string(),
+         (dir / "long.nav").string() + ", line 1: CSV string is too long: " + std::string(40, 'x') + "...\n"},
+        {(dir / "folder").string(), "Can't read CSV file " + (dir / "folder").string() + ": it is a folder\n"},
+        {(dir / "crafted.nav").string(),
+         (dir / "crafted.nav").string() + ", line 2: CSV string is too long: \\x1B]2;owned\\x07\\x1B[1A" +
+             std::string(26, 'x') + "...\n"},
     };
     for (const auto& c : cases)
         for (const char* command : {"stats", "tree"}) {
@@ -71,6 +78,20 @@ TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
             EXPECT_EQ(r.err, "trelvix-tool: " + c.message) << command;
             EXPECT_EQ(r.out, "");
         }
+}
+
+// The log reads, but a quote never closed swallowed the rest of it: the
+// command does its work and says on stderr where the quote opened.
+TEST(ToolStats, AnUnclosedQuoteIsAWarningWithItsLine) {
+    TTempDir dir;
+    WriteBytes(dir / "open.nav", "2008/05/01 07:00:00,1,E,2,N,3,4,1,1,,,\r\n"
+                                 "2008/05/01 07:00:01,1,E,2,N,3,4,1,1,\"x,,\r\n"
+                                 "2008/05/01 07:00:02,1,E,2,N,3,4,1,1,,,\r\n");
+    const TToolResult r = RunTool({"stats", (dir / "open.nav").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "trelvix-tool: warning: " + (dir / "open.nav").string() +
+                         ", line 2: a quote is not closed: the rest of the file was read as one line\n");
+    EXPECT_FALSE(r.out.empty());
 }
 
 }  // namespace

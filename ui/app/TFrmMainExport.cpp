@@ -102,8 +102,13 @@ void TFrmMain::KmzWorkerFinished() {
         setEnabled(true);
     }
     const QString archive = QFile::decodeName(worker->Job().Archive.string().c_str());
-    if (worker->Error()) desktop_->Error(this, FromBytes(*worker->Error()));
-    else desktop_->OpenDocument(archive);
+    if (worker->Error()) {
+        desktop_->Error(this, FromBytes(*worker->Error()));
+    } else {
+        // The package holds the other points; say which were left out.
+        if (!worker->Warning().empty()) desktop_->Notice(this, windowTitle(), FromBytes(worker->Warning()));
+        desktop_->OpenDocument(archive);
+    }
     worker->deleteLater();
     emit KmzExportFinished();
 }

@@ -12,7 +12,7 @@ TKmzWorker::TKmzWorker(TdmVelmora& dm, TKmzJob job, QObject* parent)
 void TKmzWorker::run() {
     progress_.store(1);
     try {
-        ExportToKMZ(dm_, job_, progress_);
+        warning_ = ExportToKMZ(dm_, job_, progress_).Message();
     } catch (const ETrelvixError& e) {
         error_ = e.FullMessage();
     } catch (const std::exception& e) {

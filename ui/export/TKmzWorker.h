@@ -26,6 +26,9 @@ public:
     const TKmzJob& Job() const { return job_; }
     // After the thread finished: the error's full message, or nothing.
     const std::optional<std::string>& Error() const { return error_; }
+    // After the thread finished: the points left out for their photographs
+    // (TKmzReport::Message), or empty.
+    const std::string& Warning() const { return warning_; }
 
 protected:
     void run() override;
@@ -35,6 +38,7 @@ private:
     TKmzJob job_;
     std::atomic<int> progress_{1};
     std::optional<std::string> error_;
+    std::string warning_;
 };
 
 }  // namespace trelvix::ui

@@ -175,6 +175,57 @@ TEST_F(KmzExport, UnreadablePhotographFailsItsPointOnly) {
     EXPECT_NE(Kml(entries).find("<name>Stop</name>"), std::string::npos);
 }
 
+// A log may name any file under any name. Only a regular file that starts as
+// a JPEG picture is packed, found through its links, under a plain name of
+// printable characters; any other photograph there fails its point, which the
+// report counts and names. Every entry is an ordinary file, whatever the
+// photograph's mode, and the document stays well-formed.
+TEST_F(KmzExport, PacksOnlyJpegPicturesUnderPlainNames) {
+    const std::string folder = Photo("p", "real.jpg", Jpeg("real"));
+    fs::permissions(dir / "p" / "real.jpg", fs::perms::owner_all | fs::perms::others_exec);
+    Photo("p", "notes.jpg", "just text, named like a photo");
+    Photo("elsewhere", "target.jpg", Jpeg("target"));
+    fs::create_symlink(dir / "elsewhere" / "target.jpg", dir / "p" / "link.jpg");
+    fs::create_symlink(dir / "p" / "notes.jpg", dir / "p" / "textlink.jpg");
+    Photo("p", "..\\up.jpg", Jpeg("up"));
+    Photo("p", "esc\x1B]0;owned\x07.jpg", Jpeg("esc"));
+    Photo("p", "bad\xFF.jpg", Jpeg("bad"));
+    struct {
+        std::string Path, Name;
+    } const named[] = {
+        {folder, "real.jpg"},  {folder, "notes.jpg"}, {folder, "link.jpg"},
+        {folder, "textlink.jpg"}, {"/etc", "os-release"}, {folder, "..\\up.jpg"},
+        {folder, "esc\x1B]0;owned\x07.jpg"}, {folder, "bad\xFF.jpg"}, {"", "no such photo.jpg"},
+    };
+    std::string log;
+    for (size_t i = 0; i < std::size(named); ++i)
+        log += Line("13:00:0" + std::to_string(i), "120.1", "E", "22.1", "N", "1", "1", named[i].Path, named[i].Name);
+    Load(log);
+    job.Archive = dir / "trip.kmz";
+    const TKmzReport report = ExportToKMZ(dm, job, progress);
+    const auto entries = ReadZip(job.Archive);
+    EXPECT_EQ(Photos(entries), (std::vector<std::pair<std::string, bool>>{{"real.jpg", true}, {"link.jpg", true}}));
+    EXPECT_EQ(entries.at(1).Data, Jpeg("real"));
+    EXPECT_EQ(entries.at(2).Data, Jpeg("target"));
+    for (const TZipEntry& e : entries) EXPECT_EQ(e.UnixMode, 0100644u) << e.Name;
+
+    EXPECT_EQ(report.Message(),
+              "6 points left out of the KMZ, their photographs not packed: \"notes.jpg\" (not a JPEG picture); "
+              "\"textlink.jpg\" (not a JPEG picture); \"os-release\" (not a JPEG picture); "
+              "\"..\\x5Cup.jpg\" (not a plain file name); \"esc\\x1B]0;owned\\x07.jpg\" (not a plain file name); "
+              "and 1 more");
+    ASSERT_EQ(report.Refused.size(), 6u);
+    EXPECT_EQ(report.Refused[5].Name, "bad\xFF.jpg");
+    EXPECT_EQ(report.Refused[5].Reason, "not a plain file name");
+    // The missing photograph keeps a plain placemark: three placemarks.
+    const std::string kml = Kml(entries);
+    size_t placemarks = 0;
+    for (size_t at = 0; (at = kml.find("<Placemark>", at)) != std::string::npos; ++at) ++placemarks;
+    EXPECT_EQ(placemarks, 3u + 1u);  // and the path
+    test::WriteBytes(dir / "doc.kml", kml);
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "doc.kml").string() + "'").c_str()), 0);
+}
+
 // The boxes' values become the settings and reach the settings key; the
 // current record stays where it was, also when the pack fails.
 TEST_F(KmzExport, StoresTheSettingsAndKeepsTheCurrentRecord) {

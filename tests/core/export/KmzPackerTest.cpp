@@ -105,7 +105,11 @@ TEST_F(KmzPacker, HoldsOnlyPlainNamesBesideTheDocument) {
         const char* Name;
         bool Holds;
     } cases[] = {{"IMG_0001.JPG", true}, {" ab ", true},  {"", false},  {".", false},
-                 {"..", false},          {"a/b.jpg", false}, {"Trelvix.kml", false}, {"trelvix.kml", true}};
+                 {"..", false},          {"a/b.jpg", false}, {"Trelvix.kml", false}, {"trelvix.kml", true},
+                 // printable characters only, in well-formed UTF-8
+                 {"Caf\xC3\xA9 \xE6\x97\x85.jpg", true}, {"..\\up.jpg", false}, {"a\\b.jpg", false},
+                 {"a\x1B[2J.jpg", false}, {"tab\t.jpg", false}, {"del\x7F.jpg", false}, {"c1\xC2\x9B.jpg", false},
+                 {"latin\xE9.jpg", false}, {"cut\xE6\x97", false}, {"over\xC0\xAF.jpg", false}};
     for (const auto& c : cases) EXPECT_EQ(packer.CanHold(c.Name), c.Holds) << '"' << c.Name << '"';
 }
 

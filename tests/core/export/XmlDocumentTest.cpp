@@ -64,12 +64,64 @@ TEST(XmlDocument, EscapesAtEveryPositionOfLongTexts) {
         for (const auto& [c, entity] : entities) {
             std::string text(at, 'x');
             text += c;
-            text += std::string(at % 19, '\xC3');
+            std::string accents;
+            for (size_t k = 0; k < at % 19; ++k) accents += "\xC3\xA9";  // é passes as it is
+            text += accents;
             text += '&';
             std::string out = "<";
             TXmlDocument::AppendEscaped(out, text);
-            EXPECT_EQ(out, "<" + std::string(at, 'x') + entity + std::string(at % 19, '\xC3') + "&amp;") << at << c;
+            EXPECT_EQ(out, "<" + std::string(at, 'x') + entity + accents + "&amp;") << at << c;
         }
+}
+
+// Any byte a log holds leaves the document well-formed: control characters
+// other than tab, line feed and carriage return, U+FFFE and U+FFFF are left
+// out; a byte of no well-formed UTF-8 character becomes U+FFFD. Each case
+// also at every position around the boundaries of the fast search.
+TEST(XmlDocument, LeavesOutOrReplacesWhatXmlForbids) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("a\0b", 3), "ab"},
+        {"\x01\x08\x0B\x0C\x1B]0;title\x07\x1F", "]0;title"},
+        {"\t\n\r\x7F", "\t\n\r\x7F"},
+        {"M\xFCller", "M" + fffd + "ller"},                         // Latin-1
+        {"\xC3", fffd},                                            // cut off
+        {"\xC0\xAF", fffd + fffd},                                // overlong "/"
+        {"\xED\xA0\x80", fffd + fffd + fffd},                     // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},         // beyond U+10FFFF
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", ""},                        // U+FFFE, U+FFFF
+        {"\xF0\x9F\x93\xB7 \xE6\x97\x85 \xC2\xA0", "\xF0\x9F\x93\xB7 \xE6\x97\x85 \xC2\xA0"},  // kept
+        {"\x80&", fffd + "&amp;"},
+    };
+    for (const auto& [text, expected] : cases)
+        for (size_t at = 0; at < 34; ++at) {
+            std::string out;
+            TXmlDocument::AppendEscaped(out, std::string(at, 'x') + text + "y");
+            EXPECT_EQ(out, std::string(at, 'x') + expected + "y") << at << " " << text;
+        }
+}
+
+// A long text escaped in slices or blocks keeps a character that straddles
+// the cut whole, and a broken one is still replaced.
+TEST(XmlDocument, KeepsCharactersWholeAcrossBlocks) {
+    for (const std::string tail : {"\xC3", "\xE6\x97", "\xF0"}) {
+        TTextBuffer text;
+        text.Append(std::string(TTextBuffer::BlockSize - tail.size(), 'x') + tail);
+        const std::string rest = tail == "\xC3" ? "\xA9!" : tail == "\xF0" ? "!" : "\x85!";
+        text.Append(rest);
+        TXmlDocument doc("r");
+        doc.Text(doc.Root(), text);
+        const std::string expected = std::string(TTextBuffer::BlockSize - tail.size(), 'x') +
+                                     (tail == "\xF0" ? "\xEF\xBF\xBD!" : tail + rest);
+        EXPECT_EQ(doc.Str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>" + expected + "</r>\r\n")
+            << tail.size();
+
+        TXmlDocument slices("r");
+        std::string one(100000, 'x');
+        one.replace((size_t{64} << 10) - 1, 2, "\xC3\xA9");  // across the first slice's end
+        slices.Text(slices.Root(), one);
+        EXPECT_EQ(slices.Str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>" + one + "</r>\r\n");
+    }
 }
 
 TEST(XmlDocument, AnEmptyRootIsAnEmptyElementTag) {

@@ -18,6 +18,7 @@ struct TZipEntry {
     bool Stored = false;  // else deflated
     std::string Data;
     uint32_t Crc = 0;     // as the archive records it
+    uint32_t UnixMode = 0;  // from the external attributes (0 when not made on Unix)
 };
 
 inline uint32_t Crc32(std::string_view bytes) {
@@ -46,6 +47,10 @@ inline std::vector<TZipEntry> ReadZip(const std::filesystem::path& archive) {
         char extra;
         const bool crcOk = f && n == static_cast<zip_int64_t>(st.size) && zip_fread(f, &extra, 1) == 0;
         if (f) zip_fclose(f);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(za, i, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX)
+            e.UnixMode = attributes >> 16;
         if (!crcOk) throw std::runtime_error("cannot read entry (CRC?) " + e.Name);
         entries.push_back(std::move(e));
     }

@@ -23,11 +23,12 @@ TDateTime At(int second) { return EncodeDateTime({2009, 5, 1, 8, 7, second}); }
 // position 5 lies west and south.
 class MapWalk : public ::testing::Test {
 protected:
+    static constexpr const char* Picture = "\xFF\xD8\xFF\xE0picture a";  // a JPEG start
     void SetUp() override {
         work = dir / "My Trips";
         fs::create_directories(work);
         fs::create_directories(dir / "photos");
-        WriteBytes(dir / "photos" / "a.jpg", "picture a");
+        WriteBytes(dir / "photos" / "a.jpg", Picture);
         std::string log = test::TestData("map/walk.nav");
         for (size_t at; (at = log.find("/nonexistent/photos")) != std::string::npos;)
             log.replace(at, 19, (dir / "photos").string());
@@ -61,7 +62,39 @@ TEST_F(MapWalk, CopiesPhotosByPositionAfterEmptyingTempPhoto) {
     for (const auto& entry : fs::directory_iterator(work / "TempPhoto")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"2.jpg", "keep"}));
-    EXPECT_EQ(ReadBytes(work / "TempPhoto" / "2.jpg"), "picture a");
+    EXPECT_EQ(ReadBytes(work / "TempPhoto" / "2.jpg"), Picture);
+}
+
+// A log may name any file: only a regular file that starts as a JPEG picture
+// is copied, from where its links lead; the marker stays either way.
+TEST_F(MapWalk, CopiesOnlyJpegPicturesThroughTheirLinks) {
+    const fs::path photo = dir / "photos" / "a.jpg";
+    WriteBytes(dir / "elsewhere.jpg", "\xFF\xD8\xFF\xE1linked");
+    WriteBytes(dir / "notes.txt", "no picture");
+    const struct {
+        std::string Case;
+        fs::path Target;     // a.jpg becomes a link to it; empty: a.jpg holds Bytes
+        std::string Bytes;
+        std::string Copied;  // empty: no copy
+    } cases[] = {
+        {"a text file", "", "plain text, named .jpg", ""},
+        {"too short", "", "\xFF\xD8", ""},
+        {"a link to a picture", dir / "elsewhere.jpg", "", "\xFF\xD8\xFF\xE1linked"},
+        {"a link to a text", dir / "notes.txt", "", ""},
+        {"a link to a system file", "/etc/os-release", "", ""},
+        {"a link to a folder", dir / "photos", "", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(photo);
+        if (c.Target.empty()) WriteBytes(photo, c.Bytes);
+        else fs::create_symlink(c.Target, photo);
+        MakeGoogleMap(dm, walk);
+        const fs::path copy = work / "TempPhoto" / "2.jpg";
+        if (c.Copied.empty()) EXPECT_FALSE(fs::exists(copy)) << c.Case;
+        else EXPECT_EQ(ReadBytes(copy), c.Copied) << c.Case;
+        EXPECT_FALSE(fs::is_symlink(copy)) << c.Case;
+        EXPECT_NE(ReadBytes(work / "gmap.html").find("PhotoIcon2"), std::string::npos) << c.Case;
+    }
 }
 
 TEST_F(MapWalk, CreatesTempPhotoWhenMissing) {

@@ -107,9 +107,61 @@ TEST_F(NavFileOnDisk, TooLongLineEndsTheOpeningWithItsText) {
         file.Open(dir / "long.nav");
         FAIL() << "a 16383-character line must not read";
     } catch (const ETrelvixError& e) {
-        EXPECT_EQ(std::string(e.what()), "CSV string is too long: " + std::string(40, 'x') + "...");
+        EXPECT_EQ(std::string(e.what()),
+                  (dir / "long.nav").string() + ", line 2: CSV string is too long: " + std::string(40, 'x') + "...");
     }
     EXPECT_FALSE(file.Active());
+}
+
+// A format error names the file and the line (counted as an editor counts,
+// a quoted line end included); the bytes of the line it shows are printable,
+// so a crafted log can neither move the cursor nor retitle the terminal.
+TEST_F(NavFileOnDisk, FormatErrorsNameTheLineAndShowItPrintable) {
+    const std::string ok = "2008/05/01,1,E,2,N,3,4,1,1,,,\r\n";
+    const std::string commas(130, ',');
+    const std::string crafted = "\x1B]0;owned\x07\x1B[2J\x9B\xC2\x9B\\" + std::string(20000, 'z');
+    const struct {
+        std::string Content;
+        std::string Expected;
+    } cases[] = {
+        {ok + "\n" + ok + commas + "\r\n", "line 4: CSV string has more than 120 values: " + commas.substr(0, 40) + "..."},
+        {ok + "a,\"two\r\nlines\",b\r" + crafted + "\r\n",
+         "line 4: CSV string is too long: \\x1B]0;owned\\x07\\x1B[2J\\x9B\\xC2\\x9B\\x5C" + std::string(23, 'z') + "..."},
+        {ok + "\xC3\xA9" + std::string(20000, 'y'), "line 2: CSV string is too long: \xC3\xA9" + std::string(39, 'y') + "..."},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir / "bad.nav", c.Content);
+        TNavFile file;
+        try {
+            file.Open(dir / "bad.nav");
+            ADD_FAILURE() << c.Expected;
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(std::string(e.what()), (dir / "bad.nav").string() + ", " + c.Expected);
+        }
+    }
+}
+
+// A quote never closed makes the rest of the file one line: it reads, but the
+// layer says where, since the points after it are lost. A quote closed on a
+// later line is no such case.
+TEST_F(NavFileOnDisk, AnUnclosedQuoteIsAWarningWithItsLine) {
+    const std::string ok = "2008/05/01 07:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    for (bool readOnly : {false, true}) {
+        TNavFile file;
+        file.SetReadOnly(readOnly);
+        WriteBytes(dir / "open.nav", ok + ok + "2008/05/01 07:00:02,1,E,2,N,3,4,1,1,\"photos,a.jpg,\r\n" + ok + ok);
+        file.Open(dir / "open.nav");
+        EXPECT_EQ(file.RecordCount(), 3u);
+        EXPECT_EQ(file.Warnings(), (std::vector<std::string>{(dir / "open.nav").string() +
+                                                              ", line 3: a quote is not closed: the rest of the file "
+                                                              "was read as one line"}));
+        file.Discard();
+        EXPECT_EQ(file.Warnings().size(), 1u);  // until the next Open
+        WriteBytes(dir / "closed.nav", ok + "2008/05/01 07:00:02,1,E,2,N,3,4,1,1,\"two\r\nlines\",a.jpg,\r\n" + ok);
+        file.Open(dir / "closed.nav");
+        EXPECT_EQ(file.RecordCount(), 3u);
+        EXPECT_TRUE(file.Warnings().empty());
+    }
 }
 
 TEST_F(NavFileOnDisk, UnreadableFileNamesItself) {
@@ -119,8 +171,7 @@ TEST_F(NavFileOnDisk, UnreadableFileNamesItself) {
         file.Open(dir / "folder.nav");
         FAIL();
     } catch (const ETrelvixError& e) {
-        EXPECT_EQ(std::string(e.what()), "Can't read CSV file " + (dir / "folder.nav").string());
-        EXPECT_FALSE(e.Reason().empty());
+        EXPECT_EQ(e.FullMessage(), "Can't read CSV file " + (dir / "folder.nav").string() + ": it is a folder");
     }
 }
 
@@ -356,7 +407,9 @@ TEST_F(NavFileOnDisk, ReadOnlyLayerFailsOnTooLongLinesAcrossBlocksAlike) {
             file.Open(dir / "quote.nav");
             FAIL() << "the unclosed quote must make a too long line";
         } catch (const ETrelvixError& e) {
-            EXPECT_EQ(std::string(e.what()), "CSV string is too long: " + content.substr(at, 40) + "...");
+            const auto line = std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+            EXPECT_EQ(std::string(e.what()), (dir / "quote.nav").string() + ", line " + std::to_string(line) +
+                                                 ": CSV string is too long: " + content.substr(at, 40) + "...");
         }
         EXPECT_FALSE(file.Active());
     }

@@ -6,6 +6,7 @@
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -86,6 +87,33 @@ TEST_F(KmzExport, FailedPackIsReportedAndNothingOpened) {
     EXPECT_TRUE(desktop_->Opened.isEmpty());
     EXPECT_TRUE(Window().isEnabled());
     EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 2);
+}
+
+// A point whose photograph cannot be packed (a text named like a photo) is
+// left out; the package is still built and opened, and a notice names it.
+TEST_F(KmzExport, PointsLeftOutForTheirPhotographsAreNamedInANotice) {
+    installed_ << "/usr/bin/google-earth-pro";
+    QDir(work_.path()).mkdir("photos");
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(WorkPath("photos/notes.jpg"), "only text");
+    write(WorkPath("photos/real.jpg"), "\xFF\xD8\xFF\xE0real");
+    const QByteArray photos = QFile::encodeName(WorkPath("photos"));
+    write(WorkPath("photos.nav"), "2009/06/01 10:00:00,120.3,E,22.6,N,10,12.5,1,1," + photos + ",notes.jpg,\r\n"
+                                  "2009/06/01 10:00:05,120.3001,E,22.6001,N,11,13.5,1,1," + photos + ",real.jpg,\r\n"
+                                  "2009/06/01 10:00:10,120.3002,E,22.6002,N,12,7,1,1,,,\r\n");
+    OpenLog(WorkPath("photos.nav"));
+    desktop_->Notices.clear();  // the opening's own
+    desktop_->KmzAnswers.push_back(WorkPath("trip.kmz"));
+    Convert();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Notices,
+              QStringList({Window().windowTitle() +
+                           "|1 point left out of the KMZ, their photographs not packed: \"notes.jpg\" (not a JPEG picture)"}));
+    EXPECT_EQ(desktop_->Opened, QStringList({WorkPath("trip.kmz")}));
 }
 
 }  // namespace trelvix::ui::test

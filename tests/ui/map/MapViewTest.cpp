@@ -31,10 +31,10 @@ protected:
     void SetUp() override {
         TWindowTest::SetUp();
         Start();
-        // Two journeys, each with one photograph; the first at position 2.
+        // Two journeys, each with one photograph (a JPEG start, enough to be copied); the first at position 2.
         QDir(work_.path()).mkdir("photos");
-        WritePhoto("a.jpg", "photo a");
-        WritePhoto("b.jpg", "photo b");
+        WritePhoto("a.jpg", "\xFF\xD8\xFF" "photo a");
+        WritePhoto("b.jpg", "\xFF\xD8\xFF" "photo b");
         const QByteArray photos = QFile::encodeName(WorkPath("photos"));
         QFile log(WorkPath("trips.nav"));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
@@ -78,7 +78,7 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     for (QWidget* c : Controls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(Window().FrontPanel(), Window().spnlSpeed);
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
-    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo a");
+    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo a");
     EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
     // One pair per point; speeds rounded halves to even.
     EXPECT_EQ(Ys(*Driver().ChartSpeed()), (std::vector<double>{12, 14, 7}));
@@ -157,7 +157,7 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_TRUE(QFile::exists(WorkPath("PolylineEncoder.js")));
-    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo a");
+    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo a");
     EXPECT_EQ(Driver().ChartSpeed()->PointCount(), 3);
     EXPECT_EQ(Driver().ChartAltitude()->PointCount(), 3);
     EXPECT_TRUE(Dm().Flags.MapCurrent);
@@ -189,7 +189,7 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{20, 21}));
     EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
-    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "photo b");
+    EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo b");
     EXPECT_TRUE(Dm().Flags.MapCurrent);
     EXPECT_EQ(Dm().Flags.MappedNodeIndex, Window().SelectedNodeAbsoluteIndex());
     stats = DrawnStats();
