@@ -1,5 +1,6 @@
 #include "ui/export/TKmzProgressDialog.h"
 
+#include "ui/app/ExecWithWorker.h"
 #include "ui/export/TKmzWorker.h"
 
 #include <algorithm>
@@ -23,15 +24,8 @@ TKmzProgressDialog::TKmzProgressDialog(TKmzWorker& worker, int points, QWidget* 
     });
 }
 
-void TKmzProgressDialog::Run() {
-    // The show handler's work: start the worker once the dialog is up.
-    QTimer::singleShot(0, this, [this] {
-        if (worker_ && !worker_->isRunning() && !worker_->isFinished()) worker_->start();
-        timer_.start();
-    });
-    exec();
-    timer_.stop();
-}
+// The show handler's work: start the worker once the dialog is up.
+void TKmzProgressDialog::Run() { ExecWithWorker(*this, worker_, timer_); }
 
 void TKmzProgressDialog::Tick() {
     if (!worker_ || worker_->isFinished()) {

@@ -1,5 +1,6 @@
 #include "ui/photo/TPhotoProgressDialog.h"
 
+#include "ui/app/ExecWithWorker.h"
 #include "ui/photo/TPhotoMappingWorker.h"
 
 #include <QCloseEvent>
@@ -27,14 +28,7 @@ TPhotoProgressDialog::TPhotoProgressDialog(TPhotoMappingWorker& worker, std::ato
     if (worker_) connect(worker_, &QThread::finished, this, &TPhotoProgressDialog::Tick);
 }
 
-void TPhotoProgressDialog::Run() {
-    QTimer::singleShot(0, this, [this] {
-        if (worker_ && !worker_->isRunning() && !worker_->isFinished()) worker_->start();
-        timer_.start();
-    });
-    exec();
-    timer_.stop();
-}
+void TPhotoProgressDialog::Run() { ExecWithWorker(*this, worker_, timer_); }
 
 void TPhotoProgressDialog::Cancel() {
     run_.store(false);
