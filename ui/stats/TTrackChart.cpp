@@ -79,7 +79,10 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     chart->addAxis(axisY_, Qt::AlignLeft);
     area_->attachAxis(axisX_);
     area_->attachAxis(axisY_);
+    // The view came with a chart of its own and lets go of it on setChart.
+    QChart* replaced = QChartView::chart();
     setChart(chart);
+    delete replaced;
     ShowRange({}, {});
 
     popup_ = new QMenu(this);

@@ -327,7 +327,9 @@ TEST_F(NavFileOnDisk, BigLogReadsInBlocksAndHalvesAsLineByLine) {
             for (int f = 0; f < FieldCount; ++f)
                 ASSERT_EQ(FieldText(file.Record(i), static_cast<TField>(f)), FieldText(expected, static_cast<TField>(f)))
                     << "line " << i << " field " << f << (readOnly ? " read-only" : "");
-            if (!readOnly) ASSERT_EQ(file.Line(i), lines[i]) << i;
+            if (!readOnly) {
+                ASSERT_EQ(file.Line(i), lines[i]) << i;
+            }
         }
         file.SortByDateTime();
         EXPECT_LT(TimeSortKey(file.Record(0)), TimeSortKey(file.Record(lines.size() - 1)));
