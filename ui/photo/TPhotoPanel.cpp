@@ -11,6 +11,7 @@
 #include "ui/photo/TPhotoMappingWorker.h"
 #include "ui/photo/TPhotoProgressDialog.h"
 #include "ui/photo/TPhotoThumbnails.h"
+#include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TTrackGrid.h"
 
 #include <QDir>
@@ -155,9 +156,11 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     running_ = true;
     dm_.Flags.MappingRun = true;
     frm_.ShowGridPanel();
-    // The grid lets go of the table while the worker edits it, and comes back after.
+    // The grid lets go of the table while the worker edits it, and the tree
+    // keeps its pictures without asking; both come back after.
     frm_.dbgrd1->setEnabled(false);
     frm_.dbgrd1->SetTable(nullptr);
+    frm_.JourneyTreeModel()->Hold(true);
     TPhotoMappingWorker worker(dm_, std::move(photos), &frm_);
     TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, &frm_);
     progress.Run();
@@ -165,6 +168,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
 
     // FinishAll
     dm_.Flags.MappingRun = false;
+    frm_.JourneyTreeModel()->Hold(false);
     frm_.dbgrd1->SetTable(&dm_.CDSVelmora);
     if (dm_.CDSVelmora.HasCurrent()) frm_.dbgrd1->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
     frm_.dbgrd1->setEnabled(true);

@@ -55,6 +55,7 @@ int TJourneyTreeModel::rowCount(const QModelIndex& parent) const {
 int TJourneyTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 int TJourneyTreeModel::ImageIndex(const TJourneyNode* node) const {
+    if (held_) return lastImage_.value(node, 0);
     if (auto image = dm_.TreeView1GetImageIndex(*node)) {
         lastImage_.insert(node, *image);
         return *image;

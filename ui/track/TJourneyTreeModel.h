@@ -2,8 +2,9 @@
 // The journey tree's model: a view over core's TJourneyTree, whose nodes are
 // the items (no copies). The data module rebuilds the tree; the window wraps
 // every rebuild in BeginRebuild/EndRebuild. A node's picture comes from the
-// data module (TreeView1GetImageIndex); while it has none to give, the node
-// keeps the picture it showed last.
+// data module (TreeView1GetImageIndex); while it has none to give, or while
+// a worker edits the track table (Hold), the node keeps the picture it
+// showed last.
 #include "core/track/TJourneyTree.h"
 
 #include <QAbstractItemModel>
@@ -38,6 +39,9 @@ public:
     QModelIndex IndexOf(const TJourneyNode* node) const;
     // The picture number the node shows (0..5).
     int ImageIndex(const TJourneyNode* node) const;
+    // While held, the model asks the data module nothing: a worker thread is
+    // editing the track table, and a repaint must not read it meanwhile.
+    void Hold(bool held) { held_ = held; }
     // The node's position in the whole tree, counting from 0 at the top.
     int AbsoluteIndex(const TJourneyNode* node) const;
 
@@ -50,6 +54,7 @@ private:
     const TdmVelmora& dm_;
     std::array<QIcon, PictureCount> pictures_;
     mutable QHash<const TJourneyNode*, int> lastImage_;
+    bool held_ = false;
 };
 
 }  // namespace trelvix::ui

@@ -9,6 +9,8 @@
 #include "ui/photo/TPhotoMappingWorker.h"
 #include "ui/photo/TPhotoPanel.h"
 #include "ui/photo/TPhotoThumbnails.h"
+#include "ui/track/TJourneyTreeModel.h"
+#include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
 
 #include <QApplication>
@@ -196,6 +198,43 @@ TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker)
     EXPECT_LE(tagged, doneAtCancel + 1);
     EXPECT_LT(tagged, Count);
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
+}
+
+// The worker adds a point for each photo before the log; meanwhile the tree
+// keeps its pictures without reading the table (which ThreadSanitizer would
+// report as a race with the worker's insertions).
+TEST_F(PhotoPanel, TheTreeKeepsItsPicturesWhileTheWorkerAddsPoints) {
+    OpenLog(WorkPath("trip.nav"));
+    constexpr int Count = 40;
+    for (int i = 0; i < Count; ++i)
+        trelvix::test::MakePhoto(photos / ("0p" + std::to_string(100 + i) + ".jpg"),
+                                 "2009:05:01 09:59:" + std::to_string(10 + i));
+    OpenFolder("a.jpg");
+    const TJourneyTreeModel& tree = *Window().JourneyTreeModel();
+    auto pictures = [&] {
+        QList<int> shown;
+        for (const QModelIndex& i : {tree.index(0, 0), tree.index(0, 0, tree.index(0, 0))})
+            shown << tree.ImageIndex(TJourneyTreeModel::NodeAt(i));
+        return shown;
+    };
+    const QList<int> before = pictures();
+    ASSERT_EQ(before, QList<int>({0, 1}));
+    int asked = 0;
+    bool kept = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Window().findChild<TPhotoMappingWorker*>()) return;
+        ++asked;
+        kept = kept && pictures() == before;
+        Window().TreeView1->viewport()->repaint();
+    });
+    watch.start(1);
+    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    watch.stop();
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(kept);
+    EXPECT_GT(Dm().CDSVelmora.ViewCount(), 3u + Count / 2);  // points were added
+    EXPECT_EQ(pictures(), before);
 }
 
 TEST_F(PhotoPanel, ManualSingleAndRemovalButtons) {
