@@ -14,6 +14,7 @@ std::vector<std::filesystem::path> TDeviceLibrary::Candidates(const std::filesys
     if (!programFolder.empty()) {
         list.push_back(programFolder / FileName);
         list.push_back(programFolder.parent_path() / "halvo" / FileName);
+        list.push_back(programFolder.parent_path() / InstalledFolder / FileName);
     }
     list.push_back(FileName);  // the system's search path
     return list;

@@ -35,6 +35,9 @@ namespace trelvix {
 class TDeviceLibrary {
 public:
     static constexpr const char* FileName = "libhalvo.so";
+    // The installed layout: PREFIX/bin/<program> and PREFIX/lib/trelvix/libhalvo.so,
+    // a private folder, so the library stays out of the system's search path.
+    static constexpr const char* InstalledFolder = "lib/trelvix";
 
     TDeviceLibrary() = default;
     ~TDeviceLibrary();
@@ -49,7 +52,8 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
     // Where the program looks: beside the program, in the build tree's
-    // halvo folder beside it, then the system's library path.
+    // halvo folder beside it, in the installed private folder, then the
+    // system's library path.
     static std::vector<std::filesystem::path> Candidates(const std::filesystem::path& programFolder);
     static std::filesystem::path ProgramFolder();
 
