@@ -4,6 +4,8 @@
 # their reach: the files are in place, trelvix-tool works, it finds the
 # installed device library and downloads from the installed emulator, the
 # desktop files validate, and the program comes up through the menu entry.
+# Then CPack builds the Debian package into the scratch folder: it holds the
+# same files, and its Depends name the libraries and Leaflet.
 # usage: InstallLayout.sh BUILD_DIR TEST_DATA_DIR VERSION UI(0|1)
 set -euo pipefail
 build=$1 data=$2 version=$3 ui=$4
@@ -127,6 +129,31 @@ if [ "$ui" = 1 ]; then
     else
         echo "xvfb-run or xwininfo not installed: the program's start not tried"
     fi
+fi
+
+# -- the Debian package: the same files, its name and version, the run-time needs
+if [ "$ui" = 1 ] && command -v dpkg-shlibdeps >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+    if cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1; then
+        deb=$(ls "$work/cpack"/trelvix_"$version"_*.deb 2>/dev/null | head -n 1)
+        if [ -z "$deb" ]; then
+            fail "cpack made no trelvix_${version}_*.deb: $(ls "$work/cpack")"
+        else
+            (cd "$work/root" && find . -type f | sort) >"$work/installed.list"
+            dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/deb.list"
+            diff "$work/installed.list" "$work/deb.list" >"$work/lists.diff" ||
+                fail "the package and cmake --install differ: $(cat "$work/lists.diff")"
+            [ "$(dpkg-deb -f "$deb" Package)" = trelvix ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
+            depends=$(dpkg-deb -f "$deb" Depends)
+            for need in libjs-leaflet libqt6svg6 libqt6webenginewidgets6 libexiv2 libzip libsqlite3; do
+                grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
+            done
+            dpkg-deb -f "$deb" Description | grep -q dialout || fail "the package description does not name dialout"
+        fi
+    else
+        fail "cpack failed: $(tail -n 20 "$work/cpack.log")"
+    fi
+else
+    echo "dpkg-shlibdeps (dpkg-dev) not installed or no UI build: the Debian package not built"
 fi
 
 [ "$failures" = 0 ] || exit 1
