@@ -27,15 +27,18 @@ std::filesystem::path TDeviceLibrary::ProgramFolder() {
 }
 
 bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) {
-    std::string tried;
+    // Every place looked in, for the message when nothing loads: an
+    // installed program missing its library should say where it looked.
+    std::string looked;
     for (const std::filesystem::path& p : candidates) {
+        looked += (looked.empty() ? "" : ", ") +
+                  (p.has_parent_path() ? p.parent_path().string() : std::string("the system's library path"));
         std::error_code ec;
         if (p.has_parent_path() && !std::filesystem::exists(p, ec)) continue;
         void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
             const char* why = dlerror();
-            error_ = why ? why : "cannot be loaded";
-            tried += (tried.empty() ? "" : ", ") + p.string();
+            error_ = why ? why : p.string() + " cannot be loaded";
             continue;
         }
         auto sym = [&](const char* name) { return dlsym(h, name); };
@@ -60,7 +63,7 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         return true;
     }
     error_ = "The device library " + std::string(FileName) + " could not be loaded" +
-             (error_.empty() ? ": it was not found" : ": " + error_);
+             (error_.empty() ? ": it was not found (looked in " + looked + ")" : ": " + error_);
     return false;
 }
 

@@ -44,8 +44,8 @@ public:
     TDeviceLibrary(const TDeviceLibrary&) = delete;
     TDeviceLibrary& operator=(const TDeviceLibrary&) = delete;
 
-    // Loads the first candidate that loads; false with Error() naming the
-    // places tried and why the last one failed.
+    // Loads the first candidate that loads; false with Error() saying why
+    // the last one found failed, or, when none was found, where it looked.
     bool Load(const std::vector<std::filesystem::path>& candidates);
     bool Loaded() const { return handle_ != nullptr; }
     const std::string& Error() const { return error_; }
