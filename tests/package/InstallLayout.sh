@@ -85,7 +85,8 @@ fi
 kill "$emulator_pid" 2>/dev/null; wait "$emulator_pid" 2>/dev/null || true; emulator_pid=""
 # The library that worked was the installed one: without it the tool says so.
 mv "$usr/lib/trelvix/libhalvo.so" "$work/libhalvo.so.away"
-if "$tool" purge --device /dev/null >"$work/purge.out" 2>&1 || ! grep -q 'libhalvo.so could not be loaded' "$work/purge.out"; then
+if "$tool" purge --device /dev/null >"$work/purge.out" 2>&1 ||
+    ! grep -qF "libhalvo.so could not be loaded: it was not found (looked in $usr/bin, $usr/halvo, $usr/lib/trelvix," "$work/purge.out"; then
     fail "without the installed library the tool still found one: $(cat "$work/purge.out")"
 fi
 mv "$work/libhalvo.so.away" "$usr/lib/trelvix/libhalvo.so"
