@@ -37,8 +37,11 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         if (p.has_parent_path() && !std::filesystem::exists(p, ec)) continue;
         void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
-            const char* why = dlerror();
-            error_ = why ? why : p.string() + " cannot be loaded";
+            const char* said = dlerror();
+            const std::string why = said ? said : "";
+            // The system's search finding nothing is "not found", not a reason.
+            const bool absent = !p.has_parent_path() && why.find("cannot open shared object file") != std::string::npos;
+            if (!absent) error_ = why.empty() ? p.string() + " cannot be loaded" : why;
             continue;
         }
         auto sym = [&](const char* name) { return dlsym(h, name); };

@@ -21,17 +21,17 @@ TEST(DeviceLibraryTest, AFailureSaysWhereItLookedOrWhyTheFoundOneFailed) {
     const std::filesystem::path dir = temp.Path();
     {
         TDeviceLibrary lib;
-        EXPECT_FALSE(lib.Load({dir / "a" / "libhalvo.so", dir / "b" / "libhalvo.so"}));
+        EXPECT_FALSE(lib.Load({dir / "a" / "libhalvo.so", dir / "b" / "libhalvo.so", "libhalvo.so"}));
         EXPECT_FALSE(lib.Loaded());
         EXPECT_EQ("The device library libhalvo.so could not be loaded: it was not found (looked in " +
-                      (dir / "a").string() + ", " + (dir / "b").string() + ")",
+                      (dir / "a").string() + ", " + (dir / "b").string() + ", the system's library path)",
                   lib.Error());
     }
     {
         // A file of that name that is no library: the loader's reason, naming the file.
         std::ofstream(dir / "libhalvo.so") << "not a library\n";
         TDeviceLibrary lib;
-        EXPECT_FALSE(lib.Load({dir / "a" / "libhalvo.so", dir / "libhalvo.so"}));
+        EXPECT_FALSE(lib.Load({dir / "a" / "libhalvo.so", dir / "libhalvo.so", "libhalvo.so"}));
         EXPECT_NE(std::string::npos, lib.Error().find("could not be loaded: " + (dir / "libhalvo.so").string()))
             << lib.Error();
     }
