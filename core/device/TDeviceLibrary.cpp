@@ -30,6 +30,7 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
     // Every place looked in, for the message when nothing loads: an
     // installed program missing its library should say where it looked.
     std::string looked;
+    error_.clear();
     for (const std::filesystem::path& p : candidates) {
         looked += (looked.empty() ? "" : ", ") +
                   (p.has_parent_path() ? p.parent_path().string() : std::string("the system's library path"));
