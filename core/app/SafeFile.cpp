@@ -3,6 +3,8 @@
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
+#include <charconv>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,9 +42,27 @@ std::filesystem::path ResolveLinks(std::filesystem::path target) {
 // The start of every temporary name for `target`: hidden, and marked as ours.
 std::string TempPrefix(const std::filesystem::path& target) {
     std::string name = target.filename().string();
-    constexpr size_t MaxName = 255 - 1 - 9 - 6;  // ".", ".trelvix-", "XXXXXX"
+    constexpr size_t MaxName = 255 - 1 - 9 - 11 - 6;  // ".", ".trelvix-", "PID-", "XXXXXX"
     if (name.size() > MaxName) name.resize(MaxName);
     return "." + name + TAtomicFileWriter::TempMark;
+}
+
+// A temporary is stale when the process that made it (named in it) has
+// ended; one without a process number, when it is older than this process.
+bool IsStale(std::string_view rest, const struct stat& st) {
+    const size_t dash = rest.find('-');
+    if (dash != std::string_view::npos && dash > 0) {
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (ec == std::errc() && end == rest.data() + dash && pid > 0) {
+            if (pid == ::getpid()) return false;
+            return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+    }
+    const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // File times run on a coarse clock, a few milliseconds behind: a
+    // second's margin keeps a temporary made just after the start.
+    return modified < ProcessStartNs - 1000000000;
 }
 
 // Removes the temporaries for `target` that a killed earlier run left behind.
@@ -53,10 +73,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        // File times run on a coarse clock, a few milliseconds behind: a
-        // second's margin keeps a temporary made just after the start.
-        if (modified < ProcessStartNs - 1000000000) ::unlink(it->path().c_str());
+        if (IsStale(std::string_view(name).substr(prefix.size()), st)) ::unlink(it->path().c_str());
     }
 }
 
@@ -85,7 +102,7 @@ TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string e
     const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
     const std::string prefix = TempPrefix(target_);
     RemoveStaleTemporaries(folder, prefix);
-    std::string pattern = (folder / (prefix + "XXXXXX")).string();
+    std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) Fail(errno);
     temp_ = pattern;

@@ -3,9 +3,9 @@
 // the same folder, is flushed to disk and then renamed over the old file, so
 // a crash or a full disk leaves either the old file or the new one.
 //
-// Every temporary is named ".<target name>.trelvix-XXXXXX"; those of an
-// earlier run that was killed (older than this process) are removed before
-// the same target is written again. A symbolic link is written through to
+// Every temporary is named ".<target name>.trelvix-<pid>-XXXXXX"; those of
+// an earlier run that was killed (its process gone) are removed before the
+// same target is written again. A symbolic link is written through to
 // the file it names; a file the user could not write in place is refused
 // ("Permission denied"); the file replaced keeps its mode.
 #include <filesystem>

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trelvix {
@@ -75,31 +77,43 @@ TEST(AtomicFileWriter, RefusesAFileThatCannotBeWrittenInPlace) {
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"locked.gpx"});
 }
 
+// A process number that is free: a child that has ended and been reaped.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 TEST(AtomicFileWriter, TemporariesHaveOneHiddenFormAndStaleOnesGo) {
     test::TTempDir dir;
-    // What a killed earlier run left: its temporaries are older than this process.
-    const std::vector<std::string> stale = {".out.gpx.trelvix-Ab12Cd", ".out.gpx.trelvix-zzzzzz"};
-    for (const std::string& name : stale) {
-        WriteBytes(dir / name, "half");
-        const timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
-        ::utimes((dir / name).c_str(), old);
-    }
-    WriteBytes(dir / ".out.gpx.trelvix-fresh1", "another run's, made after this process started");
-    WriteBytes(dir / ".other.gpx.trelvix-Ab12Cd", "another target's");
+    const std::string gone = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getppid());
+    // What a killed run left (its process has ended; libzip's own temporary
+    // beside ours among them), and one without a process number from long ago.
+    const std::vector<std::string> stale = {".out.gpx.trelvix-" + gone + "-Ab12Cd",
+                                            ".out.gpx.trelvix-" + gone + "-Ab12Cd.zZ9xYw", ".out.gpx.trelvix-zzzzzz"};
+    for (const std::string& name : stale) WriteBytes(dir / name, "half");
+    const timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimes((dir / stale.back()).c_str(), old);
+    // Another run writing the same target now keeps its temporary.
+    const std::string running = ".out.gpx.trelvix-" + alive + "-Qw12Er";
+    WriteBytes(dir / running, "another run's, still going");
+    WriteBytes(dir / ".out.gpx.trelvix-fresh1", "no process number, made after this process started");
+    WriteBytes(dir / (".other.gpx.trelvix-" + gone + "-Ab12Cd"), "another target's");
     WriteBytes(dir / ".out.gpx.Ab12Cd", "not ours");
     {
         TAtomicFileWriter writer(dir / "out.gpx", "cannot write out.gpx");
-        const auto names = Entries(dir.Path());
-        std::vector<std::string> temps;
-        for (const auto& n : names)
-            if (n.rfind(".out.gpx.trelvix-", 0) == 0 && n != ".out.gpx.trelvix-fresh1") temps.push_back(n);
-        ASSERT_EQ(temps.size(), 1u);
-        EXPECT_EQ(temps[0].size(), std::string(".out.gpx.trelvix-XXXXXX").size());
+        const std::string own = ".out.gpx.trelvix-" + std::to_string(::getpid()) + "-";
+        EXPECT_EQ(writer.TempPath().filename().string().substr(0, own.size()), own);
+        EXPECT_EQ(writer.TempPath().filename().string().size(), own.size() + 6);
         writer.Write("new");
         writer.Commit();
     }
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{".other.gpx.trelvix-Ab12Cd", ".out.gpx.Ab12Cd",
-                                                             ".out.gpx.trelvix-fresh1", "out.gpx"}));
+    std::vector<std::string> expected = {".other.gpx.trelvix-" + gone + "-Ab12Cd", ".out.gpx.Ab12Cd",
+                                         ".out.gpx.trelvix-fresh1", running, "out.gpx"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir.Path()), expected);
     EXPECT_EQ(ReadBytes(dir / "out.gpx"), "new");
 }
 
