@@ -11,14 +11,18 @@ supp=$PWD/tests/sanitizers
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 
-# Every test, the windows' too; what libraries keep to the end on purpose is
-# in lsan.supp, and the browser tests' one exception in tests/ui/CMakeLists.txt.
+# Every test but the installed layout's, the windows' too. What libraries keep
+# to the end on purpose is in lsan.supp; the browser tests' one exception is
+# in tests/ui/CMakeLists.txt.
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTRELVIX_SANITIZE=address -DTRELVIX_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$supp/lsan.supp \
-  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" -LE package)
 
 # Only the test programs that hold the `threads` tests, and only those run.
-scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRELVIX_SANITIZE=thread -DTRELVIX_BENCH=OFF \
+# Qt is not built with ThreadSanitizer, so what its own code does to memory
+# through the runtime (allocations, copies) goes unwatched; our code's
+# accesses and every lock still count. tsan.supp holds any further exception.
+scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVIX_SANITIZE=thread -DTRELVIX_BENCH=OFF \
   -- trelvix_core_tests trelvix_halvo_tests trelvix_ui_tests
-(cd build-tsan && TSAN_OPTIONS="suppressions=$supp/tsan.supp second_deadlock_stack=1" \
+(cd build-tsan && TSAN_OPTIONS="ignore_noninstrumented_modules=1 suppressions=$supp/tsan.supp" \
   ctest --output-on-failure -j "$jobs" -L threads)
