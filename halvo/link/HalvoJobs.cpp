@@ -156,7 +156,13 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
         return Failure(HalvoBadArgument, "The folder " + folder.string() + " does not exist");
     TConnection c;
     if (!Connect(request, c, outcome)) return outcome;
-    TMtkClient& client = *c.Client;
+    return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
+}
+
+TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
+                         double hoursOffset, const std::filesystem::path& folder) {
+    TJobOutcome outcome;
+    outcome.Device = device;
     std::vector<uint8_t> image;
     size_t usage = 0;
     bool wasLogging = false;
