@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libjs-leaflet gpsbabel libxml2-utils libimage-exiftool-perl
   fonts-dejavu-core adwaita-icon-theme
+  clang libclang-rt-dev
 )
 
 missing=()

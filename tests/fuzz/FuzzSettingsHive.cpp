@@ -4,6 +4,7 @@
 // hives, cut at the first NUL byte: settings hive before it, browser hive after.
 // Whatever the store wrote must read back.
 #include "tests/fuzz/FuzzSupport.h"
+#include "core/app/SafeFile.h"
 #include "core/app/TRegistryStore.h"
 #include "core/app/TSettings.h"
 #include "core/app/TrelvixError.h"
@@ -14,10 +15,15 @@ using namespace trelvix;
 
 namespace {
 
-// Every key and value of `file` read back through a fresh store.
-void MustReadBack(const std::filesystem::path& file, const std::string& keyPath) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
+// A hive the store wrote (the file is no longer the input's) read back
+// through a fresh store.
+void MustReadBack(const std::filesystem::path& file, std::string_view input, const std::string& keyPath) {
+    std::string now;
+    try {
+        if (!ReadWholeFile(file, now, file.string()) || now == input) return;
+    } catch (const ETrelvixError&) {
+        return;
+    }
     TRegistryStore again(file);
     try {
         (void)again.KeyExists(keyPath);
@@ -61,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A hive that did not read is never written over: the writers say so.
         FUZZ_CHECK(!machineRead);
     }
-    MustReadBack(machineFile, store.KeyPath());
-    MustReadBack(userFile, TSettingsStore::BrowserKey);
+    MustReadBack(machineFile, input.substr(0, cut), store.KeyPath());
+    MustReadBack(userFile, cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1),
+                 TSettingsStore::BrowserKey);
     return 0;
 }

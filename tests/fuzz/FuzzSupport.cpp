@@ -26,8 +26,11 @@ void RemoveFolder() {
 std::filesystem::path FreshTempDir() {
     std::filesystem::path& folder = Folder();
     if (folder.empty()) {
+        // $TMPDIR, else memory: the writers sync every file they replace,
+        // which on a disk costs more than the run itself.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/trelvix-fuzz-XXXXXX";
+        std::string base = tmp && *tmp ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = base + "/trelvix-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the fuzz files");
         folder = pattern;
         std::atexit(RemoveFolder);

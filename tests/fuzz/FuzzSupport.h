@@ -20,7 +20,7 @@
 
 namespace trelvix::fuzz {
 
-// The process's own folder under $TMPDIR (or /tmp), made on first use,
+// The process's own folder under $TMPDIR (else /dev/shm, else /tmp), made on first use,
 // emptied on every call and removed when the process ends.
 std::filesystem::path FreshTempDir();
 
