@@ -1,0 +1,215 @@
+// The document GXml.parse hands a map page. A journey's gmap.gpx holds
+// hundreds of bytes a point, so a browser document tree of a long journey
+// takes seconds to build and a gigabyte to hold. The pages we write only walk
+// the tree by tag name and read attributes of its elements; a document of
+// plain markup (no comments, CDATA or doctype) is therefore answered from
+// the text itself: an element is its start offset, its descendants are found
+// by searching the text between its start tag and its end tag, and an
+// attribute is read from its start tag when asked. Anything else a page asks
+// of it (text content, the node behind an element) comes from the browser's
+// own document, built on first use.
+(function (window) {
+"use strict";
+
+var parts = window.TrelvixMapParts = window.TrelvixMapParts || {};
+
+function isNameEnd(code) {
+  // What may follow a tag name: blank, tab, line end, '/' or '>'.
+  return code === 32 || code === 9 || code === 10 || code === 13 || code === 47 || code === 62;
+}
+function isBlank(code) { return code === 32 || code === 9 || code === 10 || code === 13; }
+
+var entities = {lt: "<", gt: ">", amp: "&", quot: "\"", apos: "'"};
+// An attribute value as the document tree gives it: references resolved,
+// tabs and line ends as blanks.
+function attributeValue(raw) {
+  var plain = true;
+  for (var i = 0; i < raw.length && plain; i++) {
+    var code = raw.charCodeAt(i);
+    plain = code !== 38 && code !== 9 && code !== 10 && code !== 13;  // '&', tab, line ends
+  }
+  if (plain) return raw;
+  return raw.replace(/[\t\n\r]/g, " ").replace(/&(#x[0-9A-Fa-f]+|#[0-9]+|[A-Za-z]+);/g, function (all, ref) {
+    if (ref.charAt(0) !== "#") return entities.hasOwnProperty(ref) ? entities[ref] : all;
+    var code = ref.charAt(1) === "x" ? parseInt(ref.slice(2), 16) : parseInt(ref.slice(1), 10);
+    return code <= 0x10FFFF ? String.fromCodePoint(code) : all;
+  });
+}
+
+function TGpxDocument(text) {
+  this.text = text;
+  this.tree = null;
+  var root = 0;
+  // The root is the first element: skip the declaration and processing instructions.
+  for (;;) {
+    root = text.indexOf("<", root);
+    if (root < 0 || text.charCodeAt(root + 1) !== 63) break;  // not '?'
+    root = text.indexOf("?>", root);
+    if (root < 0) break;
+  }
+  // Only plain markup is searched in its text; a comment, a CDATA section or
+  // a doctype could hide or fake a tag, so such a text gets the browser's tree.
+  this.plain = true;
+  // '!' alone is searched at memory speed; "<!" would stop at every '<'.
+  for (var bang = text.indexOf("!"); bang >= 0 && this.plain; bang = text.indexOf("!", bang + 1))
+    this.plain = text.charCodeAt(bang - 1) !== 60;
+  this.documentElement = root >= 0 ? new TGpxElement(this, root, null, 0) : null;
+  if (this.documentElement) this.documentElement.end = text.length;
+}
+TGpxDocument.prototype.nodeType = 9;
+TGpxDocument.prototype.getElementsByTagName = function (name) {
+  var root = this.documentElement;
+  if (!root) return [];
+  if (!this.plain) return this.dom().getElementsByTagName(name);
+  var below = root.find(name);
+  return root.tagName === name ? [root].concat(below) : below;
+};
+// The browser's own document of the same text.
+TGpxDocument.prototype.dom = function () {
+  if (!this.tree) this.tree = new DOMParser().parseFromString(this.text, "text/xml");
+  return this.tree;
+};
+
+// An element: where its start tag begins, and (once known) where its
+// content ends; `name` and `index` (null for the root) give its place among
+// the document's elements of that name, to find its node in the browser's
+// tree.
+function TGpxElement(doc, start, name, index) {
+  this.doc = doc;
+  this.start = start;
+  this.end = -1;
+  this.name = name;
+  this.index = index;
+}
+TGpxElement.prototype.nodeType = 1;
+Object.defineProperty(TGpxElement.prototype, "tagName", {
+  get: function () {
+    if (this.name !== null) return this.name;
+    var text = this.doc.text, at = this.start + 1;
+    while (at < text.length && !isNameEnd(text.charCodeAt(at))) at++;
+    return text.slice(this.start + 1, at);
+  }
+});
+Object.defineProperty(TGpxElement.prototype, "nodeName", {get: function () { return this.tagName; }});
+Object.defineProperty(TGpxElement.prototype, "textContent", {get: function () { return this.node().textContent; }});
+
+// Where the tag starting at `start` closes ('>').
+function tagEnd(text, start) {
+  var at = start + 1, quote = 0;
+  for (; at < text.length; at++) {
+    var code = text.charCodeAt(at);
+    if (quote) {
+      if (code === quote) quote = 0;
+    } else if (code === 34 || code === 39) {
+      quote = code;
+    } else if (code === 62) {
+      break;
+    }
+  }
+  return at;
+}
+// The first `pattern` ("<name" or "</name") at or after `from` that is the
+// whole name, not the start of a longer one ("<trk" is not "<trkpt"). A
+// regular expression skips the longer names without coming back to us, once
+// a point for "<trk" in a track file.
+var tagSearches = {};
+function nextTag(text, pattern, from) {
+  var search = tagSearches[pattern];
+  if (!search) {
+    var literal = pattern.replace(/[.*+?^${}()|[\]\\\/-]/g, "\\$&");
+    search = tagSearches[pattern] = new RegExp(literal + "(?=[ \\t\\r\\n/>])", "g");
+  }
+  search.lastIndex = from;
+  return search.test(text) ? search.lastIndex - pattern.length : -1;
+}
+
+TGpxElement.prototype.startTagEnd = function () { return tagEnd(this.doc.text, this.start); };
+
+// The content's end: the matching end tag, or the start tag's own end when
+// the element closes itself.
+TGpxElement.prototype.contentEnd = function () {
+  if (this.end >= 0) return this.end;
+  var text = this.doc.text, open = this.startTagEnd();
+  if (text.charCodeAt(open - 1) === 47) return (this.end = open);  // <name ... />
+  var name = this.tagName, opening = "<" + name, closing = "</" + name, depth = 0, at = open + 1;
+  // Elements of the same name may nest; count those opened on the way.
+  for (;;) {
+    var next = nextTag(text, closing, at);
+    if (next < 0) return (this.end = text.length);
+    for (var inner = nextTag(text, opening, at); inner >= 0 && inner < next;
+         inner = nextTag(text, opening, inner + opening.length)) {
+      var innerEnd = tagEnd(text, inner);
+      if (text.charCodeAt(innerEnd - 1) !== 47) depth++;
+    }
+    if (depth === 0) return (this.end = next);
+    depth--;
+    at = next + closing.length;
+  }
+};
+
+// The elements named `name` below this one, in document order.
+TGpxElement.prototype.find = function (name) {
+  var doc = this.doc, text = doc.text;
+  var pattern = "<" + name, skip = pattern.length;
+  var from = this.startTagEnd() + 1, to = this.contentEnd();
+  // Indexes count from the document's first element of this name.
+  var counted = this.name === null ? 0 : doc.countBefore(name, this.start);
+  var found = [];
+  for (var at = nextTag(text, pattern, from); at >= 0 && at < to; at = nextTag(text, pattern, at + skip))
+    found.push(new TGpxElement(doc, at, name, counted + found.length));
+  if (window.TrelvixMap) window.TrelvixMap.timings["dbgFound" + name] = performance.now();
+  return found;
+};
+TGpxElement.prototype.getElementsByTagName = function (name) {
+  if (name === "*" || !this.doc.plain) return this.node().getElementsByTagName(name);
+  return this.find(name);
+};
+
+// How many elements named `name` begin before `offset` (for an element's
+// place among its namesakes).
+TGpxDocument.prototype.countBefore = function (name, offset) {
+  var pattern = "<" + name, skip = pattern.length, text = this.text, count = 0;
+  for (var at = nextTag(text, pattern, 0); at >= 0 && at < offset; at = nextTag(text, pattern, at + skip)) count++;
+  return count;
+};
+
+// An attribute of the start tag, or null as the tree answers for one that
+// is not there. Names are compared in place: this runs twice a point.
+TGpxElement.prototype.getAttribute = function (wanted) {
+  var text = this.doc.text, at = this.start + 1, length = text.length, code;
+  while (at < length && !isNameEnd(text.charCodeAt(at))) at++;
+  for (;;) {
+    while (at < length && isBlank(code = text.charCodeAt(at))) at++;
+    if (at >= length || code === 62 || code === 47) return null;
+    var nameStart = at;
+    while (at < length && (code = text.charCodeAt(at)) !== 61 && !isBlank(code) && code !== 62) at++;
+    var matches = at - nameStart === wanted.length && text.startsWith(wanted, nameStart);
+    while (at < length && isBlank(code = text.charCodeAt(at))) at++;
+    if (code !== 61) return null;  // '=' missing: not markup we read
+    at++;
+    while (at < length && isBlank(code = text.charCodeAt(at))) at++;
+    if (code !== 34 && code !== 39) return null;
+    var close = text.indexOf(code === 34 ? "\"" : "'", at + 1);
+    if (close < 0) return null;
+    if (matches) return attributeValue(text.slice(at + 1, close));
+    at = close + 1;
+  }
+};
+TGpxElement.prototype.hasAttribute = function (name) { return this.getAttribute(name) !== null; };
+
+// The browser's node for this element.
+TGpxElement.prototype.node = function () {
+  var tree = this.doc.dom();
+  if (this.name === null) return tree.documentElement;
+  return tree.getElementsByTagName(this.name)[this.index] || null;
+};
+
+parts.parseXml = function (text) {
+  return new TGpxDocument(String(text || "<empty/>"));
+};
+parts.xmlValue = function (node) {
+  if (!node) return "";
+  if (node instanceof TGpxDocument) node = node.dom();
+  return node.textContent || "";
+};
+})(window);
