@@ -86,13 +86,14 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     const QJsonObject timings = stats.value("timings").toObject();
-    if (qEnvironmentVariableIsSet("DBG")) fprintf(stderr, "%s\n", QJsonDocument(timings).toJson(QJsonDocument::Compact).constData());
     state.counters["files ms"] = filesMs / runs;
     // The page's own clock starts with its navigation (last run).
     state.counters["page to API ms"] = timings.value("api").toDouble();
     state.counters["API to line ms"] = timings.value("line").toDouble() - timings.value("api").toDouble();
     if (timings.contains("painted")) {
-        state.counters["API to parse ms"] = timings.value("parsed").toDouble() - timings.value("api").toDouble();
+        // Fetching gmap.gpx; reading it and building the line; painting.
+        state.counters["API to file ms"] = timings.value("parsed").toDouble() - timings.value("api").toDouble();
+        state.counters["file to line ms"] = timings.value("line").toDouble() - timings.value("parsed").toDouble();
         state.counters["line to paint ms"] = timings.value("painted").toDouble() - timings.value("line").toDouble();
     }
     state.counters["view points"] = static_cast<double>(dm.CDSVelmora.ViewCount());

@@ -179,7 +179,6 @@ GMarker.prototype.removeFrom = function () {
 // points to what the zoom level can show.
 function GPolyline(points, color, weight, opacity) {
   var self = this;
-  timings.dbgPolyline = performance.now();
   var given = points || [], count = given.length;
   var lats = new Float64Array(count), lngs = new Float64Array(count), known = 0;
   for (var i = 0; i < count; i++) {
@@ -195,7 +194,6 @@ function GPolyline(points, color, weight, opacity) {
   this.leaflet = new parts.TrackLine(lats.subarray(0, known), lngs.subarray(0, known), {
     color: color || "#0000ff", weight: weight === undefined ? 5 : weight, opacity: opacity === undefined ? 0.45 : opacity
   });
-  timings.dbgTrackLine = performance.now();
   this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng)); });
   this.leaflet.on("paint", function () { if (timings.painted === null) timings.painted = performance.now(); });
 }
@@ -370,9 +368,7 @@ var GXmlHttp = {create: function () { return new XMLHttpRequest(); }};
 var GXml = {
   parse: function (text) {
     if (timings.parsed === null) timings.parsed = performance.now();
-    var d = parts.parseXml(text);
-    timings.dbgParsed = performance.now();
-    return d;
+    return parts.parseXml(text);
   },
   value: parts.xmlValue
 };

@@ -157,7 +157,6 @@ TGpxElement.prototype.find = function (name) {
   var found = [];
   for (var at = nextTag(text, pattern, from); at >= 0 && at < to; at = nextTag(text, pattern, at + skip))
     found.push(new TGpxElement(doc, at, name, counted + found.length));
-  if (window.TrelvixMap) window.TrelvixMap.timings["dbgFound" + name] = performance.now();
   return found;
 };
 TGpxElement.prototype.getElementsByTagName = function (name) {
