@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include "bench/BenchApplication.h"
@@ -24,15 +26,23 @@
 namespace trelvix::bench {
 namespace {
 
+// Waiting sleeps in an event loop: a loop spinning on processEvents would
+// take a core from the browser on a two-core machine.
 QVariant Run(QWebEnginePage* page, const QString& script) {
     QVariant result;
-    bool done = false;
+    QEventLoop loop;
     page->runJavaScript(script, [&](const QVariant& v) {
         result = v;
-        done = true;
+        loop.quit();
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     return result;
+}
+
+void Sleep(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // What the new page drew; nothing while the previous page (marked stale) is
@@ -67,7 +77,7 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     QObject::connect(&browser, &QWebEngineView::loadFinished, [&] { blank = true; });
     QElapsedTimer started;
     started.start();
-    while (!blank && started.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!blank && started.elapsed() < 30000) Sleep(5);
 
     QJsonObject stats;
     double filesMs = 0;
@@ -80,7 +90,7 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
         filesMs += double(clock.nsecsElapsed()) / 1e6;
         browser.ShowPage(folder);
         do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            Sleep(5);
             stats = Stats(browser.page());
         } while (!LineDrawn(stats));
     }

@@ -157,8 +157,39 @@ TGpxElement.prototype.find = function (name) {
   var found = [];
   for (var at = nextTag(text, pattern, from); at >= 0 && at < to; at = nextTag(text, pattern, at + skip))
     found.push(new TGpxElement(doc, at, name, counted + found.length));
+  if (this.name === null && this.tagName !== name) closeInOrder(text, found, name);
   return found;
 };
+
+// The last whole `pattern` that begins after `after` and at or before `from`.
+function lastTag(text, pattern, from, after) {
+  for (var at = text.lastIndexOf(pattern, from); at > after; at = text.lastIndexOf(pattern, at - 1))
+    if (isNameEnd(text.charCodeAt(at + pattern.length))) return at;
+  return -1;
+}
+
+// Sets the ends of all of a document's elements named `name` (`found`, in
+// order) from their neighbours, sparing contentEnd a search through each
+// one's content. When every element closes before the next one begins, none
+// encloses another: the last "</name" before the next one's start (before
+// the text's end for the last one) is its own. An element that does not
+// close there (it encloses the next, or is cut off) leaves all ends to
+// contentEnd.
+function closeInOrder(text, found, name) {
+  var closing = "</" + name, ends = [];
+  for (var k = 0; k < found.length; k++) {
+    var open = tagEnd(text, found[k].start);
+    if (text.charCodeAt(open - 1) === 47) {  // <name ... />
+      ends.push(open);
+      continue;
+    }
+    var limit = k + 1 < found.length ? found[k + 1].start : text.length;
+    var close = lastTag(text, closing, limit - 1, open);
+    if (close < 0) return;
+    ends.push(close);
+  }
+  for (var e = 0; e < ends.length; e++) found[e].end = ends[e];
+}
 TGpxElement.prototype.getElementsByTagName = function (name) {
   if (name === "*" || !this.doc.plain) return this.node().getElementsByTagName(name);
   return this.find(name);
@@ -175,18 +206,23 @@ TGpxDocument.prototype.countBefore = function (name, offset) {
 // An attribute of the start tag, or null as the tree answers for one that
 // is not there. Names are compared in place: this runs twice a point.
 TGpxElement.prototype.getAttribute = function (wanted) {
-  var text = this.doc.text, at = this.start + 1, length = text.length, code;
-  while (at < length && !isNameEnd(text.charCodeAt(at))) at++;
+  var text = this.doc.text, code;
+  var at = this.start + 1 + (this.name !== null ? this.name.length : 0);
+  if (this.name === null) while (!isNameEnd(code = text.charCodeAt(at)) && code === code) at++;
+  var size = wanted.length;
+  // Past the end of the text charCodeAt gives NaN, the one value unequal to itself.
   for (;;) {
-    while (at < length && isBlank(code = text.charCodeAt(at))) at++;
-    if (at >= length || code === 62 || code === 47) return null;
+    code = text.charCodeAt(at);
+    while (code === 32 || code === 9 || code === 10 || code === 13) code = text.charCodeAt(++at);
+    if (code !== code || code === 62 || code === 47) return null;
     var nameStart = at;
-    while (at < length && (code = text.charCodeAt(at)) !== 61 && !isBlank(code) && code !== 62) at++;
-    var matches = at - nameStart === wanted.length && text.startsWith(wanted, nameStart);
-    while (at < length && isBlank(code = text.charCodeAt(at))) at++;
+    while (code !== 61 && code !== 32 && code !== 9 && code !== 10 && code !== 13 && code !== 62 && code === code)
+      code = text.charCodeAt(++at);
+    var matches = at - nameStart === size && text.startsWith(wanted, nameStart);
+    while (code === 32 || code === 9 || code === 10 || code === 13) code = text.charCodeAt(++at);
     if (code !== 61) return null;  // '=' missing: not markup we read
-    at++;
-    while (at < length && isBlank(code = text.charCodeAt(at))) at++;
+    code = text.charCodeAt(++at);
+    while (code === 32 || code === 9 || code === 10 || code === 13) code = text.charCodeAt(++at);
     if (code !== 34 && code !== 39) return null;
     var close = text.indexOf(code === 34 ? "\"" : "'", at + 1);
     if (close < 0) return null;
