@@ -93,6 +93,7 @@ TEST(GpxDocumentBrowser, AnswersAsTheDocumentTreeDoes) {
                                    "<trkpt lat=\"3\" lon=\"3\"/></trk></gpx>",
          2},
         {"no track", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", 0},
+        {"no markup", "not a track file", 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -198,10 +198,7 @@ function GPolyline(points, color, weight, opacity) {
   this.leaflet.on("paint", function () { if (timings.painted === null) timings.painted = performance.now(); });
 }
 GPolyline.prototype.getVertexCount = function () { return this.points.length; };
-GPolyline.prototype.getVertex = function (i) {
-  var p = this.points[i];
-  return p instanceof GLatLng || !p ? p : new GLatLng(p.y, p.x);
-};
+GPolyline.prototype.getVertex = function (i) { return this.points[i]; };
 GPolyline.prototype.getBounds = function () {
   var bounds = new GLatLngBounds(), b = this.leaflet.getBounds();
   if (b.isValid()) {

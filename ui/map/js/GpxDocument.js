@@ -53,15 +53,18 @@ function TGpxDocument(text) {
   // '!' alone is searched at memory speed; "<!" would stop at every '<'.
   for (var bang = text.indexOf("!"); bang >= 0 && this.plain; bang = text.indexOf("!", bang + 1))
     this.plain = text.charCodeAt(bang - 1) !== 60;
-  this.documentElement = root >= 0 ? new TGpxElement(this, root, null, 0) : null;
-  if (this.documentElement) this.documentElement.end = text.length;
+  if (root < 0) this.plain = false;  // no markup at all: the tree says what that is
+  if (this.plain) {
+    this.documentElement = new TGpxElement(this, root, null, 0);
+    this.documentElement.end = text.length;
+  } else {
+    this.documentElement = this.dom().documentElement;
+  }
 }
 TGpxDocument.prototype.nodeType = 9;
 TGpxDocument.prototype.getElementsByTagName = function (name) {
-  var root = this.documentElement;
-  if (!root) return [];
   if (!this.plain) return this.dom().getElementsByTagName(name);
-  var below = root.find(name);
+  var root = this.documentElement, below = root.find(name);
   return root.tagName === name ? [root].concat(below) : below;
 };
 // The browser's own document of the same text.
