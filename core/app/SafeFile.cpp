@@ -3,37 +3,118 @@
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
+#include <charconv>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace trelvix {
 
 namespace {
 constexpr size_t FlushSize = 1 << 20;
+
+// When this process began (near enough: when its static data was set up).
+// A temporary of ours older than that was left by a run that is gone.
+const int64_t ProcessStartNs = [] {
+    timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}();
+
+// The file a path finally names, following symbolic links (relative ones
+// from the folder of the link), so that a link stays a link.
+std::filesystem::path ResolveLinks(std::filesystem::path target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec) return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    throw ELOOP;
 }
+
+// The start of every temporary name for `target`: hidden, and marked as ours.
+std::string TempPrefix(const std::filesystem::path& target) {
+    std::string name = target.filename().string();
+    constexpr size_t MaxName = 255 - 1 - 9 - 11 - 6;  // ".", ".trelvix-", "PID-", "XXXXXX"
+    if (name.size() > MaxName) name.resize(MaxName);
+    return "." + name + TAtomicFileWriter::TempMark;
+}
+
+// A temporary is stale when the process that made it (named in it) has
+// ended; one without a process number, when it is older than this process.
+bool IsStale(std::string_view rest, const struct stat& st) {
+    const size_t dash = rest.find('-');
+    if (dash != std::string_view::npos && dash > 0) {
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (ec == std::errc() && end == rest.data() + dash && pid > 0) {
+            if (pid == ::getpid()) return false;
+            return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+    }
+    const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // File times run on a coarse clock, a few milliseconds behind: a
+    // second's margin keeps a temporary made just after the start.
+    return modified < ProcessStartNs - 1000000000;
+}
+
+// Removes the temporaries for `target` that a killed earlier run left behind.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (IsStale(std::string_view(name).substr(prefix.size()), st)) ::unlink(it->path().c_str());
+    }
+}
+
+// A file the user could not write in place is not replaced either. Root may
+// write anything, so for root a file without any write bit counts as locked.
+int RefusedReason(const struct stat& st, const std::filesystem::path& file) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::access(file.c_str(), W_OK) != 0) return errno == EROFS ? EROFS : EACCES;
+    if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return EACCES;
+    return 0;
+}
+
+}  // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string errorText)
     : target_(std::move(target)), errorText_(std::move(errorText)) {
-    std::string name = ".";
-    name += target_.filename().string();
-    name += ".XXXXXX";
+    try {
+        target_ = ResolveLinks(target_);
+    } catch (int err) {
+        Fail(err);
+    }
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists)
+        if (const int err = RefusedReason(st, target_)) Fail(err);
     const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
-    std::string pattern = (folder / name).string();
+    const std::string prefix = TempPrefix(target_);
+    RemoveStaleTemporaries(folder, prefix);
+    std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) Fail(errno);
     temp_ = pattern;
     // Keep the permissions of the file we replace; a new file gets the usual ones.
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
-        ::fchmod(fd_, st.st_mode & 07777);
+    if (exists) {
+        mode_ = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
+        mode_ = 0666 & ~mask;
     }
+    ::fchmod(fd_, mode_);
     buffer_.reserve(FlushSize);
 }
 
@@ -109,6 +190,15 @@ void TAtomicFileWriter::Commit(bool sync) {
         Fail(errno);
     }
     fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+    temp_.clear();
+}
+
+void TAtomicFileWriter::CommitWrittenByName() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    // The other writer may have replaced the temporary with a file of its own.
+    ::chmod(temp_.c_str(), mode_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
     temp_.clear();
 }

@@ -2,6 +2,12 @@
 // Replacing a user's file safely: the new content goes to a temporary file in
 // the same folder, is flushed to disk and then renamed over the old file, so
 // a crash or a full disk leaves either the old file or the new one.
+//
+// Every temporary is named ".<target name>.trelvix-<pid>-XXXXXX"; those of
+// an earlier run that was killed (its process gone) are removed before the
+// same target is written again. A symbolic link is written through to
+// the file it names; a file the user could not write in place is refused
+// ("Permission denied"); the file replaced keeps its mode.
 #include <filesystem>
 #include <cstdint>
 #include <memory>
@@ -13,6 +19,8 @@ namespace trelvix {
 
 class TAtomicFileWriter {
 public:
+    static constexpr const char* TempMark = ".trelvix-";
+
     // Opens a temporary file beside `target`. Throws ETrelvixError(FileWrite)
     // with `errorText` (which names the file) and the system's reason.
     TAtomicFileWriter(std::filesystem::path target, std::string errorText);
@@ -30,6 +38,14 @@ public:
     // the kernel (shared on file systems that can). Throws as Write does; a
     // file shorter than that fails with EIO.
     void CopyFrom(int fd, long long offset, size_t length);
+    // The temporary, for a writer that must open files by name (the zip
+    // library writes its archive by name, through a temporary of its own
+    // beside it, which keeps this one's name as its start).
+    const std::filesystem::path& TempPath() const { return temp_; }
+    // Renames the temporary, written by name by another writer, over the target.
+    void CommitWrittenByName();
+    // The file written: the target with its links followed.
+    const std::filesystem::path& Target() const { return target_; }
 
 private:
     void Fail(int err);
@@ -38,6 +54,7 @@ private:
     std::string errorText_;
     std::string buffer_;
     int fd_ = -1;
+    unsigned mode_ = 0;
 };
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view content,

@@ -6,6 +6,7 @@
 #include "core/stats/TSummaryTexts.h"
 
 #include <optional>
+#include <string>
 
 namespace trelvix {
 
@@ -20,6 +21,9 @@ public:
                                 std::optional<TDateTime> /*rangeEnd*/) {}
     // Bring the grid panel spnlGPSData to the front, filling the view area.
     virtual void ShowGridPanel() {}
+    // A message for the user that needs no answer (a log kept as another
+    // program left it on disk, rather than rewritten sorted).
+    virtual void ShowNote(const std::string& /*text*/) {}
 };
 
 }  // namespace trelvix

@@ -1,6 +1,9 @@
 #include "core/datamodule/TdmVelmora.h"
 
 #include "core/track/TTableWalk.h"
+#include "core/app/TrelvixError.h"
+
+#include <new>
 
 namespace trelvix {
 
@@ -12,13 +15,31 @@ std::optional<std::string> TdmVelmora::DataModuleCreate(TSettingsStore& store, c
     return store.DataModuleCreate(Settings, title);
 }
 
-void TdmVelmora::LoadNav(const std::filesystem::path& file) {
+void TdmVelmora::CloseLog() {
     CDSVelmora.Close();
     CSVDSVelmora.Close();
+    if (CSVDSVelmora.KeptChangedFile() && Window)
+        Window->ShowNote(TNavFile::KeptChangedText(CSVDSVelmora.FileName()));
+}
+
+void TdmVelmora::LoadNav(const std::filesystem::path& file) {
+    CloseLog();
     CSVDSVelmora.Open(file);
-    CSVDSVelmora.SortByDateTime();
-    std::vector<uint32_t> order = CSVDSVelmora.Order();  // the table need not sort again
-    CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
+    try {
+        CSVDSVelmora.SortByDateTime();
+        std::vector<uint32_t> order = CSVDSVelmora.Order();  // the table need not sort again
+        CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
+    } catch (...) {
+        // A half-made load never rewrites the file it came from.
+        const size_t points = CSVDSVelmora.RecordCount();
+        CSVDSVelmora.Discard();
+        CDSVelmora.Close();
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, points));
+        }
+    }
     Filter.Level = LevelAllModes;
     LogFiltering();
 }

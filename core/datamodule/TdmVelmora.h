@@ -63,7 +63,12 @@ public:
     // Closes table and file layer (rewriting a sorted log), reads `file`,
     // sorts it by time, fills the table and runs a level-0 pass. A file that
     // cannot be read throws ETrelvixError; the table then stays closed.
+    // Running out of memory throws "not enough memory to load <file> (N
+    // points)", and the file is left as it was.
     void LoadNav(const std::filesystem::path& file);
+    // Closes table and file layer, rewriting a sorted log; a log another
+    // program changed meanwhile is kept as it is, and the window told so.
+    void CloseLog();
     // The filter pass: re-applies the selection to every point in time order,
     // recomputes the statistics and the range bounds. Nothing while closed.
     void LogFiltering();

@@ -2,6 +2,7 @@
 
 #include "core/export/PhotoSource.h"
 #include "core/export/TTextBuffer.h"
+#include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 
 #include <zip.h>
@@ -78,9 +79,12 @@ void TKmzPacker::Fail(std::string reason) const {
 }
 
 void TKmzPacker::Pack(std::string_view document) {
+    // The archive is built in a temporary of the atomic writer (whose checks
+    // and name it so gets) and renamed over the target once complete.
+    TAtomicFileWriter writer(archive_, CannotCreateText(archive_));
     int code = 0;
-    // ZIP_TRUNCATE: whatever the old file held (even no zip at all) is not read.
-    TZipHandle za(zip_open(archive_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    // ZIP_TRUNCATE: whatever the file held (here: nothing) is not read.
+    TZipHandle za(zip_open(writer.TempPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!za) Fail(OpenErrorText(code));
 
     auto add = [&](const std::string& name, zip_source_t* source, zip_int32_t method, zip_uint32_t level) {
@@ -110,6 +114,7 @@ void TKmzPacker::Pack(std::string_view document) {
         Fail(std::move(reason));  // the handle discards the archive, removing its temporary file
     }
     za.release();  // zip_close freed it
+    writer.CommitWrittenByName();
 }
 
 }  // namespace trelvix

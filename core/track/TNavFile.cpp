@@ -187,7 +187,20 @@ constexpr size_t BlockSize = size_t{4} << 20;
 
 }  // namespace
 
-TNavFile::~TNavFile() { CloseIgnoringErrors(); }
+TNavFile::~TNavFile() {
+    // Unwinding, the content may be half made: the file stays as it is.
+    if (std::uncaught_exceptions() > uncaughtAtOpen_) Reset();
+    else CloseIgnoringErrors();
+}
+
+std::string TNavFile::KeptChangedText(const std::filesystem::path& file) {
+    return "The log " + file.string() +
+           " was changed by another program since it was read; it is kept as it is on disk, not rewritten sorted.";
+}
+
+std::string TNavFile::OutOfMemoryText(const std::filesystem::path& file, size_t points) {
+    return "not enough memory to load " + file.string() + " (" + std::to_string(points) + " points)";
+}
 
 void TNavFile::Reset() {
     identity_ = {};
@@ -197,6 +210,7 @@ void TNavFile::Reset() {
     std::vector<TTrackPoint>().swap(secondPoints_);
     std::vector<uint64_t>().swap(secondLines_);
     count_ = 0;
+    expected_ = 0;
     existed_ = false;
     asWritten_ = true;
     rewriteNeeded_ = true;
@@ -323,6 +337,7 @@ void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLine
     if (sampleBytes == 0 || sampleLines == 0) return;
     const double perByte = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
     const auto estimate = static_cast<size_t>(perByte * static_cast<double>(fileSize) * 1.1) + 16;
+    expected_ = static_cast<size_t>(perByte * static_cast<double>(fileSize));
     points_.reserve(estimate);
     AdviseHugePages(points_.data(), points_.capacity() * sizeof(TTrackPoint));
     if (!readOnly_) lines_.reserve(estimate);
@@ -364,8 +379,13 @@ void TNavFile::Open(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + file.string(), "it is a folder");
+    uncaughtAtOpen_ = std::uncaught_exceptions();
     try {
         ReadInBlocks();
+    } catch (const std::bad_alloc&) {
+        const size_t points = std::max(expected_, points_.size());
+        Reset();
+        throw ETrelvixError(TErrorKind::FileRead, OutOfMemoryText(file, points));
     } catch (const ELineFormat& e) {
         Reset();
         throw ETrelvixError(TErrorKind::Format, AtLineText(file, e.Offset) + e.Text);
@@ -418,15 +438,15 @@ std::vector<TTrackPoint> TNavFile::TakeRecords() {
     return out;
 }
 
-void TNavFile::Rewrite() {
+bool TNavFile::Rewrite() {
     const std::string errorText = "Unable to write to csv file " + file_.string();
     TFileBytes content;
     if (existed_) {
         // The lines are read again from the file; one that has changed since
         // is someone else's now, and not replaced by what was read before.
-        if (IdentityOf(file_) != identity_) return;
+        if (IdentityOf(file_) != identity_) return false;
         ReadWholeFile(file_, content, errorText);
-        if (content.size != identity_.Size) return;
+        if (content.size != identity_.Size) return false;
     }
     const std::string_view text = content.View();
     TAtomicFileWriter writer(file_, errorText);
@@ -435,11 +455,15 @@ void TNavFile::Rewrite() {
         writer.Write(rest.substr(0, LineLength(rest)));
         writer.Write("\r\n");
     }
+    // Last look before the rename: a line appended while we wrote stays.
+    if (existed_ && IdentityOf(file_) != identity_) return false;
     writer.Commit();
+    return true;
 }
 
 void TNavFile::Close() {
-    if (active_ && changed_ && !readOnly_ && rewriteNeeded_) Rewrite();
+    keptChangedFile_ = false;
+    if (active_ && changed_ && !readOnly_ && rewriteNeeded_) keptChangedFile_ = !Rewrite();
     Reset();
 }
 

@@ -28,15 +28,18 @@ public:
     static constexpr size_t MaxValues = 120;
 
     TNavFile() = default;
-    ~TNavFile();  // closes, ignoring a failed rewrite as the program's end does
+    // Closes, ignoring a failed rewrite as the program's end does; while an
+    // exception unwinds (the loading failed, memory ran out) it never writes.
+    ~TNavFile();
     TNavFile(const TNavFile&) = delete;
     TNavFile& operator=(const TNavFile&) = delete;
 
     // Reads the file; a missing file opens as an empty log. Throws
     // ETrelvixError with "<name>, line N: " before "CSV string is too long:
     // ..." or the too-many-values text (the line's start shown printable),
-    // or "Can't read CSV file <name>" (with "it is a folder" for a folder);
-    // the layer then stays closed.
+    // or "Can't read CSV file <name>" (with "it is a folder" for a folder),
+    // or, when memory runs out, "not enough memory to load <name> (N
+    // points)"; the layer then stays closed.
     void Open(const std::filesystem::path& file);
     // Stable sort by GPS_DATETIME ascending (null first); sets the changed mark.
     // A file found in order and exactly as the rewrite would write it (each
@@ -45,8 +48,13 @@ public:
     void SortByDateTime();
     // Rewrites the file when the changed mark is set, then forgets it.
     // Throws ETrelvixError("Unable to write to csv file <name>") and keeps
-    // the content open so nothing is lost.
+    // the content open so nothing is lost. A file another program changed
+    // since it was read is kept as it is on disk: then KeptChangedFile().
     void Close();
+    // The last Close found the file changed on disk and did not rewrite it.
+    bool KeptChangedFile() const { return keptChangedFile_; }
+    static std::string KeptChangedText(const std::filesystem::path& file);
+    static std::string OutOfMemoryText(const std::filesystem::path& file, size_t points);
     void CloseIgnoringErrors() noexcept;
     // Forgets the content without rewriting the file: for readers that must
     // leave their input as it is (the command-line tool).
@@ -85,7 +93,7 @@ public:
 private:
     void Reset();
     void ReadInBlocks();
-    void Rewrite();
+    bool Rewrite();  // false: the file changed on disk and was kept
     // Parses the whole lines of `text` (which starts at file offset `base`)
     // and returns how many bytes they took; unless `atEnd`, a line that may
     // go on past the end of `text` is left for the next call. Uses both cores.
@@ -105,6 +113,9 @@ private:
     std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside
     std::vector<uint64_t> secondLines_;
     size_t count_ = 0;
+    size_t expected_ = 0;     // points the file is estimated to hold
+    int uncaughtAtOpen_ = 0;  // exceptions in flight when opened: more at the end means unwinding
+    bool keptChangedFile_ = false;
     bool readOnly_ = false;
     bool existed_ = false;    // the file was there to read
     bool asWritten_ = true;   // every line ends in CR LF and none is empty

@@ -170,6 +170,8 @@ void TFrmMain::ButtonSummaryClick() { ViewArea->BringToFront(spnlSummary); }
 
 void TFrmMain::ShowGridPanel() { ViewArea->BringToFront(spnlGPSData); }
 
+void TFrmMain::ShowNote(const std::string& text) { desktop_->Notice(this, windowTitle(), FromBytes(text)); }
+
 void TFrmMain::BringForward() {
     if (isMinimized()) {
         showNormal();

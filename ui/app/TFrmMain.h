@@ -120,6 +120,7 @@ public:
     void ShowParameters(const TSummaryTexts& texts, std::optional<TDateTime> rangeStart,
                         std::optional<TDateTime> rangeEnd) override;
     void ShowGridPanel() override;
+    void ShowNote(const std::string& text) override;
 
     // The journey tree's nodes (the data module builds them).
     TJourneyTree& JourneyTree() { return journeyTree_; }

@@ -78,14 +78,14 @@ TDeviceLibrary* TFrmMain::LoadedDeviceLibrary(QString& why) {
     return &lib;
 }
 
-// The file layer and the track table close (a sorted log is rewritten) and
-// the tree empties; a failed rewrite ends the download before it starts.
+// The file layer and the track table close (a sorted log is rewritten, one
+// changed on disk meanwhile kept and the user told) and the tree empties; a
+// failed rewrite ends the download before it starts.
 void TFrmMain::CloseLogForDownload() {
     treeModel_->BeginRebuild();
     try {
-        dm_->CDSVelmora.Close();
+        dm_->CloseLog();
         journeyTree_.Clear();
-        dm_->CSVDSVelmora.Close();
     } catch (...) {
         treeModel_->EndRebuild();
         throw;

@@ -17,6 +17,7 @@ struct TWindowLog : TVelmoraWindow {
                         (end ? " " + FormatLogDateTime(*end) : ""));
     }
     void ShowGridPanel() override { calls.push_back("grid"); }
+    void ShowNote(const std::string& text) override { calls.push_back("note " + text); }
 };
 
 }  // namespace trelvix::test

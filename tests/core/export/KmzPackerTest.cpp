@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
 namespace trelvix {
 namespace {
 
@@ -108,6 +111,37 @@ TEST_F(KmzPacker, HoldsOnlyPlainNamesBesideTheDocument) {
                  {"a\x1B[2J.jpg", false}, {"tab\t.jpg", false}, {"del\x7F.jpg", false}, {"c1\xC2\x9B.jpg", false},
                  {"latin\xE9.jpg", false}, {"cut\xE6\x97", false}, {"over\xC0\xAF.jpg", false}};
     for (const auto& c : cases) EXPECT_EQ(packer.CanHold(c.Name), c.Holds) << '"' << c.Name << '"';
+}
+
+
+// The archive is written as every replaced file is: through a link, never
+// over a read-only file, and a killed run's temporary goes before the next.
+TEST_F(KmzPacker, ReplacesLikeEveryOtherWriterAndLeavesNoTemporary) {
+    fs::create_directories(dir / "real");
+    test::WriteBytes(dir / "real" / "out.kmz", "old");
+    fs::create_symlink("real/out.kmz", archive);
+    test::WriteBytes(dir / ".out.kmz.trelvix-AbCdEf", "left by a killed run");
+    test::WriteBytes(dir / "real" / ".out.kmz.trelvix-AbCdEf.x1Y2z3", "libzip's, left by a killed run");
+    const timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimes((dir / ".out.kmz.trelvix-AbCdEf").c_str(), old);
+    ::utimes((dir / "real" / ".out.kmz.trelvix-AbCdEf.x1Y2z3").c_str(), old);
+    packer.Pack("doc");
+    EXPECT_TRUE(fs::is_symlink(archive));
+    EXPECT_EQ(Entries(dir / "real" / "out.kmz"), (TEntryList{{"Trelvix.kml", false, "doc"}}));
+    EXPECT_EQ(FolderNames(dir / "real"), std::vector<std::string>{"out.kmz"});
+    // The stale temporary beside the link is for another name: the file the link names.
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{".out.kmz.trelvix-AbCdEf", "out.kmz", "real"}));
+
+    fs::remove(archive);
+    test::WriteBytes(archive, "read-only");
+    ::chmod(archive.c_str(), 0444);
+    try {
+        packer.Pack("doc");
+        FAIL() << "a read-only archive must not be replaced";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.Reason(), "Permission denied");
+    }
+    EXPECT_EQ(test::ReadBytes(archive), "read-only");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <new>
+#include <stdexcept>
 
 namespace trelvix {
 namespace {
@@ -280,6 +283,47 @@ TEST_F(NavFileOnDisk, FailedRewriteKeepsTheLogAndNamesTheFile) {
     file.Close();
     EXPECT_EQ(ReadBytes(dir / "log.nav"),
               "2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\r\n2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\r\n");
+}
+
+// A layer destroyed while an exception unwinds (the loading failed half way,
+// memory ran out) leaves the file as it is, even after a sort.
+TEST_F(NavFileOnDisk, NothingIsWrittenWhileAnExceptionUnwinds) {
+    const std::string content = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\n2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\n";
+    WriteBytes(dir / "log.nav", content);
+    try {
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), content);
+    // A layer opened inside a handler still rewrites when it ends normally there.
+    try {
+        throw std::runtime_error("handled");
+    } catch (const std::runtime_error&) {
+        TNavFile file;
+        file.Open(dir / "log.nav");
+        file.SortByDateTime();
+    }
+    EXPECT_EQ(ReadBytes(dir / "log.nav"),
+              "2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\r\n2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\r\n");
+}
+
+TEST_F(NavFileOnDisk, ALogChangedOnDiskIsKeptAndSaysSo) {
+    const std::string content = "2008/05/01 07:00:02,3,E,3,N,3,3,1,1,,,\r\n2008/05/01 07:00:01,3,E,3,N,3,3,1,1,,,\r\n";
+    WriteBytes(dir / "log.nav", content);
+    TNavFile file;
+    file.Open(dir / "log.nav");
+    file.SortByDateTime();
+    std::ofstream(dir / "log.nav", std::ios::binary | std::ios::app) << "2008/05/01 07:00:00,1,E,1,N,1,1,1,1,,,\r\n";
+    file.Close();
+    EXPECT_TRUE(file.KeptChangedFile());
+    EXPECT_EQ(ReadBytes(dir / "log.nav"), content + "2008/05/01 07:00:00,1,E,1,N,1,1,1,1,,,\r\n");
+    file.Open(dir / "log.nav");
+    file.SortByDateTime();
+    file.Close();
+    EXPECT_FALSE(file.KeptChangedFile());
 }
 
 // A log of several megabytes, so that it is read in more than one block and

@@ -1,0 +1,121 @@
+#include "core/app/SafeFile.h"
+
+#include "tests/core/TestFiles.h"
+#include "core/app/TrelvixError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace trelvix {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat st {};
+    ::lstat(file.c_str(), &st);
+    return st.st_mode;
+}
+
+TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
+    test::TTempDir dir;
+    WriteBytes(dir / "out.gpx", "old");
+    ::chmod((dir / "out.gpx").c_str(), 0640);
+    WriteFileAtomically(dir / "out.gpx", "new", "cannot write out.gpx");
+    EXPECT_EQ(ReadBytes(dir / "out.gpx"), "new");
+    EXPECT_EQ(ModeOf(dir / "out.gpx") & 07777, 0640u);
+}
+
+TEST(AtomicFileWriter, WritesThroughASymbolicLinkToItsTarget) {
+    test::TTempDir dir;
+    fs::create_directory(dir / "real");
+    WriteBytes(dir / "real" / "track.gpx", "old");
+    ::chmod((dir / "real" / "track.gpx").c_str(), 0600);
+    fs::create_symlink("real/track.gpx", dir / "link.gpx");
+    fs::create_symlink("link.gpx", dir / "link2.gpx");  // a chain of links ends at the same file
+    WriteFileAtomically(dir / "link2.gpx", "new", "cannot write link2.gpx");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.gpx"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link2.gpx"));
+    EXPECT_EQ(ReadBytes(dir / "real" / "track.gpx"), "new");
+    EXPECT_EQ(ModeOf(dir / "real" / "track.gpx") & 07777, 0600u);
+    // A dangling link creates the file it names.
+    fs::create_symlink("real/fresh.gpx", dir / "dangling.gpx");
+    WriteFileAtomically(dir / "dangling.gpx", "fresh", "cannot write dangling.gpx");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.gpx"));
+    EXPECT_EQ(ReadBytes(dir / "real" / "fresh.gpx"), "fresh");
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"dangling.gpx", "link.gpx", "link2.gpx", "real"}));
+}
+
+TEST(AtomicFileWriter, RefusesAFileThatCannotBeWrittenInPlace) {
+    // Root may write any file, but a file without a single write bit is
+    // refused for root too: replacing it would undo the owner's choice.
+    test::TTempDir dir;
+    WriteBytes(dir / "locked.gpx", "keep me");
+    ::chmod((dir / "locked.gpx").c_str(), 0444);
+    try {
+        WriteFileAtomically(dir / "locked.gpx", "new", "cannot write locked.gpx");
+        FAIL() << "a read-only file must not be replaced";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.FullMessage(), "cannot write locked.gpx: Permission denied");
+    }
+    EXPECT_EQ(ReadBytes(dir / "locked.gpx"), "keep me");
+    EXPECT_EQ(ModeOf(dir / "locked.gpx") & 07777, 0444u);
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"locked.gpx"});
+}
+
+// A process number that is free: a child that has ended and been reaped.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicFileWriter, TemporariesHaveOneHiddenFormAndStaleOnesGo) {
+    test::TTempDir dir;
+    const std::string gone = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getppid());
+    // What a killed run left (its process has ended; libzip's own temporary
+    // beside ours among them), and one without a process number from long ago.
+    const std::vector<std::string> stale = {".out.gpx.trelvix-" + gone + "-Ab12Cd",
+                                            ".out.gpx.trelvix-" + gone + "-Ab12Cd.zZ9xYw", ".out.gpx.trelvix-zzzzzz"};
+    for (const std::string& name : stale) WriteBytes(dir / name, "half");
+    const timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimes((dir / stale.back()).c_str(), old);
+    // Another run writing the same target now keeps its temporary.
+    const std::string running = ".out.gpx.trelvix-" + alive + "-Qw12Er";
+    WriteBytes(dir / running, "another run's, still going");
+    WriteBytes(dir / ".out.gpx.trelvix-fresh1", "no process number, made after this process started");
+    WriteBytes(dir / (".other.gpx.trelvix-" + gone + "-Ab12Cd"), "another target's");
+    WriteBytes(dir / ".out.gpx.Ab12Cd", "not ours");
+    {
+        TAtomicFileWriter writer(dir / "out.gpx", "cannot write out.gpx");
+        const std::string own = ".out.gpx.trelvix-" + std::to_string(::getpid()) + "-";
+        EXPECT_EQ(writer.TempPath().filename().string().substr(0, own.size()), own);
+        EXPECT_EQ(writer.TempPath().filename().string().size(), own.size() + 6);
+        writer.Write("new");
+        writer.Commit();
+    }
+    std::vector<std::string> expected = {".other.gpx.trelvix-" + gone + "-Ab12Cd", ".out.gpx.Ab12Cd",
+                                         ".out.gpx.trelvix-fresh1", running, "out.gpx"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir.Path()), expected);
+    EXPECT_EQ(ReadBytes(dir / "out.gpx"), "new");
+}
+
+}  // namespace
+}  // namespace trelvix
