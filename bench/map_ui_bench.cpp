@@ -80,12 +80,13 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     while (!blank && started.elapsed() < 30000) Sleep(5);
 
     QJsonObject stats;
-    double filesMs = 0;
+    double filesMs = 0, walkMs = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         Run(browser.page(), "window.staleMapPage = true");
         clock.start();
         MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
+        walkMs += double(clock.nsecsElapsed()) / 1e6;
         ExportToFile(dm, ExportGpx, folder / "gmap");
         filesMs += double(clock.nsecsElapsed()) / 1e6;
         browser.ShowPage(folder);
@@ -96,7 +97,8 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     const QJsonObject timings = stats.value("timings").toObject();
-    state.counters["files ms"] = filesMs / runs;
+    state.counters["files ms"] = filesMs / runs;  // the walk (gmap.html, photo copies, chart series) and gmap.gpx
+    state.counters["walk ms"] = walkMs / runs;
     // The page's own clock starts with its navigation (last run).
     state.counters["page to API ms"] = timings.value("api").toDouble();
     state.counters["API to line ms"] = timings.value("line").toDouble() - timings.value("api").toDouble();
