@@ -39,6 +39,7 @@ function attributeValue(raw) {
 function TGpxDocument(text) {
   this.text = text;
   this.tree = null;
+  this.starts = null;  // by name, see placeOf
   var root = 0;
   // The root is the first element: skip the declaration and processing instructions.
   for (;;) {
@@ -55,7 +56,7 @@ function TGpxDocument(text) {
     this.plain = text.charCodeAt(bang - 1) !== 60;
   if (root < 0) this.plain = false;  // no markup at all: the tree says what that is
   if (this.plain) {
-    this.documentElement = new TGpxElement(this, root, null, 0);
+    this.documentElement = new TGpxElement(this, root, null);
     this.documentElement.end = text.length;
   } else {
     this.documentElement = this.dom().documentElement;
@@ -74,16 +75,15 @@ TGpxDocument.prototype.dom = function () {
 };
 
 // An element: where its start tag begins, and (once known) where its
-// content ends; `name` and `index` (null for the root) give its place among
-// the document's elements of that name, to find its node in the browser's
-// tree.
-function TGpxElement(doc, start, name, index) {
+// content ends; `name` is null for the root. The elements one search finds
+// share their document and name through a prototype of their own (see
+// find), so each of a million track points holds its start alone.
+function TGpxElement(doc, start, name) {
   this.doc = doc;
   this.start = start;
-  this.end = -1;
   this.name = name;
-  this.index = index;
 }
+TGpxElement.prototype.end = -1;
 TGpxElement.prototype.nodeType = 1;
 Object.defineProperty(TGpxElement.prototype, "tagName", {
   get: function () {
@@ -155,11 +155,14 @@ TGpxElement.prototype.find = function (name) {
   var doc = this.doc, text = doc.text;
   var pattern = "<" + name, skip = pattern.length;
   var from = this.startTagEnd() + 1, to = this.contentEnd();
-  // Indexes count from the document's first element of this name.
-  var counted = this.name === null ? 0 : doc.countBefore(name, this.start);
+  var shared = Object.create(TGpxElement.prototype);
+  shared.doc = doc;
+  shared.name = name;
+  function TFound(start) { this.start = start; }
+  TFound.prototype = shared;
   var found = [];
   for (var at = nextTag(text, pattern, from); at >= 0 && at < to; at = nextTag(text, pattern, at + skip))
-    found.push(new TGpxElement(doc, at, name, counted + found.length));
+    found.push(new TFound(at));
   if (this.name === null && this.tagName !== name) closeInOrder(text, found, name);
   return found;
 };
@@ -198,12 +201,24 @@ TGpxElement.prototype.getElementsByTagName = function (name) {
   return this.find(name);
 };
 
-// How many elements named `name` begin before `offset` (for an element's
-// place among its namesakes).
-TGpxDocument.prototype.countBefore = function (name, offset) {
-  var pattern = "<" + name, skip = pattern.length, text = this.text, count = 0;
-  for (var at = nextTag(text, pattern, 0); at >= 0 && at < offset; at = nextTag(text, pattern, at + skip)) count++;
-  return count;
+// The place of the element starting at `offset` among the document's
+// elements named `name` (its index in the browser's getElementsByTagName),
+// from one search for all of them.
+TGpxDocument.prototype.placeOf = function (name, offset) {
+  if (!this.starts) this.starts = Object.create(null);
+  var starts = this.starts[name];
+  if (!starts) {
+    var pattern = "<" + name, text = this.text;
+    starts = this.starts[name] = [];
+    for (var at = nextTag(text, pattern, 0); at >= 0; at = nextTag(text, pattern, at + pattern.length)) starts.push(at);
+  }
+  var low = 0, high = starts.length;
+  while (low < high) {
+    var middle = (low + high) >> 1;
+    if (starts[middle] < offset) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 };
 
 // An attribute of the start tag, or null as the tree answers for one that
@@ -239,7 +254,8 @@ TGpxElement.prototype.hasAttribute = function (name) { return this.getAttribute(
 TGpxElement.prototype.node = function () {
   var tree = this.doc.dom();
   if (this.name === null) return tree.documentElement;
-  return tree.getElementsByTagName(this.name)[this.index] || null;
+  // Its place among the document's elements of its name.
+  return tree.getElementsByTagName(this.name)[this.doc.placeOf(this.name, this.start)] || null;
 };
 
 parts.parseXml = function (text) {
