@@ -2,6 +2,7 @@
 // but its arguments and files.
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
+#include "core/app/Version.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,10 @@ int UsageError(const std::string& message) {
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return UsageError("no command given");
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs("trelvix-tool " TRELVIX_VERSION "\n", stdout);
+        return ExitDone;
+    }
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") {
             std::fputs(Usage().c_str(), stdout);

@@ -14,6 +14,7 @@ std::vector<std::filesystem::path> TDeviceLibrary::Candidates(const std::filesys
     if (!programFolder.empty()) {
         list.push_back(programFolder / FileName);
         list.push_back(programFolder.parent_path() / "halvo" / FileName);
+        list.push_back(programFolder.parent_path() / InstalledFolder / FileName);
     }
     list.push_back(FileName);  // the system's search path
     return list;
@@ -26,15 +27,22 @@ std::filesystem::path TDeviceLibrary::ProgramFolder() {
 }
 
 bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) {
-    std::string tried;
+    // Every place looked in, for the message when nothing loads: an
+    // installed program missing its library should say where it looked.
+    std::string looked;
+    error_.clear();
     for (const std::filesystem::path& p : candidates) {
+        looked += (looked.empty() ? "" : ", ") +
+                  (p.has_parent_path() ? p.parent_path().string() : std::string("the system's library path"));
         std::error_code ec;
         if (p.has_parent_path() && !std::filesystem::exists(p, ec)) continue;
         void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
-            const char* why = dlerror();
-            error_ = why ? why : "cannot be loaded";
-            tried += (tried.empty() ? "" : ", ") + p.string();
+            const char* said = dlerror();
+            const std::string why = said ? said : "";
+            // The system's search finding nothing is "not found", not a reason.
+            const bool absent = !p.has_parent_path() && why.find("cannot open shared object file") != std::string::npos;
+            if (!absent) error_ = why.empty() ? p.string() + " cannot be loaded" : why;
             continue;
         }
         auto sym = [&](const char* name) { return dlsym(h, name); };
@@ -59,7 +67,7 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         return true;
     }
     error_ = "The device library " + std::string(FileName) + " could not be loaded" +
-             (error_.empty() ? ": it was not found" : ": " + error_);
+             (error_.empty() ? ": it was not found (looked in " + looked + ")" : ": " + error_);
     return false;
 }
 

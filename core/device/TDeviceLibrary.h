@@ -35,21 +35,25 @@ namespace trelvix {
 class TDeviceLibrary {
 public:
     static constexpr const char* FileName = "libhalvo.so";
+    // The installed layout: PREFIX/bin/<program> and PREFIX/lib/trelvix/libhalvo.so,
+    // a private folder, so the library stays out of the system's search path.
+    static constexpr const char* InstalledFolder = "lib/trelvix";
 
     TDeviceLibrary() = default;
     ~TDeviceLibrary();
     TDeviceLibrary(const TDeviceLibrary&) = delete;
     TDeviceLibrary& operator=(const TDeviceLibrary&) = delete;
 
-    // Loads the first candidate that loads; false with Error() naming the
-    // places tried and why the last one failed.
+    // Loads the first candidate that loads; false with Error() saying why
+    // the last one found failed, or, when none was found, where it looked.
     bool Load(const std::vector<std::filesystem::path>& candidates);
     bool Loaded() const { return handle_ != nullptr; }
     const std::string& Error() const { return error_; }
     const std::filesystem::path& Path() const { return path_; }
 
     // Where the program looks: beside the program, in the build tree's
-    // halvo folder beside it, then the system's library path.
+    // halvo folder beside it, in the installed private folder, then the
+    // system's library path.
     static std::vector<std::filesystem::path> Candidates(const std::filesystem::path& programFolder);
     static std::filesystem::path ProgramFolder();
 

@@ -1,6 +1,7 @@
 // The tool's command table, usage and exit status for wrong arguments.
 #include "tests/tool/ToolRun.h"
 #include "tool/ToolCommands.h"
+#include "core/app/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,15 @@ TEST(ToolArguments, WrongArgumentsExitWithTwoAndTheUsage) {
         EXPECT_NE(r.err.find("usage:\n"), std::string::npos) << c.message;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(ToolArguments, VersionPrintsTheProjectVersion) {
+    const TToolResult r = RunTool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "trelvix-tool " TRELVIX_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    // Only alone: after a command it is that command's unknown option.
+    EXPECT_EQ(RunTool({"stats", "--version", DataPath("track/mixed.nav")}).status, 2);
 }
 
 // Follows the command table the tool dispatches on, so a command added later
