@@ -1,7 +1,8 @@
-// A 100,000-point journey from the map button to a drawn line: the walk
-// writes gmap.html, the export writes gmap.gpx, and the browser (already
-// open, as in the main window) loads the page, fetches the GPX and draws the
-// thinned line. Needs a display or runs on the offscreen platform.
+// A 100,000- and a 1,000,000-point journey from the map button to a drawn
+// line: the walk writes gmap.html, the export writes gmap.gpx, and the
+// browser (already open, as in the main window) loads the page, fetches the
+// GPX and paints the thinned line. Needs a display or runs on the offscreen
+// platform.
 #include "core/export/ExportToFile.h"
 #include "core/map/MakeGoogleMap.h"
 #include "bench/BenchLog.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include "bench/BenchApplication.h"
@@ -23,18 +26,23 @@
 namespace trelvix::bench {
 namespace {
 
-constexpr size_t Points = 100000;
-
-
+// Waiting sleeps in an event loop: a loop spinning on processEvents would
+// take a core from the browser on a two-core machine.
 QVariant Run(QWebEnginePage* page, const QString& script) {
     QVariant result;
-    bool done = false;
+    QEventLoop loop;
     page->runJavaScript(script, [&](const QVariant& v) {
         result = v;
-        done = true;
+        loop.quit();
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     return result;
+}
+
+void Sleep(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // What the new page drew; nothing while the previous page (marked stale) is
@@ -45,10 +53,17 @@ QJsonObject Stats(QWebEnginePage* page) {
     return QJsonDocument::fromJson(v.toString().toUtf8()).object();
 }
 
+// The line is drawn once the page says it painted it; a page whose API
+// draws lines as it adds them (no paint count) has drawn it once added.
+bool LineDrawn(const QJsonObject& stats) {
+    if (stats.contains("linesPainted")) return stats.value("linesPainted").toInt() >= 1;
+    return stats.value("polylines").toInt() >= 1;
+}
+
 void BM_MapButtonToDrawnLine(benchmark::State& state) {
     BenchApplication();
     TdmVelmora dm;
-    dm.LoadNav(WriteLog("bench_map_ui.nav", Points));
+    dm.LoadNav(WriteLog("bench_map_ui.nav", static_cast<size_t>(state.range(0))));
     dm.CSVDSVelmora.Discard();
     dm.Settings.RecordInterval = 1;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_map_ui";
@@ -62,35 +77,44 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     QObject::connect(&browser, &QWebEngineView::loadFinished, [&] { blank = true; });
     QElapsedTimer started;
     started.start();
-    while (!blank && started.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!blank && started.elapsed() < 30000) Sleep(5);
 
     QJsonObject stats;
-    double filesMs = 0;
+    double filesMs = 0, walkMs = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         Run(browser.page(), "window.staleMapPage = true");
         clock.start();
         MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
+        walkMs += double(clock.nsecsElapsed()) / 1e6;
         ExportToFile(dm, ExportGpx, folder / "gmap");
         filesMs += double(clock.nsecsElapsed()) / 1e6;
         browser.ShowPage(folder);
         do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            Sleep(5);
             stats = Stats(browser.page());
-        } while (stats.value("polylines").toInt() < 1);
+        } while (!LineDrawn(stats));
     }
     const double runs = static_cast<double>(state.iterations());
     const QJsonObject timings = stats.value("timings").toObject();
-    state.counters["files ms"] = filesMs / runs;
+    state.counters["files ms"] = filesMs / runs;  // the walk (gmap.html, photo copies, chart series) and gmap.gpx
+    state.counters["walk ms"] = walkMs / runs;
     // The page's own clock starts with its navigation (last run).
     state.counters["page to API ms"] = timings.value("api").toDouble();
     state.counters["API to line ms"] = timings.value("line").toDouble() - timings.value("api").toDouble();
+    if (timings.contains("painted")) {
+        // Fetching gmap.gpx; reading it and building the line; painting.
+        state.counters["API to file ms"] = timings.value("parsed").toDouble() - timings.value("api").toDouble();
+        state.counters["file to line ms"] = timings.value("line").toDouble() - timings.value("parsed").toDouble();
+        state.counters["line to paint ms"] = timings.value("painted").toDouble() - timings.value("line").toDouble();
+    }
     state.counters["view points"] = static_cast<double>(dm.CDSVelmora.ViewCount());
     state.counters["line points in"] = stats.value("sourcePoints").toDouble();
     state.counters["line points drawn"] = stats.value("polylinePoints").toDouble();
+    state.counters["line points painted"] = stats.value("paintedPoints").toDouble();
     state.counters["markers"] = stats.value("markers").toDouble();
 }
-BENCHMARK(BM_MapButtonToDrawnLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MapButtonToDrawnLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace trelvix::bench

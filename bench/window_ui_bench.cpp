@@ -66,6 +66,9 @@ struct TWindow {
 void BM_OpenMillionPointLogUntilTreeAndGridShow(benchmark::State& state) {
     const auto log = WriteLog("bench_window.nav", Points, true);
     TWindow window(log);
+    // What the first open adds to the resident memory of the shown, empty window.
+    const size_t empty = ResidentBytes();
+    size_t opened = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Opening again would rewrite the sorted log first; that is no part of opening.
@@ -73,7 +76,9 @@ void BM_OpenMillionPointLogUntilTreeAndGridShow(benchmark::State& state) {
         state.ResumeTiming();
         window.w->ButtonOpenFile->click();
         window.Paint();
+        if (opened == 0) opened = ResidentBytes();
     }
+    state.counters["resident growth B/point"] = static_cast<double>(opened - empty) / Points;
     state.counters["grid rows"] = window.w->dbgrd1->model()->rowCount();
     state.counters["tree nodes"] = static_cast<double>(window.w->JourneyTree().NodeCount());
     window.objects->dmVelmora->CSVDSVelmora.Discard();

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libjs-leaflet gpsbabel libxml2-utils libimage-exiftool-perl
   fonts-dejavu-core adwaita-icon-theme
+  # the fuzz targets (scripts/test.sh): clang and its libFuzzer runtime
+  clang libclang-rt-dev
   # the Debian package (scripts/package.sh) and its install-layout test
   dpkg-dev file desktop-file-utils appstream x11-utils
 )

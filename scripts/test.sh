@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the full build, then
 # every test again under AddressSanitizer and UBSan, then the tests that run
-# work on threads of their own under ThreadSanitizer.
+# work on threads of their own under ThreadSanitizer, then each libFuzzer
+# target for a short while from its seeds (clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -26,3 +27,10 @@ scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVIX_SANITIZE
   -- trelvix_core_tests trelvix_halvo_tests trelvix_ui_tests
 (cd build-tsan && TSAN_OPTIONS="ignore_noninstrumented_modules=1 suppressions=$supp/tsan.supp" \
   ctest --output-on-failure -j "$jobs" -L threads)
+
+# Fuzz targets: a clang tree of their own, only the fuzz programs built; each
+# runs TRELVIX_FUZZ_SECONDS (20 s) from its seeds in tests/fuzz/ and fails on
+# a crash, a leak, a broken check or a hang.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTRELVIX_UI=OFF -DTRELVIX_BENCH=OFF -DTRELVIX_FUZZ=ON >/dev/null
+cmake --build build-fuzz --target fuzz_all
+(cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)

@@ -184,6 +184,7 @@ void AdviseHugePages(const void* data, size_t bytes) {
 
 // Blocks of the read-only reader: large enough that the per-block work vanishes.
 constexpr size_t BlockSize = size_t{4} << 20;
+constexpr size_t MinBlockSize = size_t{64} << 10;
 
 }  // namespace
 
@@ -349,12 +350,15 @@ void TNavFile::ReadInBlocks() {
     if (!existed_) return;
     identity_ = reader.Identity();
     // Room for a block and the unfinished line carried over from the last one.
-    std::unique_ptr<char[]> buffer(new char[BlockSize + MaxLineLength + 2]);
+    // A small log gets a small block: setting up 4 MiB costs more than
+    // reading its few lines.
+    const size_t blockSize = std::clamp(reader.SizeHint() + 1, MinBlockSize, BlockSize);
+    std::unique_ptr<char[]> buffer(new char[blockSize + MaxLineLength + 2]);
     size_t carried = 0;
     uint64_t base = 0;
     bool first = true;
     for (;;) {
-        const size_t got = reader.Read(buffer.get() + carried, BlockSize);
+        const size_t got = reader.Read(buffer.get() + carried, blockSize);
         const bool atEnd = got == 0;
         const std::string_view text(buffer.get(), carried + got);
         if (first) {

@@ -19,6 +19,9 @@ namespace {
 constexpr TTransport::TMilliseconds ProbeWait{800};
 // When the logger does not tell its flash size, the common 16 Mbit part.
 constexpr size_t DefaultFlashSize = 2 * 1024 * 1024;
+// Far beyond the flash of any MTK logger (they have 2 to 8 MiB): a larger
+// size is a damaged answer, and the memory is reserved from it.
+constexpr size_t MaxFlashSize = 64 * 1024 * 1024;
 
 struct TConnection {
     std::unique_ptr<TTransport> Line;
@@ -115,6 +118,9 @@ std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size
     const auto sizeText = client.TryQuery(9);
     size_t flash = sizeText ? ParseHex(*sizeText) : DefaultFlashSize;
     if (flash < SectorSize) flash = DefaultFlashSize;
+    if (flash > MaxFlashSize)
+        throw ELinkError(TLinkFailure::BadData,
+                         "The logger reports a memory of " + std::to_string(flash) + " bytes, more than a logger has");
     const size_t end = std::min(next, flash);
     size_t total = end;
     bool wrapped = false;
@@ -156,7 +162,13 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
         return Failure(HalvoBadArgument, "The folder " + folder.string() + " does not exist");
     TConnection c;
     if (!Connect(request, c, outcome)) return outcome;
-    TMtkClient& client = *c.Client;
+    return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
+}
+
+TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
+                         double hoursOffset, const std::filesystem::path& folder) {
+    TJobOutcome outcome;
+    outcome.Device = device;
     std::vector<uint8_t> image;
     size_t usage = 0;
     bool wasLogging = false;

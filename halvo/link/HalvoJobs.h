@@ -40,6 +40,11 @@ struct TJobOutcome {
 // Downloads the log into folder/gps_log.nav (through a temporary file,
 // renamed into place only when the whole memory arrived and was parsed).
 TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset, const std::filesystem::path& folder);
+// The same once a logger answered on `client` (`device` names it in the
+// messages): the arguments are taken as checked. Apart so that a line other
+// than a serial port can carry the conversation.
+TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
+                         double hoursOffset, const std::filesystem::path& folder);
 TJobOutcome PurgeLog(const TLinkRequest& request);
 
 constexpr const char* LogFileName = "gps_log.nav";

@@ -12,6 +12,12 @@ bool TMtkRecord::IsButton() const { return (Rcr & RcrButton) != 0; }
 namespace {
 
 constexpr uint16_t SectorOpen = 0xFFFF;  // record count of the sector being written
+// Beyond these no logger measures: metres (well above any aircraft) and km/h.
+constexpr double MaxHeight = 100000;
+constexpr double MaxSpeed = 100000;
+
+// Finite and no further from zero than `limit` (a NaN is neither).
+bool Within(double value, double limit) { return value >= -limit && value <= limit; }
 
 bool IsMarker(const uint8_t* p) {
     for (int i = 0; i < 7; ++i)
@@ -127,10 +133,16 @@ private:
             ++out_.NoFix;
             return;
         }
-        if (!hasTime || !hasLat || !hasLon) {
+        // A record whose checksum holds can still carry numbers no receiver
+        // measures (flash worn or written by other firmware): a position off
+        // the globe makes the record unusable, a height or speed beyond
+        // reach is left out (a height of 1e30 m has no place in the log).
+        if (!hasTime || !hasLat || !hasLon || !Within(r.Latitude, 90) || !Within(r.Longitude, 180)) {
             ++out_.Unusable;
             return;
         }
+        if (r.HasHeight && !Within(r.Height, MaxHeight)) r.HasHeight = false;
+        if (r.HasSpeed && !Within(r.Speed, MaxSpeed)) r.HasSpeed = false;
         r.LogStart = logStart_;
         logStart_ = false;
         out_.Records.push_back(r);

@@ -11,6 +11,20 @@
 
 namespace trelvix::test {
 
+// Built with a sanitizer that reserves more address space than a memory
+// limit leaves (gcc names it with __SANITIZE_*__, clang with __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool AddressSpaceSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool AddressSpaceSanitized = true;
+#else
+inline constexpr bool AddressSpaceSanitized = false;
+#endif
+#else
+inline constexpr bool AddressSpaceSanitized = false;
+#endif
+
 class TTempDir {
 public:
     TTempDir() {

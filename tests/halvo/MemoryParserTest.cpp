@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace trelvix::halvo {
 namespace {
@@ -169,6 +170,46 @@ TEST(MemoryParserTest, DamagedOrEmptyImagesGiveNoPointsAndNoCrash) {
     std::vector<uint8_t> noise(3 * SectorSize);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 >> 3);
     ParseMtkMemory(noise.data(), noise.size());
+}
+
+// Numbers no receiver measures, under a checksum that holds: the height of
+// 1e30 m once became ALTITUDE -2147483648 in the log.
+TEST(MemoryParserTest, NumbersBeyondReachAreLeftOutOrTheRecordSkipped) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    struct TCase {
+        double Latitude, Longitude;
+        float Height, Speed;
+        bool Usable, HasHeight, HasSpeed;
+    };
+    const TCase cases[] = {
+        {47.3, 8.55, 1e30f, 5, true, false, true},
+        {47.3, 8.55, -1e30f, 5, true, false, true},
+        {47.3, 8.55, static_cast<float>(NaN), static_cast<float>(Inf), true, false, false},
+        {47.3, 8.55, -420.5f, 99999, true, true, true},  // the Dead Sea shore; a rocket
+        {NaN, 8.55, 400, 5, false, false, false},
+        {47.3, -Inf, 400, 5, false, false, false},
+        {1e300, 8.55, 400, 5, false, false, false},
+        {-90.5, 8.55, 400, 5, false, false, false},
+        {90, -180, 400, 5, true, true, true},
+    };
+    for (const TCase& c : cases) {
+        TMtkDumpWriter writer(Usual, 1);
+        TMtkRecord r = Sample(0);
+        r.Latitude = c.Latitude;
+        r.Longitude = c.Longitude;
+        r.Height = c.Height;
+        r.Speed = c.Speed;
+        writer.AddRecord(r);
+        const TMtkParseResult parsed = ParseMtkMemory(writer.Image().data(), writer.Image().size());
+        SCOPED_TRACE(testing::Message() << c.Latitude << " " << c.Longitude << " " << c.Height << " " << c.Speed);
+        EXPECT_EQ(0u, parsed.BadChecksums);
+        ASSERT_EQ(c.Usable ? 1u : 0u, parsed.Records.size());
+        EXPECT_EQ(c.Usable ? 0u : 1u, parsed.Unusable);
+        if (!c.Usable) continue;
+        EXPECT_EQ(c.HasHeight, parsed.Records[0].HasHeight);
+        EXPECT_EQ(c.HasSpeed, parsed.Records[0].HasSpeed);
+    }
 }
 
 }  // namespace

@@ -37,9 +37,8 @@ test::TToolResult RunLimited(unsigned long kib, const std::vector<std::string>& 
 }
 
 TEST(ToolFileSafety, RunningOutOfMemoryIsAMessageAndLeavesTheLog) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#endif
+    if (test::AddressSpaceSanitized)
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
     TTempDir dir;
     // The least address space in which the tool reads a small log, found by halving.
     unsigned long low = 1024, high = 4u << 20;  // KiB

@@ -58,7 +58,7 @@ TEST(ToolExportKmz, ACraftedLogPacksOnlyPicturesAndSaysWhichPointsWereLeftOut) {
     const std::string photos = (dir / "photos").string();
     std::filesystem::create_directories(photos);
     test::WriteBytes(dir / "photos" / "ok.jpg", "\xFF\xD8\xFF\xE0ok");
-    test::WriteBytes(dir / "photos" / "..\\\x1B[2J.jpg", "\xFF\xD8\xFF\xE0esc");
+    test::WriteBytes(dir / "photos" / "..\\\x1B[2J.jpg", "\xFF\xD8\xFF\xE0" "esc");
     const std::string log = "2008/05/13 03:00:01,121.5,E,25.01,N,,7,1,1," + photos + ",ok.jpg,\r\n"
                             "2008/05/13 03:00:02,121.5,E,25.02,N,,7,1,1,/etc,os-release,\r\n"
                             "2008/05/13 03:00:03,121.5,E,25.03,N,,7,1,1," + photos + ",..\\\x1B[2J.jpg,\r\n"

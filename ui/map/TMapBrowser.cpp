@@ -28,11 +28,19 @@ QUrl TMapBrowser::PageAddress(const std::filesystem::path& workingFolder) {
 
 void TMapBrowser::PlacePolylineEncoder(const std::filesystem::path& workingFolder) {
     const std::filesystem::path target = workingFolder / "PolylineEncoder.js";
-    std::error_code ec;
-    if (std::filesystem::exists(target, ec)) return;
     QFile resource(QStringLiteral(":/map/PolylineEncoder.js"));
     if (!resource.open(QIODevice::ReadOnly)) return;
     const QByteArray script = resource.readAll();
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec) || ec) {
+        // A file we cannot read is not ours to replace.
+        QFile present(QString::fromStdString(target.string()));
+        if (!present.open(QIODevice::ReadOnly)) return;
+        const QByteArray existing = present.readAll();
+        const qsizetype firstLineEnd = script.indexOf('\n');
+        // The user's own encoder stays; ours is brought up to date.
+        if (existing == script || !existing.startsWith(script.left(firstLineEnd + 1))) return;
+    }
     try {
         WriteFileAtomically(target, std::string_view(script.constData(), size_t(script.size())),
                             "Cannot create file \"" + target.string() + "\"");

@@ -18,8 +18,10 @@ public:
 
     // The page address: "file://" + the encoded folder + "/gmap.html".
     static QUrl PageAddress(const std::filesystem::path& workingFolder);
-    // Puts our PolylineEncoder.js beside the page unless one is there. A
-    // failure is left for the page to show (it draws no line).
+    // Puts our PolylineEncoder.js beside the page unless one of the user's is
+    // there: a missing file or an earlier copy of ours (it begins with our
+    // first line) is written anew. A failure is left for the page to show (it
+    // draws no line).
     static void PlacePolylineEncoder(const std::filesystem::path& workingFolder);
 
     // Navigates to about:blank and then to the folder's gmap.html.

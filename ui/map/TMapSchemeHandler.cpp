@@ -58,7 +58,7 @@ QByteArray TMapSchemeHandler::Api(const QUrl& url) {
     config[QStringLiteral("attribution")] = Attribution(tiles);
     QByteArray script = leaflet_;
     script += "\nvar TrelvixMapConfig = " + QJsonDocument(config).toJson(QJsonDocument::Compact) + ";\n";
-    script += ReadResource(QStringLiteral(":/map/GMapApi.js"));
+    for (const char* part : ApiParts) script += ReadResource(QStringLiteral(":/map/") + QLatin1String(part));
     return script;
 }
 

@@ -22,6 +22,9 @@ class TMapSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     static constexpr const char* DefaultLeafletFolder = "/usr/share/javascript/leaflet";
+    // Our API's scripts, in the order the script address sends them after
+    // Leaflet and the settings: the GMapApi.js names are built on the others.
+    static constexpr const char* ApiParts[] = {"GpxDocument.js", "TrackLine.js", "GMapApi.js"};
 
     // Makes the scheme known to the web engine: a local scheme, so that a page
     // opened from a file may load its scripts and pictures. Must run before

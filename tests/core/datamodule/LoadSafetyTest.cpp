@@ -28,9 +28,8 @@ rlim_t AddressSpaceInUse() {
 }
 
 TEST(LoadSafety, RunningOutOfMemoryNamesTheLogAndLeavesItAsItWas) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#endif
+    if (test::AddressSpaceSanitized)
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
     test::TTempDir dir;
     // 400,000 points out of time order: the table would take some 30 MB.
     std::string content;

@@ -27,7 +27,6 @@ struct TJourney {
     std::vector<int> photoPositions;  // 1-based
     bool zigzag;                      // every point a corner, or all on one straight line
     bool southWest;
-    int drawnPoints;                  // what the thinned line keeps
 };
 
 std::string NavLog(const TJourney& j) {
@@ -82,14 +81,15 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
     browser.ShowPage(work);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000)) << "the page did not load";
 
-    // The line comes from gmap.gpx, fetched after the page has loaded.
+    // The line comes from gmap.gpx, fetched after the page has loaded, and is
+    // painted on the map's canvas in the next frame.
     QJsonObject stats;
     const bool drawn = QTest::qWaitFor(
         [&] {
             const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
                                                    "JSON.stringify(TrelvixMap.stats())");
             stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-            return stats.value("polylines").toInt() >= 1;
+            return stats.value("linesPainted").toInt() >= 1;
         },
         30000);
     ASSERT_TRUE(drawn) << QJsonDocument(stats).toJson().toStdString();
@@ -100,9 +100,16 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
     EXPECT_EQ(stats.value("markers").toInt(), markers);
     EXPECT_EQ(stats.value("markerImages").toInt(), markers);
     EXPECT_EQ(stats.value("polylines").toInt(), 1);
-    EXPECT_EQ(stats.value("linePaths").toInt(), 1);
+    EXPECT_EQ(stats.value("linesPainted").toInt(), 1);
     EXPECT_EQ(stats.value("sourcePoints").toInt(), j.points);
-    EXPECT_EQ(stats.value("polylinePoints").toInt(), j.drawnPoints);
+    // The line holds every point and is thinned for the zoom level as it is
+    // painted: a straight line down to its ends, corners at most to each point.
+    EXPECT_EQ(stats.value("polylinePoints").toInt(), j.points);
+    if (!j.zigzag) {
+        EXPECT_EQ(stats.value("paintedPoints").toInt(), 2);
+    }
+    EXPECT_GE(stats.value("paintedPoints").toInt(), std::min(j.points, 2));
+    EXPECT_LE(stats.value("paintedPoints").toInt(), j.points);
 
     // Markers and line lie on the same side of the globe, where the log says.
     const QVariant ends = Ask(browser.page(),
@@ -118,14 +125,31 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
     EXPECT_DOUBLE_EQ(v[2].toDouble(), v[0].toDouble());
     EXPECT_DOUBLE_EQ(v[3].toDouble(), v[1].toDouble());
     EXPECT_NEAR(v[4].toDouble(), sign * 22.5, 1e-6);
+
+    // The line runs from the journey's first point to its last, and its paint
+    // begins and ends on their pixels.
+    const QVariantList line = Ask(browser.page(),
+                                  "(function () { var m = TrelvixMap.maps[0], o = m.overlays, line = o[o.length - 1];"
+                                  " var first = line.getVertex(0), last = line.getVertex(line.getVertexCount() - 1);"
+                                  " var a = m.leaflet.latLngToLayerPoint([first.lat(), first.lng()]);"
+                                  " var b = m.leaflet.latLngToLayerPoint([last.lat(), last.lng()]);"
+                                  " var t = line.leaflet, n = t._xs.length;"
+                                  " return [last.lat(), last.lng(), a.x - t._xs[0], a.y - t._ys[0],"
+                                  " b.x - t._xs[n - 1], b.y - t._ys[n - 1]]; })()")
+                                  .toList();
+    ASSERT_EQ(line.size(), 6);
+    EXPECT_NEAR(line[0].toDouble(), sign * (22.5 + (j.points - 1) * 0.0002), 1e-9);
+    const double lastLon = 120.25 + (j.zigzag ? ((j.points - 1) % 2) * 0.0003 : (j.points - 1) * 0.0002);
+    EXPECT_NEAR(line[1].toDouble(), sign * lastLon, 1e-9);
+    for (int k = 2; k < 6; ++k) EXPECT_EQ(line[k].toDouble(), 0.0) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Journeys, MapBrowser,
-    ::testing::Values(TJourney{"OnePoint", 1, {1}, true, false, 1},
-                      TJourney{"ZigzagWithPhotosFirstAndLast", 60, {1, 30, 60}, true, false, 60},
-                      TJourney{"StraightLineThinnedToItsEnds", 500, {}, false, false, 2},
-                      TJourney{"SouthWest", 40, {7}, true, true, 40}),
+    ::testing::Values(TJourney{"OnePoint", 1, {1}, true, false},
+                      TJourney{"ZigzagWithPhotosFirstAndLast", 60, {1, 30, 60}, true, false},
+                      TJourney{"StraightLineThinnedToItsEnds", 500, {}, false, false},
+                      TJourney{"SouthWest", 40, {7}, true, true}),
     [](const ::testing::TestParamInfo<TJourney>& info) { return std::string(info.param.name); });
 
 }  // namespace

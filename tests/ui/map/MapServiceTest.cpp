@@ -27,11 +27,13 @@ TEST(MapService, ScriptAddressGetsLeafletTheSettingsAndTheApi) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->mimeType, "text/javascript");
     const QByteArray leaflet = FileBytes(Leaflet + "/leaflet.js");
-    const QByteArray api = FileBytes(":/map/GMapApi.js");
+    QByteArray api;
+    for (const char* part : TMapSchemeHandler::ApiParts) api += FileBytes(QString(":/map/") + part);
     EXPECT_EQ(reply->body,
               leaflet + "\nvar TrelvixMapConfig = {\"attribution\":\"\",\"base\":\"trelvix-map://local\","
                         "\"tiles\":\"http://tiles.example.org/{z}/{x}/{y}.png\"};\n" + api);
-    for (const char* name : {"GMap2", "GLatLngBounds", "GOverviewMapControl", "GXmlHttp", "GUnload"})
+    for (const char* name : {"GMap2", "GLatLngBounds", "GOverviewMapControl", "GXmlHttp", "GUnload", "TrackLine",
+                             "TGpxDocument"})
         EXPECT_TRUE(api.contains(name)) << name;
 }
 
@@ -106,16 +108,24 @@ TEST(MapBrowserSetup, PageAddressOpensTheFolderPage) {
     }
 }
 
-TEST(MapBrowserSetup, PutsPolylineEncoderBesideThePageOnlyWhenMissing) {
+TEST(MapBrowserSetup, PutsPolylineEncoderBesideThePageUnlessTheUserHasOne) {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
+    const QByteArray ours = FileBytes(":/map/PolylineEncoder.js");
     TMapBrowser::PlacePolylineEncoder(folder);
-    EXPECT_EQ(FileBytes(dir.filePath("PolylineEncoder.js")), FileBytes(":/map/PolylineEncoder.js"));
+    EXPECT_EQ(FileBytes(dir.filePath("PolylineEncoder.js")), ours);
 
-    QFile own(dir.filePath("PolylineEncoder.js"));
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    own.write("// the user's own");
-    own.close();
+    auto Put = [&](const QByteArray& text) {
+        QFile file(dir.filePath("PolylineEncoder.js"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    // An earlier copy of ours begins with the same first line.
+    Put(ours.left(ours.indexOf('\n') + 1) + "// an earlier version\n");
+    TMapBrowser::PlacePolylineEncoder(folder);
+    EXPECT_EQ(FileBytes(dir.filePath("PolylineEncoder.js")), ours);
+
+    Put("// the user's own");
     TMapBrowser::PlacePolylineEncoder(folder);
     EXPECT_EQ(FileBytes(dir.filePath("PolylineEncoder.js")), "// the user's own");
 }

@@ -7,9 +7,12 @@
 "use strict";
 
 var config = window.TrelvixMapConfig || {};
+var parts = window.TrelvixMapParts;  // GpxDocument.js and TrackLine.js, sent before this file
 var maps = [];
-// Milliseconds since the page began loading, for the benchmarks.
-var timings = {api: performance.now(), line: null};
+// Milliseconds since the page began loading, for the benchmarks: the API
+// arrived, the first document was parsed (the page has its track file),
+// the first line was added, the first line was painted.
+var timings = {api: performance.now(), parsed: null, line: null, painted: null};
 
 // ---- events ----------------------------------------------------------------
 // Listeners live on the API objects themselves; Leaflet's events are passed
@@ -172,24 +175,41 @@ GMarker.prototype.removeFrom = function () {
 };
 
 // ---- lines -------------------------------------------------------------------
+// Drawn on the map's canvas by TrackLine (TrackLine.js), which thins the
+// points to what the zoom level can show.
 function GPolyline(points, color, weight, opacity) {
   var self = this;
-  this.points = (points || []).filter(isKnown);
+  var given = points || [], count = given.length;
+  var lats = new Float64Array(count), lngs = new Float64Array(count), known = 0;
+  for (var i = 0; i < count; i++) {
+    var p = given[i];
+    if (!isKnown(p)) continue;
+    lats[known] = p.y;  // a GLatLng, or a GPoint with x the longitude
+    lngs[known] = p.x;
+    known++;
+  }
+  // Points without a position are left off the line.
+  this.points = known === count ? given.slice() : given.filter(isKnown);
   this.map = null;
-  this.leaflet = L.polyline(this.points.map(toLeafletLatLng), {
+  this.leaflet = new parts.TrackLine(lats.subarray(0, known), lngs.subarray(0, known), {
     color: color || "#0000ff", weight: weight === undefined ? 5 : weight, opacity: opacity === undefined ? 0.45 : opacity
   });
   this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng)); });
+  this.leaflet.on("paint", function () { if (timings.painted === null) timings.painted = performance.now(); });
 }
 GPolyline.prototype.getVertexCount = function () { return this.points.length; };
 GPolyline.prototype.getVertex = function (i) { return this.points[i]; };
 GPolyline.prototype.getBounds = function () {
-  var bounds = new GLatLngBounds();
-  this.points.forEach(function (p) { bounds.extend(p); });
+  var bounds = new GLatLngBounds(), b = this.leaflet.getBounds();
+  if (b.isValid()) {
+    bounds.extend(fromLeafletLatLng(b.getSouthWest()));
+    bounds.extend(fromLeafletLatLng(b.getNorthEast()));
+  }
   return bounds;
 };
 GPolyline.prototype.addTo = function (map) {
   this.map = map;
+  this.leaflet.options.renderer = map.lineCanvas();
   this.leaflet.addTo(map.leaflet);
 };
 GPolyline.prototype.removeFrom = function () {
@@ -270,6 +290,11 @@ function GMap2(container) {
   maps.push(this);
 }
 GMap2.prototype.addControl = function (control) { control.addTo(this); };
+// The canvas every line of this map is drawn on.
+GMap2.prototype.lineCanvas = function () {
+  if (!this.canvas) this.canvas = L.canvas({padding: 0.5});
+  return this.canvas;
+};
 GMap2.prototype.getMapTypes = function () { return [G_NORMAL_MAP]; };
 GMap2.prototype.getCurrentMapType = function () { return G_NORMAL_MAP; };
 GMap2.prototype.setMapType = function () {};
@@ -335,10 +360,14 @@ GMap2.prototype.remove = function () {
 
 // ---- requests and documents ----------------------------------------------------
 var GXmlHttp = {create: function () { return new XMLHttpRequest(); }};
+// A parsed document is read from its text (GpxDocument.js); an empty text
+// gives a document without elements of interest.
 var GXml = {
-  // An empty or broken text gives a document without elements of interest.
-  parse: function (text) { return new DOMParser().parseFromString(text || "<empty/>", "text/xml"); },
-  value: function (node) { return node ? node.textContent : ""; }
+  parse: function (text) {
+    if (timings.parsed === null) timings.parsed = performance.now();
+    return parts.parseXml(text);
+  },
+  value: parts.xmlValue
 };
 function GDownloadUrl(url, onLoad) {
   var request = new XMLHttpRequest();
@@ -361,7 +390,7 @@ var TrelvixMap = {
   stats: function () {
     var result = {timings: timings, maps: maps.length, markers: 0, polylines: 0, polylinePoints: 0, sourcePoints: 0,
                   markerImages: document.querySelectorAll("img.leaflet-marker-icon").length,
-                  linePaths: document.querySelectorAll("path.leaflet-interactive").length};
+                  linesPainted: 0, paintedPoints: 0};
     maps.forEach(function (map) {
       map.overlays.forEach(function (overlay) {
         if (overlay instanceof GMarker) result.markers += 1;
@@ -370,6 +399,9 @@ var TrelvixMap = {
           result.polylinePoints += overlay.getVertexCount();
           result.sourcePoints += overlay.sourcePointCount === undefined ? overlay.getVertexCount()
                                                                           : overlay.sourcePointCount;
+          var painted = overlay.leaflet.paintedVertexCount();
+          if (painted > 0) result.linesPainted += 1;
+          result.paintedPoints += painted;
         }
       });
     });

@@ -1,8 +1,10 @@
 // PolylineEncoder: turns a track's points into one polyline overlay for the
-// map page. A long track is thinned first (Douglas-Peucker): a point that
-// lies closer than `verySmall` degrees to the line between the points kept
-// around it adds nothing visible and is left out, so a journey of a hundred
-// thousand points draws at once. The first and the last point always stay.
+// map page. The overlay gets every point with a position and thins them
+// itself, once for each zoom level, to what a pixel can show; a journey of a
+// million points draws in a moment. dpSimplify thins in degrees instead
+// (Douglas-Peucker): a point that lies closer than `verySmall` degrees to
+// the line between the points kept around it is left out; the first and the
+// last point always stay.
 function PolylineEncoder(numLevels, zoomFactor, verySmall, forceEndpoints) {
   // The first two arguments belong to the encoded-polyline format of old;
   // lines here are drawn from the points themselves and need no levels.
@@ -79,7 +81,7 @@ PolylineEncoder.prototype.dpSimplify = function (points) {
 };
 
 PolylineEncoder.prototype.dpEncodeToGPolyline = function (points, color, weight, opacity) {
-  var line = new GPolyline(this.dpSimplify(points), color, weight, opacity);
+  var line = new GPolyline(points, color, weight, opacity);
   line.sourcePointCount = points.length;
   return line;
 };
