@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for tests that read and write real files: a fresh temporary
 // folder per test, and whole-file reads and writes in bytes.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,21 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
 inline std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A log of `points` one-second points written newest first, so that loading
+// it has to sort every one of them.
+inline std::string NewestFirstLog(int points) {
+    std::string content;
+    content.reserve(static_cast<size_t>(points) * 40);
+    for (int i = 0; i < points; ++i) {
+        const int t = points - 1 - i;
+        char line[80];
+        std::snprintf(line, sizeof line, "2008/05/%02d %02d:%02d:%02d,1,E,2,N,3,4,1,1,,,\n", 1 + t / 86400,
+                      t / 3600 % 24, t / 60 % 60, t % 60);
+        content += line;
+    }
+    return content;
 }
 
 inline std::string TestData(const std::string& relative) {

@@ -48,16 +48,7 @@ TEST(ToolFileSafety, RunningOutOfMemoryIsAMessageAndLeavesTheLog) {
         (RunLimited(mid, {"stats", Log}, dir).status == 0 ? high : low) = mid;
     }
     // 400,000 points out of order need some 30 MB more than that.
-    std::string content;
-    constexpr int Points = 400000;
-    content.reserve(Points * 40);
-    for (int i = 0; i < Points; ++i) {
-        const int t = Points - 1 - i;  // newest first
-        char line[80];
-        std::snprintf(line, sizeof line, "2008/05/%02d %02d:%02d:%02d,1,E,2,N,3,4,1,1,,,\n", 1 + t / 86400,
-                      t / 3600 % 24, t / 60 % 60, t % 60);
-        content += line;
-    }
+    const std::string content = test::NewestFirstLog(400000);
     WriteBytes(dir / "unsorted.nav", content);
     const auto r = RunLimited(high + 12 * 1024, {"stats", (dir / "unsorted.nav").string()}, dir);
     EXPECT_EQ(r.status, 1);

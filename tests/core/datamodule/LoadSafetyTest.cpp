@@ -32,16 +32,8 @@ TEST(LoadSafety, RunningOutOfMemoryNamesTheLogAndLeavesItAsItWas) {
         GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
     test::TTempDir dir;
     // 400,000 points out of time order: the table would take some 30 MB.
-    std::string content;
     constexpr int Points = 400000;
-    content.reserve(Points * 40);
-    for (int i = 0; i < Points; ++i) {
-        const int t = Points - 1 - i;  // newest first
-        char line[80];
-        std::snprintf(line, sizeof line, "2008/05/%02d %02d:%02d:%02d,1,E,2,N,3,4,1,1,,,\n", 1 + t / 86400,
-                      t / 3600 % 24, t / 60 % 60, t % 60);
-        content += line;
-    }
+    const std::string content = test::NewestFirstLog(Points);
     WriteBytes(dir / "big.nav", content);
     TdmVelmora dm;
     rlimit saved {};

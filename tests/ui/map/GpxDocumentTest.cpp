@@ -4,6 +4,7 @@
 // real browser and both documents are asked the same questions for texts of
 // the shapes a GPX takes. Runs under xvfb-run (a *Browser suite).
 #include "ui/map/TMapBrowser.h"
+#include "tests/ui/map/PageScript.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,17 +19,6 @@
 
 namespace trelvix::ui {
 namespace {
-
-QVariant Ask(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) ADD_FAILURE() << "no answer to " << script.toStdString();
-    return result;
-}
 
 // What a page reads of a document: for each trk its trkpt elements' lat and
 // lon (and one attribute that is not there), the trkpt count of the whole

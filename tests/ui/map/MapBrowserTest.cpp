@@ -2,6 +2,7 @@
 // temporary working folder, its GPX is written beside it, and the page is
 // asked what it drew. Runs under xvfb-run (registered on its own in CTest).
 #include "core/export/ExportToFile.h"
+#include "tests/ui/map/PageScript.h"
 #include "core/map/MakeGoogleMap.h"
 #include "core/export/ExportFormat.h"
 #include "ui/map/TMapBrowser.h"
@@ -43,17 +44,6 @@ std::string NavLog(const TJourney& j) {
         log += line;
     }
     return log;
-}
-
-QVariant Ask(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) ADD_FAILURE() << "no answer to " << script.toStdString();
-    return result;
 }
 
 class MapBrowser : public ::testing::TestWithParam<TJourney> {};
