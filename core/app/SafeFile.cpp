@@ -115,7 +115,6 @@ TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string e
         mode_ = 0666 & ~mask;
     }
     ::fchmod(fd_, mode_);
-    buffer_.reserve(FlushSize);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {

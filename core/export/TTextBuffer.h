@@ -17,7 +17,9 @@ class TTextBuffer {
 public:
     static constexpr size_t BlockSize = 1 << 20;
 
-    TTextBuffer() { current_.reserve(BlockSize + 4096); }
+    // The first block grows as it fills (most exports are small); later
+    // blocks are reserved whole.
+    TTextBuffer() = default;
 
     // The block being filled; append to it freely, then call Appended().
     std::string& Tail() { return current_; }

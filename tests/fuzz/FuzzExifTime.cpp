@@ -8,6 +8,7 @@
 #include "core/photo/ExifDateTime.h"
 #include "core/photo/TPhotoExif.h"
 
+#include <exiv2/exiv2.hpp>
 #include <string>
 
 using namespace trelvix;
@@ -28,6 +29,13 @@ void CheckTime(std::string_view text) {
 }
 
 }  // namespace
+
+// The library's warnings about damaged pictures would be most of the run's
+// time, written to a pipe the fuzzer does not read.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input = fuzz::AsText(data, size);
