@@ -144,12 +144,26 @@ void TAtomicFileWriter::Write(std::string_view bytes) {
                     Fail(errno);
                 }
                 chunk.remove_prefix(static_cast<size_t>(n));
+                written_ += static_cast<uint64_t>(n);
             }
         }
         buffer_.clear();
+        StartWriteback();
         return;
     }
     buffer_.append(bytes);
+}
+
+void TAtomicFileWriter::StartWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what is written while the rest is still being
+    // made, so the sync before the rename waits only for the last stretch.
+    // Only a start: errors show in that sync.
+    if (written_ - writebackFrom_ < WritebackStep) return;
+    ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = written_;
+#endif
 }
 
 void TAtomicFileWriter::CopyFrom(int fd, long long offset, size_t length) {
@@ -162,6 +176,7 @@ void TAtomicFileWriter::CopyFrom(int fd, long long offset, size_t length) {
             const ssize_t n = ::copy_file_range(fd, &in, fd_, nullptr, length, 0);
             if (n > 0) {
                 length -= static_cast<size_t>(n);
+                written_ += static_cast<uint64_t>(n);
                 continue;
             }
             if (n == 0) Fail(EIO);

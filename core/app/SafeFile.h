@@ -49,12 +49,16 @@ public:
 
 private:
     void Fail(int err);
+    void StartWriteback();
+    static constexpr uint64_t WritebackStep = 8 << 20;
     std::filesystem::path target_;
     std::filesystem::path temp_;
     std::string errorText_;
     std::string buffer_;
     int fd_ = -1;
     unsigned mode_ = 0;
+    uint64_t written_ = 0;        // bytes written to the temporary by Write
+    uint64_t writebackFrom_ = 0;  // where the disk has not been asked to start yet
 };
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
