@@ -168,10 +168,8 @@ public:
         kml_.Longitude = Text(p, TField::LONGITUDE, true);
         kml_.Latitude = Text(p, TField::LATITUDE, true);
         kml_.Altitude = Text(p, TField::ALTITUDE);
-        kml_.GPSDateTime = p.DateTimeOr(0);
-        kml_.Speed = Text(p, TField::SPEED);
-        kml_.NS = Text(p, TField::NS);
-        kml_.WE = Text(p, TField::EW);
+        // Time, speed and the two letters are not written in a KML path:
+        // formatting them would be a third of the work.
         kml_.AddPoint();
     }
     void StreamTo(const std::filesystem::path& file) override { kml_.StreamTo(file); }

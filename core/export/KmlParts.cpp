@@ -22,23 +22,19 @@ TXmlDocument::TElement AddLineStyleAndTracks(TXmlDocument& doc, TXmlDocument::TE
     return tracks;
 }
 
-namespace {
-
-TXmlDocument::TElement AddPathCoordinates(TXmlDocument& doc, TXmlDocument::TElement parent) {
+TXmlDocument::TElement StartPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent) {
     const auto placemark = doc.Add(parent, "Placemark");
     doc.Add(placemark, "styleUrl", "#lineStyle");
     doc.Add(placemark, "name", "Path");
     return doc.Add(doc.Add(doc.Add(placemark, "MultiGeometry"), "LineString"), "coordinates");
 }
 
-}  // namespace
-
 void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, std::string_view coordinates) {
-    doc.Text(AddPathCoordinates(doc, parent), coordinates);
+    doc.Text(StartPathPlacemark(doc, parent), coordinates);
 }
 
 void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, const TTextBuffer& coordinates) {
-    doc.Text(AddPathCoordinates(doc, parent), coordinates);
+    doc.Text(StartPathPlacemark(doc, parent), coordinates);
 }
 
 }  // namespace trelvix

@@ -15,6 +15,9 @@ TXmlDocument::TElement AddLineStyleAndTracks(TXmlDocument& doc, TXmlDocument::TE
 // A Placemark drawn with the line style, named Path, holding the line
 // through `coordinates` ("lon,lat,alt" tuples, each ending in CR).
 void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, std::string_view coordinates);
+// The same placemark with its coordinates still to come (TextPiece): the
+// coordinates element is returned.
+TXmlDocument::TElement StartPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent);
 void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, const TTextBuffer& coordinates);
 
 }  // namespace trelvix

@@ -9,13 +9,38 @@ TKML::TKML(std::string_view documentName) : doc_("kml") {
     tracks_ = AddLineStyleAndTracks(doc_, document);
 }
 
-TKML::TKML(TCoordinatesOnly) : doc_(TXmlDocument::TFragment{0}), tracks_(doc_.Root()) {}
+TKML::TKML(TCoordinatesOnly) : doc_(TXmlDocument::TFragment{0}), tracks_(doc_.Root()), coordinatesOnly_(true) {}
+
+void TKML::WriteCoordinates(std::string_view piece) {
+    if (piece.empty()) return;
+    if (!pathStarted_) {
+        path_ = StartPathPlacemark(doc_, tracks_);
+        pathStarted_ = true;
+    }
+    doc_.TextPiece(path_, piece);
+}
 
 void TKML::AddPoint() {
-    std::string& out = coordinates_.Tail();
+    std::string& out = coordinatesOnly_ ? coordinates_.Tail() : pending_;
     out.append(Longitude).append(",").append(Latitude).append(",").append(Altitude).push_back('\r');
-    coordinates_.Appended();
-    if (LastRecord) AddPathPlacemark(doc_, tracks_, coordinates_);
+    if (coordinatesOnly_) {
+        coordinates_.Appended();
+        return;
+    }
+    if (pending_.size() >= PieceSize || LastRecord) {
+        WriteCoordinates(pending_);
+        pending_.clear();
+    }
+}
+
+void TKML::AppendCoordinates(const TKML& points) {
+    if (coordinatesOnly_) {
+        coordinates_.Append(points.coordinates_);
+        return;
+    }
+    WriteCoordinates(pending_);
+    pending_.clear();
+    points.coordinates_.ForEachBlock([this](std::string_view block) { WriteCoordinates(block); });
 }
 
 void TKML::SaveToFile(const std::filesystem::path& file) { doc_.SaveToFile(file); }

@@ -1,8 +1,9 @@
 #pragma once
 // TKML: a KML document that shows the exported points as one line named
 // Path in a folder named Tracks. The export driver sets the properties of
-// each kept point and adds it; before the last point it sets LastRecord, and
-// only then is the line written, with every coordinate gathered so far.
+// each kept point and adds it; before the last point it sets LastRecord,
+// which ends the line. The coordinates go into the document as they come, so
+// a million of them are never held.
 #include "core/export/TPropertyText.h"
 #include "core/export/TXmlDocument.h"
 #include "core/app/DateTime.h"
@@ -25,26 +26,35 @@ public:
     TPropertyText Latitude;   // written
     TPropertyText Altitude;   // written
     bool LastRecord = false;  // adding a point also writes the path placemark
-    // Handed over by the driver like the NMEA writer's, but not written.
+    // Like the NMEA writer's, but not written; the export driver leaves them.
     TDateTime GPSDateTime = 0;
     TPropertyText Speed;
     TPropertyText NS;
     TPropertyText WE;
 
-    // Appends "lon,lat,alt" and a lone CR to the coordinates; with LastRecord
-    // set, then adds the path placemark holding all of them.
+    // Appends "lon,lat,alt" and a lone CR to the coordinates of the path
+    // placemark (started with the first point); LastRecord writes out the
+    // last of them.
     void AddPoint();
     // Appends the coordinates of a TCoordinatesOnly document, as if added here.
-    void AppendCoordinates(const TKML& points) { coordinates_.Append(points.coordinates_); }
+    void AppendCoordinates(const TKML& points);
     // Writes the document to `file` while it is built; SaveToFile(file) completes it.
     void StreamTo(const std::filesystem::path& file) { doc_.StreamTo(file); }
     // Writes the document, replacing `file` atomically; ETrelvixError on failure.
     void SaveToFile(const std::filesystem::path& file);
 
 private:
+    // Coordinates waiting to go into the document: a piece of about this size.
+    static constexpr size_t PieceSize = size_t{64} << 10;
+    void WriteCoordinates(std::string_view piece);
+
     TXmlDocument doc_;
     TXmlDocument::TElement tracks_;
-    TTextBuffer coordinates_;  // in blocks: a million points make tens of megabytes
+    bool coordinatesOnly_ = false;
+    TTextBuffer coordinates_;  // coordinates only: all of them, in blocks
+    std::string pending_;      // a document: those not yet in it
+    bool pathStarted_ = false;
+    TXmlDocument::TElement path_ = 0;  // the coordinates element
 };
 
 }  // namespace trelvix

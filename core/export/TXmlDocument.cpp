@@ -78,6 +78,19 @@ void TXmlDocument::Attribute(TElement element, std::string_view name, std::strin
 void TXmlDocument::Text(TElement element, std::string_view text) { SetText(element, text, true); }
 void TXmlDocument::RawText(TElement element, std::string_view text) { SetText(element, text, false); }
 
+void TXmlDocument::TextPiece(TElement element, std::string_view piece) {
+    TOpen& e = OpenElement(element, "TextPiece");
+    if (piece.empty()) return;
+    if (e.StartOpen) {
+        out_.Tail().push_back('>');
+        e.StartOpen = false;
+        e.HasText = true;
+    } else if (!e.HasText || e.HasChildren) {
+        throw std::logic_error("XML element: a text piece after its children");
+    }
+    AppendText(piece, true);
+}
+
 void TXmlDocument::SetText(TElement element, std::string_view text, bool escape) {
     TOpen& e = OpenElement(element, "Text");
     if (!e.StartOpen) throw std::logic_error("XML element has a text already");

@@ -57,6 +57,10 @@ public:
     void Text(TElement element, const TTextBuffer& text);
     // The text as given, without escaping.
     void RawText(TElement element, std::string_view text);
+    // The next piece of a long text (escaped), written at once: the first
+    // piece starts the text, the following ones go on with it. Pieces must
+    // hold whole UTF-8 characters.
+    void TextPiece(TElement element, std::string_view piece);
 
     // Closes every element; nothing can be added afterwards.
     TTextBuffer& Finish();
