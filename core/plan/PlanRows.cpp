@@ -5,6 +5,8 @@
 #include "core/app/TrelvixError.h"
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <set>
 
 namespace trelvix {
@@ -73,8 +75,14 @@ TPhysicalRow ReadPhysicalRow(TSqliteDb& db) {
     TPhysicalRow row;
     row.RowId = s.Int(0);
     const std::optional<double> values[] = {s.Number(1), s.Number(2), s.Number(3), s.Number(4)};
-    for (const auto& v : values)
-        if (!v || !std::isfinite(*v)) Bad(db, "has a physical profile that cannot be read (table BASE_PHYSICAL)");
+    // Gender and age are whole numbers: one beyond int (a damaged or foreign
+    // file) cannot be read any more than a text.
+    auto fitsInt = [](double v) {
+        return v > std::numeric_limits<int>::min() - 1.0 && v < std::numeric_limits<int>::max() + 1.0;
+    };
+    for (size_t i = 0; i < std::size(values); ++i)
+        if (!values[i] || !std::isfinite(*values[i]) || ((i == 1 || i == 2) && !fitsInt(*values[i])))
+            Bad(db, "has a physical profile that cannot be read (table BASE_PHYSICAL)");
     row.Profile = {*values[0], static_cast<int>(*values[1]), static_cast<int>(*values[2]), *values[3]};
     return row;
 }

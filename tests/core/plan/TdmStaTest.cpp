@@ -188,6 +188,22 @@ TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
              db.Exec("INSERT INTO LOG_PLANS (OID, STARTTIME, ENDTIME) VALUES (7, 'soon', '2011-07-01')", "test");
          },
          "(OID 7) whose STARTTIME 'soon' cannot be read"},
+        // A gender or age no whole number can hold (found by fuzzing: the
+        // conversion was undefined).
+        {"age out of range",
+         [](const std::filesystem::path& f) {
+             CreatePlanFile(f);
+             TSqliteDb db(f, TSqliteDb::ReadWrite);
+             db.Exec("UPDATE BASE_PHYSICAL SET AGE = 3.3e17", "test");
+         },
+         "has a physical profile that cannot be read"},
+        {"gender out of range",
+         [](const std::filesystem::path& f) {
+             CreatePlanFile(f);
+             TSqliteDb db(f, TSqliteDb::ReadWrite);
+             db.Exec("UPDATE BASE_PHYSICAL SET GENDER = -1e300", "test");
+         },
+         "has a physical profile that cannot be read"},
     };
     for (const TBadFile& c : cases) {
         SCOPED_TRACE(c.name);
