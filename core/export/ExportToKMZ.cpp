@@ -35,7 +35,7 @@ enum class TPhoto { None, Packed, Unusable };
 // packed, under a plain name: a log may name any file under any name.
 TPhoto ListPhoto(const TTrackPoint& p, const std::string& picName, TKmzPacker& packer, TKmzReport& report) {
     if (picName.empty()) return TPhoto::None;
-    TPhotoSource source = CheckPhotoSource(p.PATH.View(), picName);
+    TPhotoSource source = CheckPhotoSource(p.PATH().View(), picName);
     const char* reason = nullptr;
     switch (source.Kind) {
     case TPhotoSource::TKind::None: return TPhoto::None;

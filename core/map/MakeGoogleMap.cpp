@@ -70,7 +70,7 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
             // Only a JPEG picture is copied (a log may name any file), from
             // where its links lead. A photo that is missing, refused or
             // cannot be copied still gets its marker.
-            const TPhotoSource source = CheckPhotoSource(p.PATH.View(), p.FILENAME.View());
+            const TPhotoSource source = CheckPhotoSource(p.PATH().View(), p.FILENAME().View());
             if (source.Kind == TPhotoSource::TKind::Jpeg)
                 std::filesystem::copy_file(source.File, copy, std::filesystem::copy_options::overwrite_existing, ec);
             map.PhotoLatitude = CoordinateText(p, TField::LATITUDE);

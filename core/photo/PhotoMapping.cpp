@@ -100,11 +100,11 @@ bool DeleteSingleMapping(TdmVelmora& dm) {
     TTrackTable& table = dm.CDSVelmora;
     if (!table.HasPoints() || !table.HasCurrent()) return false;
     const TTrackPoint& p = table.Current();
-    if (p.PATH.Empty() && p.FILENAME.Empty()) return false;
+    if (p.PATH().Empty() && p.FILENAME().Empty()) return false;
     TControlsOff controls(table);
     TTrackPoint& row = table.Edit();
-    row.PATH = std::string_view();
-    row.FILENAME = std::string_view();
+    row.PATH() = std::string_view();
+    row.FILENAME() = std::string_view();
     table.Post();
     return true;
 }
@@ -116,11 +116,11 @@ size_t DeleteAllMapping(TdmVelmora& dm) {
     TTableWalk walk(table);
     for (size_t i = 0; i < table.ViewCount(); ++i) {
         const TTrackPoint& p = table.Row(i);
-        if (p.PATH.Empty() && p.FILENAME.Empty()) continue;
+        if (p.PATH().Empty() && p.FILENAME().Empty()) continue;
         table.MoveTo(i);
         TTrackPoint& row = table.Edit();
-        row.PATH = std::string_view();
-        row.FILENAME = std::string_view();
+        row.PATH() = std::string_view();
+        row.FILENAME() = std::string_view();
         table.Post();
         ++cleared;
     }

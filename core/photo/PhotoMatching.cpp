@@ -34,8 +34,8 @@ void RecordOnCurrent(TTrackTable& table, const std::filesystem::path& photo) {
 void SetPhotoFields(TTrackPoint& point, const std::filesystem::path& photo) {
     std::string folder = photo.parent_path().string();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    point.PATH = folder;
-    point.FILENAME = photo.filename().string();
+    point.PATH() = folder;
+    point.FILENAME() = photo.filename().string();
     point.SetNull(TField::PATH, false);
     point.SetNull(TField::FILENAME, false);
 }
@@ -57,8 +57,8 @@ bool IsFileExistInDB(TdmVelmora& dm, const std::filesystem::path& photo) {
     std::string recorded;
     for (size_t i = 0; i < table.ViewCount(); ++i) {
         const TTrackPoint& p = table.Row(i);
-        if (p.FILENAME.Empty()) continue;
-        recorded.assign(p.PATH.View()).append("/").append(p.FILENAME.View());
+        if (p.FILENAME().Empty()) continue;
+        recorded.assign(p.PATH().View()).append("/").append(p.FILENAME().View());
         if (recorded == full) {
             table.MoveTo(i);
             return true;

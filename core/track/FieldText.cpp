@@ -16,9 +16,9 @@ void AppendFieldText(std::string& out, const TTrackPoint& p, TField f) {
     case TField::JOURNEY_INDEX: AppendInt(out, p.JOURNEY_INDEX); break;
     case TField::EW: if (p.EW) out.push_back(p.EW); break;
     case TField::NS: if (p.NS) out.push_back(p.NS); break;
-    case TField::PATH: out.append(p.PATH.View()); break;
-    case TField::FILENAME: out.append(p.FILENAME.View()); break;
-    case TField::RESERVED: out.append(p.RESERVED.View()); break;
+    case TField::PATH: out.append(p.PATH().View()); break;
+    case TField::FILENAME: out.append(p.FILENAME().View()); break;
+    case TField::RESERVED: out.append(p.RESERVED().View()); break;
     }
 }
 

@@ -163,9 +163,9 @@ TTrackPoint PointOf(const std::string_view (&values)[FieldCount]) {
     number(TField::SPEED, values[6], p.SPEED);
     whole(TField::MODE, values[7], p.MODE);
     whole(TField::JOURNEY_INDEX, values[8], p.JOURNEY_INDEX);
-    if (!values[9].empty()) p.PATH = TextValue(values[9], TTrackPoint::PathLength);
-    if (!values[10].empty()) p.FILENAME = TextValue(values[10], TTrackPoint::PathLength);
-    if (!values[11].empty()) p.RESERVED = TextValue(values[11], TTrackPoint::PathLength);
+    if (!values[9].empty()) p.PATH() = TextValue(values[9], TTrackPoint::PathLength);
+    if (!values[10].empty()) p.FILENAME() = TextValue(values[10], TTrackPoint::PathLength);
+    if (!values[11].empty()) p.RESERVED() = TextValue(values[11], TTrackPoint::PathLength);
     p.SetNull(TField::PATH, false);
     p.SetNull(TField::FILENAME, false);
     p.SetNull(TField::RESERVED, false);

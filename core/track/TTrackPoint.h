@@ -1,9 +1,10 @@
 #pragma once
 // One Track point: one line of a log file, one row of the track table.
 // Numbers are held unboxed with a null mask; the three long texts are held
-// only when non-empty, so a million points stay small.
+// only when one is set, behind one pointer, so a million points stay small.
 #include "core/app/DateTime.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -17,34 +18,51 @@ enum class TField : uint8_t {
 };
 constexpr int FieldCount = 12;
 
-// A text that costs one pointer when empty.
-class TText {
+// The three long texts of a point (PATH, FILENAME, RESERVED) behind one
+// pointer, allocated only when one of them is set: most points have none,
+// and a million rows are 16 bytes each smaller than with three owners.
+class TPointTexts {
 public:
-    TText() = default;
-    explicit TText(std::string_view s) { Assign(s); }
-    TText(const TText& o) { Assign(o.View()); }
-    TText(TText&&) noexcept = default;
-    TText& operator=(const TText& o) {
-        if (this != &o) Assign(o.View());
+    TPointTexts() = default;
+    TPointTexts(const TPointTexts& o) : texts_(o.texts_ ? std::make_unique<TAll>(*o.texts_) : nullptr) {}
+    TPointTexts(TPointTexts&&) noexcept = default;
+    TPointTexts& operator=(const TPointTexts& o) {
+        if (this != &o) texts_ = o.texts_ ? std::make_unique<TAll>(*o.texts_) : nullptr;
         return *this;
     }
-    TText& operator=(TText&&) noexcept = default;
-    TText& operator=(std::string_view s) {
-        Assign(s);
-        return *this;
-    }
+    TPointTexts& operator=(TPointTexts&&) noexcept = default;
 
-    std::string_view View() const { return text_ ? std::string_view(*text_) : std::string_view(); }
-    std::string Str() const { return std::string(View()); }
-    bool Empty() const { return !text_; }
-    bool operator==(const TText& o) const { return View() == o.View(); }
+    std::string_view View(size_t i) const { return texts_ ? std::string_view((*texts_)[i]) : std::string_view(); }
+    void Assign(size_t i, std::string_view s) {
+        if (!texts_) {
+            if (s.empty()) return;
+            texts_ = std::make_unique<TAll>();
+        }
+        (*texts_)[i].assign(s);
+        if (s.empty() && (*texts_)[0].empty() && (*texts_)[1].empty() && (*texts_)[2].empty()) texts_.reset();
+    }
 
 private:
-    void Assign(std::string_view s) {
-        if (s.empty()) text_.reset();
-        else text_ = std::make_unique<std::string>(s);
+    using TAll = std::array<std::string, 3>;
+    std::unique_ptr<TAll> texts_;
+};
+
+// One of a point's texts as its field: read with View(), set by assigning.
+template <class Texts>
+class TTextField {
+public:
+    TTextField(Texts& texts, size_t index) : texts_(texts), index_(index) {}
+    std::string_view View() const { return texts_.View(index_); }
+    std::string Str() const { return std::string(View()); }
+    bool Empty() const { return View().empty(); }
+    const TTextField& operator=(std::string_view s) const {
+        texts_.Assign(index_, s);
+        return *this;
     }
-    std::unique_ptr<std::string> text_;
+
+private:
+    Texts& texts_;
+    size_t index_;
 };
 
 struct TTrackPoint {
@@ -63,10 +81,15 @@ struct TTrackPoint {
 private:
     uint16_t nulls_ = 0x0FFF;  // a fresh point has every field null; kept here to pack the row
 
+    TPointTexts texts_;
+
 public:
-    TText PATH;
-    TText FILENAME;
-    TText RESERVED;
+    TTextField<TPointTexts> PATH() { return {texts_, 0}; }
+    TTextField<TPointTexts> FILENAME() { return {texts_, 1}; }
+    TTextField<TPointTexts> RESERVED() { return {texts_, 2}; }
+    TTextField<const TPointTexts> PATH() const { return {texts_, 0}; }
+    TTextField<const TPointTexts> FILENAME() const { return {texts_, 1}; }
+    TTextField<const TPointTexts> RESERVED() const { return {texts_, 2}; }
 
     // Numeric fields (and the two letters) may be null.
     bool IsNull(TField f) const { return (nulls_ & Bit(f)) != 0; }
@@ -82,6 +105,9 @@ public:
 private:
     static uint16_t Bit(TField f) { return static_cast<uint16_t>(1u << static_cast<unsigned>(f)); }
 };
+
+// A million rows are most of a log's memory: keep the row at 56 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(TTrackPoint) <= 56, "a track point grew");
 
 // Null times sort before every time, as an index puts empty keys first; the
 // file layer's sort and the track table's order both use this key.

@@ -133,7 +133,7 @@ void TPhotoPanel::PhotoThumbnailsSelect(int index) {
 void TPhotoPanel::dbgrd1CellClick() {
     if (running_ || !HasPoints() || !dm_.CDSVelmora.HasCurrent()) return;
     const TTrackPoint& p = dm_.CDSVelmora.Current();
-    const QString name = FromBytes(p.PATH.Str() + "/" + p.FILENAME.Str());
+    const QString name = FromBytes(p.PATH().Str() + "/" + p.FILENAME().Str());
     if (!QFileInfo(name).isFile()) return;
     const int index = thumbnails_->IndexOf(name);
     if (index < 0) return;

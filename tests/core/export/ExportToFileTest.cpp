@@ -179,9 +179,9 @@ TEST(ExportToFile, TextsWithCommasOrQuotesAreQuotedSoTheLogReadsThemBack) {
     ExportToFile(dm, ExportNav, (dir / "quoted").string());
     EXPECT_EQ(ReadBytes(dir / "quoted.nav"), line + "\r\n");
     const TTrackPoint back = TNavFile::ParseLine(line);
-    EXPECT_EQ(back.PATH.View(), "/home/ann/a,b");
-    EXPECT_EQ(back.FILENAME.View(), "say \"hi\".jpg");
-    EXPECT_EQ(back.RESERVED.View(), "x,y");
+    EXPECT_EQ(back.PATH().View(), "/home/ann/a,b");
+    EXPECT_EQ(back.FILENAME().View(), "say \"hi\".jpg");
+    EXPECT_EQ(back.RESERVED().View(), "x,y");
 }
 
 TEST(ExportToFile, APointOfEmptyFieldsYieldsEmptyTexts) {

@@ -89,7 +89,7 @@ TEST_F(PhotoMatching, MissingPhotoIsRecordedWithoutWriting) {
     const TPhotoMatch m = AddPicturePath(dm, dir / "gone.jpg", On0501(10, 0, 0));
     EXPECT_EQ(m.Kind, Kind::Exact);
     EXPECT_FALSE(m.Written);
-    EXPECT_EQ(dm.CDSVelmora.Current().FILENAME.Str(), "gone.jpg");
+    EXPECT_EQ(dm.CDSVelmora.Current().FILENAME().Str(), "gone.jpg");
 }
 
 TEST_F(PhotoMatching, RangeExistenceAndFindLookAtTheView) {

@@ -30,9 +30,9 @@ TEST(NavFile, ConvertsEachFieldByItsTypeCode) {
     EXPECT_EQ(p.SPEED, 12.6);
     EXPECT_EQ(p.MODE, 4);
     EXPECT_EQ(p.JOURNEY_INDEX, 7);
-    EXPECT_EQ(p.PATH.View(), "/home/ann");
-    EXPECT_EQ(p.FILENAME.View(), "IMG_1.JPG");
-    EXPECT_EQ(p.RESERVED.View(), "x");
+    EXPECT_EQ(p.PATH().View(), "/home/ann");
+    EXPECT_EQ(p.FILENAME().View(), "IMG_1.JPG");
+    EXPECT_EQ(p.RESERVED().View(), "x");
     for (int f = 0; f < FieldCount; ++f) EXPECT_FALSE(p.IsNull(static_cast<TField>(f))) << f;
 }
 
@@ -51,18 +51,18 @@ TEST(NavFile, UnconvertibleAndEmptyValuesReadAsNull) {
 
 TEST(NavFile, QuotedValuesKeepCommasAndLoseTheirQuotes) {
     const TTrackPoint p = ReadOne("2008/05/01,1,E,2,N,3,4,1,1,\"/home/ann/a,b\",\"say \"\"hi\"\"\",r\\n");
-    EXPECT_EQ(p.PATH.View(), "/home/ann/a,b");
-    EXPECT_EQ(p.FILENAME.View(), "say \"hi\"");
-    EXPECT_EQ(p.RESERVED.View(), "r\\n");  // a backslash is an ordinary character
+    EXPECT_EQ(p.PATH().View(), "/home/ann/a,b");
+    EXPECT_EQ(p.FILENAME().View(), "say \"hi\"");
+    EXPECT_EQ(p.RESERVED().View(), "r\\n");  // a backslash is an ordinary character
     const TTrackPoint eleven = ReadOne("2008/05/01,1,E,2,N,3,4,1,1,p,f");
-    EXPECT_EQ(eleven.FILENAME.View(), "f");
-    EXPECT_TRUE(eleven.RESERVED.Empty());
+    EXPECT_EQ(eleven.FILENAME().View(), "f");
+    EXPECT_TRUE(eleven.RESERVED().Empty());
 }
 
 TEST(NavFile, LongTextsAreCutTo256Characters) {
     const std::string longPath(300, 'p');
     const TTrackPoint p = ReadOne("2008/05/01,1,E,2,N,3,4,1,1," + longPath + ",f,r");
-    EXPECT_EQ(p.PATH.View(), longPath.substr(0, 256));
+    EXPECT_EQ(p.PATH().View(), longPath.substr(0, 256));
 }
 
 TEST(NavFile, ValueLimitEndsTheReading) {
@@ -92,7 +92,7 @@ TEST_F(NavFileOnDisk, LineEndsOfEveryKindAndEmptyLines) {
     file.Open(dir / "ends.nav");
     ASSERT_EQ(file.RecordCount(), 4u);
     EXPECT_EQ(file.Line(1), b);
-    EXPECT_EQ(file.Record(1).PATH.View(), "multi\r\nline");
+    EXPECT_EQ(file.Record(1).PATH().View(), "multi\r\nline");
     EXPECT_EQ(file.Line(2), c);
 }
 

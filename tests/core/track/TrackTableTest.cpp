@@ -157,10 +157,10 @@ TEST(TrackTable, EditPostsIntoTheRowAndANewTimeMovesIt) {
     table.Open(Rows({{"07:00:01", 1}, {"07:00:02", 2}, {"07:00:03", 3}}));
     table.AddObserver(&recorder);
     table.MoveTo(1);
-    table.Edit().FILENAME = "IMG_1.JPG";
-    EXPECT_TRUE(table.Row(1).FILENAME.Empty());  // not before the post
+    table.Edit().FILENAME() = "IMG_1.JPG";
+    EXPECT_TRUE(table.Row(1).FILENAME().Empty());  // not before the post
     table.Post();
-    EXPECT_EQ(table.Row(1).FILENAME.View(), "IMG_1.JPG");
+    EXPECT_EQ(table.Row(1).FILENAME().View(), "IMG_1.JPG");
     EXPECT_EQ(recorder.calls, "@1~1");
 
     recorder.calls.clear();
@@ -172,9 +172,9 @@ TEST(TrackTable, EditPostsIntoTheRowAndANewTimeMovesIt) {
     EXPECT_EQ(table.GetBookmark(), mark);
     EXPECT_EQ(recorder.calls, "[]@2");
 
-    table.Edit().FILENAME = "dropped";
+    table.Edit().FILENAME() = "dropped";
     table.Cancel();
-    EXPECT_EQ(table.Current().FILENAME.View(), "IMG_1.JPG");
+    EXPECT_EQ(table.Current().FILENAME().View(), "IMG_1.JPG");
     EXPECT_EQ(table.State(), TTrackTable::TState::Browse);
 }
 
