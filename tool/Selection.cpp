@@ -100,7 +100,9 @@ void LoadSelection(TdmVelmora& dm, TArgs& args) {
     const TSelection selection = TakeSelection(args);
     const std::string log = args.Rest(1)[0];
     LoadLog(dm, log);
-    ApplySelection(dm, selection);
+    // Loading ends with the all-modes pass, statistics and all: running it
+    // again would only repeat a third of a big log's time.
+    if (selection.Kind != TSelection::TKind::AllModes) ApplySelection(dm, selection);
 }
 
 }  // namespace trelvix::tool
