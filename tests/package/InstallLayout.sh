@@ -117,8 +117,11 @@ if [ "$ui" = 1 ]; then
         home="$work/home"
         mkdir -p "$home" "$work/runtime"
         chmod 700 "$work/runtime"
+        # Displays from 200 on: xvfb-run -a of the browser tests, which ctest
+        # may start at the same moment, looks from 99 on, and two searches
+        # from the same number can pick the same display.
         (cd / && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-            exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+            exec xvfb-run -a -n 200 -s "-screen 0 1280x1024x24" sh -c '
                 "$1" >"$2/program.log" 2>&1 &
                 for i in $(seq 120); do
                     if xwininfo -root -tree | grep -q "\"Trelvix $3\""; then echo up >"$2/window"; break; fi
