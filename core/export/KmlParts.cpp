@@ -33,8 +33,4 @@ void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, std::str
     doc.Text(StartPathPlacemark(doc, parent), coordinates);
 }
 
-void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, const TTextBuffer& coordinates) {
-    doc.Text(StartPathPlacemark(doc, parent), coordinates);
-}
-
 }  // namespace trelvix

@@ -18,6 +18,5 @@ void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, std::str
 // The same placemark with its coordinates still to come (TextPiece): the
 // coordinates element is returned.
 TXmlDocument::TElement StartPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent);
-void AddPathPlacemark(TXmlDocument& doc, TXmlDocument::TElement parent, const TTextBuffer& coordinates);
 
 }  // namespace trelvix

@@ -21,26 +21,16 @@ void TKML::WriteCoordinates(std::string_view piece) {
 }
 
 void TKML::AddPoint() {
-    std::string& out = coordinatesOnly_ ? coordinates_.Tail() : pending_;
-    out.append(Longitude).append(",").append(Latitude).append(",").append(Altitude).push_back('\r');
-    if (coordinatesOnly_) {
-        coordinates_.Appended();
-        return;
-    }
-    if (pending_.size() >= PieceSize || LastRecord) {
-        WriteCoordinates(pending_);
-        pending_.clear();
-    }
+    pending_.append(Longitude).append(",").append(Latitude).append(",").append(Altitude).push_back('\r');
+    if (coordinatesOnly_ || (pending_.size() < PieceSize && !LastRecord)) return;
+    WriteCoordinates(pending_);
+    pending_.clear();
 }
 
 void TKML::AppendCoordinates(const TKML& points) {
-    if (coordinatesOnly_) {
-        coordinates_.Append(points.coordinates_);
-        return;
-    }
     WriteCoordinates(pending_);
     pending_.clear();
-    points.coordinates_.ForEachBlock([this](std::string_view block) { WriteCoordinates(block); });
+    WriteCoordinates(points.pending_);
 }
 
 void TKML::SaveToFile(const std::filesystem::path& file) { doc_.SaveToFile(file); }

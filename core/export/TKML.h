@@ -36,7 +36,8 @@ public:
     // placemark (started with the first point); LastRecord writes out the
     // last of them.
     void AddPoint();
-    // Appends the coordinates of a TCoordinatesOnly document, as if added here.
+    // Appends the coordinates of a TCoordinatesOnly document (a run of
+    // points, which holds them all), as if added here.
     void AppendCoordinates(const TKML& points);
     // Writes the document to `file` while it is built; SaveToFile(file) completes it.
     void StreamTo(const std::filesystem::path& file) { doc_.StreamTo(file); }
@@ -51,8 +52,7 @@ private:
     TXmlDocument doc_;
     TXmlDocument::TElement tracks_;
     bool coordinatesOnly_ = false;
-    TTextBuffer coordinates_;  // coordinates only: all of them, in blocks
-    std::string pending_;      // a document: those not yet in it
+    std::string pending_;  // coordinates not yet in the document (coordinates only: all)
     bool pathStarted_ = false;
     TXmlDocument::TElement path_ = 0;  // the coordinates element
 };

@@ -5,8 +5,6 @@
 #include "core/app/TrelvixError.h"
 
 #include <cmath>
-#include <iterator>
-#include <limits>
 #include <set>
 
 namespace trelvix {
@@ -31,10 +29,17 @@ double NumberField(TSqliteDb& db, TSqliteStatement& s, int column, int64_t oid, 
     return *v;
 }
 
-int IntField(TSqliteDb& db, TSqliteStatement& s, int column, int64_t oid, const char* field) {
-    const double v = NumberField(db, s, column, oid, field);
-    if (v < -2147483648.0 || v > 4294967295.0) BadField(db, oid, field, s.Text(column));
+// A whole-number field as its int: a 32-bit value, signed or unsigned (which
+// wraps); anything beyond cannot be read.
+std::optional<int> WholeNumber(double v) {
+    if (v < -2147483648.0 || v > 4294967295.0) return std::nullopt;
     return static_cast<int>(static_cast<int64_t>(v));
+}
+
+int IntField(TSqliteDb& db, TSqliteStatement& s, int column, int64_t oid, const char* field) {
+    const std::optional<int> v = WholeNumber(NumberField(db, s, column, oid, field));
+    if (!v) BadField(db, oid, field, s.Text(column));
+    return *v;
 }
 
 }  // namespace
@@ -75,15 +80,13 @@ TPhysicalRow ReadPhysicalRow(TSqliteDb& db) {
     TPhysicalRow row;
     row.RowId = s.Int(0);
     const std::optional<double> values[] = {s.Number(1), s.Number(2), s.Number(3), s.Number(4)};
-    // Gender and age are whole numbers: one beyond int (a damaged or foreign
-    // file) cannot be read any more than a text.
-    auto fitsInt = [](double v) {
-        return v > std::numeric_limits<int>::min() - 1.0 && v < std::numeric_limits<int>::max() + 1.0;
-    };
-    for (size_t i = 0; i < std::size(values); ++i)
-        if (!values[i] || !std::isfinite(*values[i]) || ((i == 1 || i == 2) && !fitsInt(*values[i])))
-            Bad(db, "has a physical profile that cannot be read (table BASE_PHYSICAL)");
-    row.Profile = {*values[0], static_cast<int>(*values[1]), static_cast<int>(*values[2]), *values[3]};
+    const char* const unreadable = "has a physical profile that cannot be read (table BASE_PHYSICAL)";
+    for (const auto& v : values)
+        if (!v || !std::isfinite(*v)) Bad(db, unreadable);
+    // Gender and age are whole numbers, read as the plan rows' are.
+    const std::optional<int> gender = WholeNumber(*values[1]), age = WholeNumber(*values[2]);
+    if (!gender || !age) Bad(db, unreadable);
+    row.Profile = {*values[0], *gender, *age, *values[3]};
     return row;
 }
 
