@@ -142,6 +142,15 @@ struct TBadFile {
     const char* says;
 };
 
+// A plan file as the tool makes it, then changed by `sql`.
+std::function<void(const std::filesystem::path&)> Altered(const char* sql) {
+    return [sql](const std::filesystem::path& f) {
+        CreatePlanFile(f);
+        TSqliteDb db(f, TSqliteDb::ReadWrite);
+        db.Exec(sql, "test");
+    };
+}
+
 TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
     const TBadFile cases[] = {
         {"missing", [](const std::filesystem::path&) {}, "does not exist"},
@@ -160,49 +169,17 @@ TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
                      " AGE INTEGER, BIKE_WEIGHT REAL); CREATE INDEX DEFAULT_ORDER ON BASE_PHYSICAL (ID)", "test");
          },
          "has no table LOG_PLANS"},
-        {"no index",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb db(f, TSqliteDb::ReadWrite);
-             db.Exec("DROP INDEX DEFAULT_ORDER", "test");
-         },
-         "has no index DEFAULT_ORDER"},
-        {"no profile row",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb db(f, TSqliteDb::ReadWrite);
-             db.Exec("DELETE FROM BASE_PHYSICAL", "test");
-         },
-         "the table BASE_PHYSICAL has no row"},
-        {"missing field",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb db(f, TSqliteDb::ReadWrite);
-             db.Exec("ALTER TABLE LOG_PLANS DROP COLUMN CONSUME", "test");
-         },
-         "no such column: CONSUME"},
+        {"no index", Altered("DROP INDEX DEFAULT_ORDER"), "has no index DEFAULT_ORDER"},
+        {"no profile row", Altered("DELETE FROM BASE_PHYSICAL"), "the table BASE_PHYSICAL has no row"},
+        {"missing field", Altered("ALTER TABLE LOG_PLANS DROP COLUMN CONSUME"), "no such column: CONSUME"},
         {"unreadable date",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb db(f, TSqliteDb::ReadWrite);
-             db.Exec("INSERT INTO LOG_PLANS (OID, STARTTIME, ENDTIME) VALUES (7, 'soon', '2011-07-01')", "test");
-         },
+         Altered("INSERT INTO LOG_PLANS (OID, STARTTIME, ENDTIME) VALUES (7, 'soon', '2011-07-01')"),
          "(OID 7) whose STARTTIME 'soon' cannot be read"},
         // A gender or age no whole number can hold (found by fuzzing: the
         // conversion was undefined).
-        {"age out of range",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb db(f, TSqliteDb::ReadWrite);
-             db.Exec("UPDATE BASE_PHYSICAL SET AGE = 3.3e17", "test");
-         },
-         "has a physical profile that cannot be read"},
+        {"age out of range", Altered("UPDATE BASE_PHYSICAL SET AGE = 3.3e17"), "has a physical profile that cannot be read"},
         {"gender out of range",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb db(f, TSqliteDb::ReadWrite);
-             db.Exec("UPDATE BASE_PHYSICAL SET GENDER = -1e300", "test");
-         },
+         Altered("UPDATE BASE_PHYSICAL SET GENDER = -1e300"),
          "has a physical profile that cannot be read"},
     };
     for (const TBadFile& c : cases) {
