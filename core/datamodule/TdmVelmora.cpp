@@ -44,11 +44,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     LogFiltering();
 }
 
-bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) {
-    if (!Filter.Accepts(point)) return false;
-    if (KeepStatistics && Filter.FeedsStatistics()) Statistics.JourneyStatistic(point, Settings.MesureUnit);
-    return true;
-}
+bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) { return Filter.Accepts(point); }
 
 void TdmVelmora::LogFiltering() {
     if (!CDSVelmora.Active()) return;
@@ -56,6 +52,9 @@ void TdmVelmora::LogFiltering() {
     TTableWalk walk(CDSVelmora);
     walk.KeepPosition();
     CDSVelmora.ApplyFilter([this](const TTrackPoint& point) { return CDSVelmoraFilterRecord(point); });
+    // The statistics take the accepted points in view order, as the pass
+    // met them: over the view made, a long one on two cores.
+    if (KeepStatistics && Filter.FeedsStatistics()) Statistics.JourneyStatistics(CDSVelmora, Settings.MesureUnit);
     if (!CDSVelmora.ViewEmpty()) {
         const TTrackPoint& last = CDSVelmora.Row(CDSVelmora.ViewCount() - 1);
         if (!last.IsNull(TField::GPS_DATETIME)) Filter.RangeEnd = last.GPS_DATETIME;

@@ -32,8 +32,8 @@ void SinCos(long double x, long double& s, long double& c) {
 // Sine and cosine of a small angle (|x| < SmallAngle) by their series, exact
 // in extended precision there (the first term left out is below 1e-21).
 constexpr long double SmallAngle = 1e-3L;
-// Turned sines and cosines gather an ulp or two per step; every so many
-// positions they are computed afresh.
+// Turned sines and cosines gather an ulp or two per step; they are computed
+// afresh at every anchor, and after so many turns when anchors were skipped.
 constexpr int FreshEvery = 32;
 void SmallSinCos(long double x, long double& s, long double& c) {
     const long double x2 = x * x;
@@ -106,7 +106,7 @@ void TGeodesicTrack::Start(double latitude, double longitude) {
     turned_ = 0;
 }
 
-long double TGeodesicTrack::DistanceTo(int32_t mesureUnit, double latitude, double longitude) {
+long double TGeodesicTrack::DistanceTo(int32_t mesureUnit, double latitude, double longitude, bool anchor) {
     nextLatitude_ = latitude;
     nextLongitude_ = longitude;
     // G = -dLatitude and lambda = -dLongitude straight from the differences
@@ -124,10 +124,10 @@ long double TGeodesicTrack::DistanceTo(int32_t mesureUnit, double latitude, doub
         SinCos(dLongitude, sinDLon, cosDLon);
     }
     // The next position's sines and cosines: turned from the previous ones
-    // by the step, or afresh now and then and after a long step.
+    // by the step, or afresh at anchors, now and then and after a long step.
     const TTrig& a = trig_;
     TTrig& b = nextTrig_;
-    nextFresh_ = !(smallStep && turned_ + 1 < FreshEvery);
+    nextFresh_ = anchor || !(smallStep && turned_ + 1 < FreshEvery);
     if (nextFresh_) {
         b = FreshTrig(latitude, longitude);
     } else {
@@ -140,6 +140,11 @@ long double TGeodesicTrack::DistanceTo(int32_t mesureUnit, double latitude, doub
     const long double sinF = a.SinLatitude * b.CosLatitude + a.CosLatitude * b.SinLatitude;
     const long double cosF = a.CosLatitude * b.CosLatitude - a.SinLatitude * b.SinLatitude;
     return Andoyer(mesureUnit, sinF, cosF, -sinDLat, cosDLat, -sinDLon, cosDLon);
+}
+
+bool TGeodesicTrack::SameState(const TGeodesicTrack& other) const {
+    return latitude_ == other.latitude_ && longitude_ == other.longitude_ && trig_ == other.trig_ &&
+           turned_ == other.turned_;
 }
 
 void TGeodesicTrack::Accept() {

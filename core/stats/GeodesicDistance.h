@@ -23,13 +23,19 @@ public:
     // The previous position.
     void Start(double latitude, double longitude);
     // The distance from the previous position to this one; Accept() then
-    // makes it the previous position.
-    long double DistanceTo(int32_t mesureUnit, double latitude, double longitude);
+    // makes it the previous position. At an `anchor` this position's sines
+    // are computed afresh whatever came before: a track taken in pieces that
+    // start at anchors meets the values of one walk along it.
+    long double DistanceTo(int32_t mesureUnit, double latitude, double longitude, bool anchor = false);
     void Accept();
+    // The same previous position with the same sines and cosines: the steps
+    // from here on come out alike to the last bit.
+    bool SameState(const TGeodesicTrack& other) const;
 
 private:
     struct TTrig {
         long double SinLatitude = 0, CosLatitude = 1, SinLongitude = 0, CosLongitude = 1;  // of the half angles
+        bool operator==(const TTrig&) const = default;
     };
     static TTrig FreshTrig(double latitude, double longitude);
 

@@ -2,9 +2,14 @@
 
 #include "core/stats/GeodesicDistance.h"
 #include "core/app/NumberFormat.h"
+#include "core/track/TTrackTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <limits>
+#include <thread>
 
 namespace trelvix {
 
@@ -80,6 +85,7 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
     const int32_t speed = WholeSpeed(point);
     if (speed > HighestSpeed) HighestSpeed = speed;
 
+    const bool anchor = fed_++ % AnchorEvery == 0;
     const double longitude = SignedLongitude(point);
     const double latitude = SignedLatitude(point);
     if (longitude != Missing && latitude != Missing) {
@@ -88,12 +94,13 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
             PreviousLatitude = latitude;
             track_.Start(latitude, longitude);
         } else if (longitude != PreviousLongitude || latitude != PreviousLatitude) {
-            const auto d = static_cast<double>(track_.DistanceTo(mesureUnit, latitude, longitude));
+            const auto d = static_cast<double>(track_.DistanceTo(mesureUnit, latitude, longitude, anchor));
             // Where two positions meet on the globe (a whole turn of
             // longitude apart) the formula divides zero by zero; such a step
             // is skipped like a zero one.
             if (d != 0 && std::isfinite(d)) {
-                TotalDistance += d;
+                if (addends_) addends_->Distances.push_back(d);
+                else TotalDistance += d;
                 PreviousLongitude = longitude;
                 PreviousLatitude = latitude;
                 track_.Accept();
@@ -105,7 +112,9 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
     if (PreviousTime == 0) {
         PreviousTime = time;
     } else {
-        TripTime += time - PreviousTime;
+        const double step = time - PreviousTime;
+        if (addends_) addends_->TripTimes.push_back(step);
+        else TripTime += step;
         tripTimeSet_ = true;
         if (speed > 0) {
             ++MovingCount;
@@ -113,8 +122,12 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
             const double seconds = MovingMs / 1000.0;
             MovingTime = seconds * OneSecond;
             movingTimeSet_ = true;
-            const double hours = TimeSpendInHour(seconds);
-            if (hours > 0) AverageSpeed = TruncateToInt32(TotalDistance / hours);
+            if (addends_) {
+                addends_->DistancesAtLastMove = addends_->Distances.size();
+            } else {
+                const double hours = TimeSpendInHour(seconds);
+                if (hours > 0) AverageSpeed = TruncateToInt32(TotalDistance / hours);
+            }
         }
         PreviousTime = time;
     }
@@ -122,6 +135,91 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
     if (point.IsNull(TField::ALTITUDE) || point.ALTITUDE == Missing) return;
     if (point.ALTITUDE > HighestAltitude) HighestAltitude = point.ALTITUDE;
     if (point.ALTITUDE < LowestAltitude) LowestAltitude = point.ALTITUDE;
+}
+
+size_t TJourneyStatistics::SplitPoint(const TTrackTable& table) const {
+    // An anchor past the middle where the position has just moved: the first
+    // piece then takes a step into it and starts its sines afresh there, as
+    // the second piece does.
+    const size_t n = table.ViewCount();
+    size_t at = n / 2;
+    at += (AnchorEvery - (fed_ + at) % AnchorEvery) % AnchorEvery;
+    for (; at < n - n / 4; at += AnchorEvery) {
+        const TTrackPoint& before = table.Row(at - 1);
+        const TTrackPoint& point = table.Row(at);
+        const double longitude = SignedLongitude(point), latitude = SignedLatitude(point);
+        if (longitude == Missing || latitude == Missing) continue;
+        if (longitude != SignedLongitude(before) || latitude != SignedLatitude(before)) return at;
+    }
+    return n;
+}
+
+size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, int32_t mesureUnit, size_t splitAbove) {
+    const size_t n = table.ViewCount();
+    const size_t split =
+        n >= std::max<size_t>(splitAbove, 4) && std::thread::hardware_concurrency() > 1 ? SplitPoint(table) : n;
+    if (split >= n) {
+        for (size_t i = 0; i < n; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+        return n;
+    }
+    // The second piece starts at the split point as a pass of its own does;
+    // after that point both pieces must stand at the same place with the same
+    // sines, or its steps are not the ones this pass would take.
+    TJourneyStatistics piece, atSplit;
+    TAddends addends;
+    piece.fed_ = fed_ + split;
+    piece.addends_ = &addends;
+    std::exception_ptr failed;
+    auto second = std::async(std::launch::async, [&] {
+        try {
+            addends.Distances.reserve(n - split);
+            addends.TripTimes.reserve(n - split);
+            piece.JourneyStatistic(table.Row(split), mesureUnit);
+            atSplit = piece;
+            for (size_t i = split + 1; i < n; ++i) piece.JourneyStatistic(table.Row(i), mesureUnit);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    for (size_t i = 0; i <= split; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+    second.wait();
+    const bool met = !failed && PreviousLongitude == atSplit.PreviousLongitude &&
+                     PreviousLatitude == atSplit.PreviousLatitude && PreviousTime == atSplit.PreviousTime &&
+                     track_.SameState(atSplit.track_);
+    if (met) {
+        Join(piece, addends);
+        return split;
+    }
+    // Rare (the step into the split point was skipped): go on alone.
+    for (size_t i = split + 1; i < n; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+    return n;
+}
+
+void TJourneyStatistics::Join(const TJourneyStatistics& piece, const TAddends& addends) {
+    long double atLastMove = TotalDistance;
+    for (size_t i = 0; i < addends.Distances.size(); ++i) {
+        TotalDistance += addends.Distances[i];
+        if (i + 1 == addends.DistancesAtLastMove) atLastMove = TotalDistance;
+    }
+    for (const double step : addends.TripTimes) TripTime += step;
+    tripTimeSet_ = tripTimeSet_ || piece.tripTimeSet_;
+    if (piece.movingTimeSet_) {
+        MovingCount += piece.MovingCount;
+        MovingMs += piece.MovingMs;
+        const double seconds = MovingMs / 1000.0;
+        MovingTime = seconds * OneSecond;
+        movingTimeSet_ = true;
+        const double hours = TimeSpendInHour(seconds);
+        if (hours > 0) AverageSpeed = TruncateToInt32(atLastMove / hours);
+    }
+    HighestSpeed = std::max(HighestSpeed, piece.HighestSpeed);
+    HighestAltitude = std::max(HighestAltitude, piece.HighestAltitude);
+    LowestAltitude = std::min(LowestAltitude, piece.LowestAltitude);
+    PreviousLongitude = piece.PreviousLongitude;
+    PreviousLatitude = piece.PreviousLatitude;
+    PreviousTime = piece.PreviousTime;
+    track_ = piece.track_;
+    fed_ = piece.fed_;
 }
 
 void TJourneyStatistics::RoundTotalDistance() { TotalDistance = RoundHalfEvenTo(TotalDistance, 2); }

@@ -6,10 +6,14 @@
 #include "core/app/DateTime.h"
 #include "core/track/TTrackPoint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace trelvix {
+
+class TTrackTable;
 
 // "HH:MM:SS" with the hours running past 24; "00:00:00" for 0 or less.
 std::string TimeSpend(double spanInDays);
@@ -26,6 +30,12 @@ public:
     void ResetParameters();
     // Adds one accepted point; distances in the unit's distance unit.
     void JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit);
+    // Adds every point of the table's view in order, with the result of
+    // adding them one by one to the last bit. A view of `splitAbove` points or
+    // more is taken in two pieces on two cores; returns the view position
+    // where the second piece took over, the view's size when one piece did all.
+    static constexpr size_t SplitAbove = size_t{1} << 16;
+    size_t JourneyStatistics(const TTrackTable& table, int32_t mesureUnit, size_t splitAbove = SplitAbove);
     // The pass's last step: two decimals, halves to even.
     void RoundTotalDistance();
 
@@ -61,8 +71,23 @@ public:
     int32_t LowestAltitude = NoAltitude;
 
 private:
+    // The second piece of a split pass sums nothing itself: it keeps what it
+    // would add, so that the first piece adds it in the one-by-one order.
+    struct TAddends {
+        std::vector<double> Distances;
+        std::vector<double> TripTimes;
+        size_t DistancesAtLastMove = 0;  // Distances.size() at the last moving point
+    };
+    static constexpr uint64_t AnchorEvery = 32;
+    size_t SplitPoint(const TTrackTable& table) const;
+    void Join(const TJourneyStatistics& piece, const TAddends& addends);
+
     // The distance steps from the previous position.
     TGeodesicTrack track_;
+    // Points added since the reset: every AnchorEvery-th is an anchor of the
+    // distance steps, where a second piece can start.
+    uint64_t fed_ = 0;
+    TAddends* addends_ = nullptr;
     // The texts are formatted when read, not on every point.
     bool tripTimeSet_ = false;
     bool movingTimeSet_ = false;
