@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace trelvix {
@@ -30,11 +31,11 @@ void AppendFloat(std::string& out, double value) {
             res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
     }
     const char* p = sci;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    }
+    // The text is composed here and appended once: exports call this for
+    // every coordinate of a million points.
+    char text[48];
+    char* t = text;
+    if (*p == '-') *t++ = *p++;
     char digits[20];
     int nDigits = 0;
     digits[nDigits++] = *p++;
@@ -47,28 +48,33 @@ void AppendFloat(std::string& out, double value) {
     std::from_chars(*p == '+' ? p + 1 : p, res.ptr, exponent);
     while (nDigits > 1 && digits[nDigits - 1] == '0') --nDigits;
 
-    if (negative) out.push_back('-');
+    auto copy = [&t](const char* from, int count) {
+        std::memcpy(t, from, static_cast<size_t>(count));
+        t += count;
+    };
     if (exponent < -5 || exponent >= 15) {
-        out.push_back(digits[0]);
+        *t++ = digits[0];
         if (nDigits > 1) {
-            out.push_back('.');
-            out.append(digits + 1, static_cast<size_t>(nDigits - 1));
+            *t++ = '.';
+            copy(digits + 1, nDigits - 1);
         }
-        out.push_back('E');
-        if (exponent < 0) out.push_back('-');
-        AppendInt(out, exponent < 0 ? -exponent : exponent);
+        *t++ = 'E';
+        if (exponent < 0) *t++ = '-';
+        t = std::to_chars(t, text + sizeof text, exponent < 0 ? -exponent : exponent).ptr;
     } else if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-exponent - 1), '0');
-        out.append(digits, static_cast<size_t>(nDigits));
+        *t++ = '0';
+        *t++ = '.';
+        for (int i = 1; i < -exponent; ++i) *t++ = '0';
+        copy(digits, nDigits);
     } else {
         const int intDigits = exponent + 1;
-        for (int i = 0; i < intDigits; ++i) out.push_back(i < nDigits ? digits[i] : '0');
+        for (int i = 0; i < intDigits; ++i) *t++ = i < nDigits ? digits[i] : '0';
         if (nDigits > intDigits) {
-            out.push_back('.');
-            out.append(digits + intDigits, static_cast<size_t>(nDigits - intDigits));
+            *t++ = '.';
+            copy(digits + intDigits, nDigits - intDigits);
         }
     }
+    out.append(text, t);
 }
 
 std::string FloatToStr(double value) {

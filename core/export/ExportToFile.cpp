@@ -164,14 +164,9 @@ public:
     explicit TKmlWriter(std::string_view documentName) : kml_(documentName) {}
     explicit TKmlWriter(TKML::TCoordinatesOnly coordinates) : kml_(coordinates) {}
     void MarkLast() override { kml_.LastRecord = true; }
-    void Add(const TTrackPoint& p) override {
-        kml_.Longitude = Text(p, TField::LONGITUDE, true);
-        kml_.Latitude = Text(p, TField::LATITUDE, true);
-        kml_.Altitude = Text(p, TField::ALTITUDE);
-        // Time, speed and the two letters are not written in a KML path:
-        // formatting them would be a third of the work.
-        kml_.AddPoint();
-    }
+    // Time, speed and the two letters are not written in a KML path:
+    // formatting them would be a third of the work.
+    void Add(const TTrackPoint& p) override { kml_.AddPoint(p); }
     void StreamTo(const std::filesystem::path& file) override { kml_.StreamTo(file); }
     std::unique_ptr<TExportWriter> Fragment() const override {
         return std::make_unique<TKmlWriter>(TKML::TCoordinatesOnly{});
@@ -180,14 +175,7 @@ public:
     void Save(const std::filesystem::path& file) override { kml_.SaveToFile(file); }
 
 private:
-    const std::string& Text(const TTrackPoint& p, TField f, bool signedCoordinate = false) {
-        scratch_.clear();
-        if (signedCoordinate) AppendSignedCoordinate(scratch_, p, f);
-        else AppendFieldText(scratch_, p, f);
-        return scratch_;
-    }
     TKML kml_;
-    std::string scratch_;
 };
 
 std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* first, std::string_view documentName) {

@@ -1,6 +1,8 @@
 #include "core/export/TKML.h"
 
 #include "core/export/KmlParts.h"
+#include "core/export/SignedCoordinate.h"
+#include "core/track/FieldText.h"
 
 namespace trelvix {
 
@@ -21,7 +23,21 @@ void TKML::WriteCoordinates(std::string_view piece) {
 }
 
 void TKML::AddPoint() {
-    pending_.append(Longitude).append(",").append(Latitude).append(",").append(Altitude).push_back('\r');
+    pending_.append(Longitude).append(",").append(Latitude).append(",").append(Altitude);
+    EndPoint();
+}
+
+void TKML::AddPoint(const TTrackPoint& point) {
+    AppendSignedCoordinate(pending_, point, TField::LONGITUDE);
+    pending_.push_back(',');
+    AppendSignedCoordinate(pending_, point, TField::LATITUDE);
+    pending_.push_back(',');
+    AppendFieldText(pending_, point, TField::ALTITUDE);
+    EndPoint();
+}
+
+void TKML::EndPoint() {
+    pending_.push_back('\r');
     if (coordinatesOnly_ || (pending_.size() < PieceSize && !LastRecord)) return;
     WriteCoordinates(pending_);
     pending_.clear();

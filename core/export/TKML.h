@@ -7,6 +7,7 @@
 #include "core/export/TPropertyText.h"
 #include "core/export/TXmlDocument.h"
 #include "core/app/DateTime.h"
+#include "core/track/TTrackPoint.h"
 
 #include <filesystem>
 #include <string>
@@ -36,6 +37,9 @@ public:
     // placemark (started with the first point); LastRecord writes out the
     // last of them.
     void AddPoint();
+    // The same for a track point, with its signed coordinates and altitude as
+    // the three properties, written straight into the coordinates.
+    void AddPoint(const TTrackPoint& point);
     // Appends the coordinates of a TCoordinatesOnly document (a run of
     // points, which holds them all), as if added here.
     void AppendCoordinates(const TKML& points);
@@ -48,6 +52,7 @@ private:
     // Coordinates waiting to go into the document: a piece of about this size.
     static constexpr size_t PieceSize = size_t{64} << 10;
     void WriteCoordinates(std::string_view piece);
+    void EndPoint();
 
     TXmlDocument doc_;
     TXmlDocument::TElement tracks_;
