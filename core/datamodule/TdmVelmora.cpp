@@ -27,8 +27,11 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     CSVDSVelmora.Open(file);
     try {
         CSVDSVelmora.SortByDateTime();
-        std::vector<uint32_t> order = CSVDSVelmora.Order();  // the table need not sort again
-        CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
+        // The table need not sort again, nor look whether a file found in
+        // order is (no order of the file layer's own).
+        std::vector<uint32_t> order = CSVDSVelmora.Order();
+        if (order.empty()) CDSVelmora.OpenInTimeOrder(CSVDSVelmora.TakeRecords());
+        else CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
     } catch (...) {
         // A half-made load never rewrites the file it came from.
         const size_t points = CSVDSVelmora.RecordCount();

@@ -212,6 +212,7 @@ void TNavFile::Reset() {
     std::vector<uint64_t>().swap(secondLines_);
     count_ = 0;
     expected_ = 0;
+    timeOrder_ = {};
     existed_ = false;
     asWritten_ = true;
     rewriteNeeded_ = true;
@@ -244,7 +245,7 @@ namespace {
 // to the end.
 size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLines,
                   std::vector<TTrackPoint>& points, std::vector<uint64_t>& lines, bool& asWritten,
-                  uint64_t& openQuote) {
+                  uint64_t& openQuote, TTimeOrder& order) {
     const size_t n = text.size();
     size_t pos = 0;
     while (pos < n) {
@@ -275,6 +276,7 @@ size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLin
         if (line.size() > TNavFile::MaxLineLength) throw ELineFormat{base + start, TooLongText(line)};
         if (count > TNavFile::MaxValues) throw ELineFormat{base + start, TooManyValuesText(line)};
         points.push_back(PointOf(values));
+        order.Add(TimeSortKey(points.back()));
         if (keepLines) lines.push_back(base + start);
     }
     return n;
@@ -296,25 +298,28 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     if (text.size() >= SplitAbove && std::thread::hardware_concurrency() > 1)
         lf = static_cast<const char*>(std::memchr(text.data() + text.size() / 2, '\n', text.size() - text.size() / 2));
     const size_t split = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size();
-    if (split >= text.size()) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_, openQuoteAt_);
+    if (split >= text.size())
+        return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_, openQuoteAt_, timeOrder_);
 
     secondPoints_.clear();
     secondLines_.clear();
     size_t secondUsed = 0;
     bool secondAsWritten = true;
     uint64_t secondOpenQuote = NoOffset;
+    TTimeOrder secondOrder;
     std::exception_ptr secondError;
     auto second = std::async(std::launch::async, [&] {
         try {
             secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_,
-                                    secondAsWritten, secondOpenQuote);
+                                    secondAsWritten, secondOpenQuote, secondOrder);
         } catch (...) {
             secondError = std::current_exception();
         }
     });
     size_t firstUsed = 0;
     try {
-        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_, openQuoteAt_);
+        firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_, openQuoteAt_,
+                               timeOrder_);
     } catch (...) {
         second.wait();
         throw;
@@ -322,10 +327,11 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     second.wait();
     if (firstUsed != split)
         return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_,
-                                      asWritten_, openQuoteAt_);
+                                      asWritten_, openQuoteAt_, timeOrder_);
     if (secondError) std::rethrow_exception(secondError);
     asWritten_ = asWritten_ && secondAsWritten;
     if (secondOpenQuote != NoOffset) openQuoteAt_ = secondOpenQuote;
+    timeOrder_.Append(secondOrder);
     points_.insert(points_.end(), std::make_move_iterator(secondPoints_.begin()),
                    std::make_move_iterator(secondPoints_.end()));
     lines_.insert(lines_.end(), secondLines_.begin(), secondLines_.end());
@@ -409,8 +415,9 @@ void TNavFile::SortByDateTime() {
     changed_ = true;
     if (points_.size() != count_) return;  // the records went to the table, which keeps its own order
     auto key = [this](size_t i) { return TimeSortKey(points_[FileIndex(i)]); };
-    bool sorted = true;
-    for (size_t i = 1; i < count_ && sorted; ++i) sorted = !(key(i) < key(i - 1));
+    // The reading found whether the file order is in time order; an order
+    // of our own is the sort's.
+    const bool sorted = !order_.empty() || timeOrder_.InOrder;
     if (sorted) {  // the usual case: a logger writes in time order
         if (existed_ && asWritten_ && order_.empty()) {
             // A rewrite would write the file as it is: its lines are not needed.

@@ -19,6 +19,27 @@
 
 namespace trelvix {
 
+// Whether the times (TimeSortKey) of the points read so far are in order:
+// the sort's question, answered while the points are at hand.
+struct TTimeOrder {
+    double First = 0, Last = 0;
+    bool Any = false, InOrder = true;
+    void Add(double key) {
+        if (!Any) First = key;
+        else if (key < Last) InOrder = false;
+        Any = true;
+        Last = key;
+    }
+    // Those of the points after these.
+    void Append(const TTimeOrder& after) {
+        if (!after.Any) return;
+        if (Any) InOrder = InOrder && after.InOrder && !(after.First < Last);
+        else *this = after;
+        Any = true;
+        Last = after.Last;
+    }
+};
+
 class TNavFile {
 public:
     static constexpr const char* FieldDefinitions =
@@ -110,6 +131,7 @@ private:
     std::vector<uint64_t> lines_;   // where each line starts in the file
     std::vector<TTrackPoint> points_;  // in file order
     std::vector<uint32_t> order_;      // current order (indexes into points_/lines_); empty: file order
+    TTimeOrder timeOrder_;             // of the points in file order
     std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside
     std::vector<uint64_t> secondLines_;
     size_t count_ = 0;

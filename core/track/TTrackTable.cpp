@@ -42,6 +42,19 @@ void TTrackTable::Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> orde
             for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
         }
     }
+    Show(std::move(order));
+}
+
+void TTrackTable::OpenInTimeOrder(std::vector<TTrackPoint> rows) {
+    if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    rows_ = std::move(rows);
+    std::vector<uint32_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    Show(std::move(order));
+}
+
+void TTrackTable::Show(std::vector<uint32_t> order) {
     order_ = std::move(order);
     view_.reserve(rows_.size());
     view_ = order_;

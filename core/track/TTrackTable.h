@@ -56,6 +56,9 @@ public:
     // The same with the rows' stable time order already found (the file
     // layer's sort): taken when it is that order, else found again.
     void Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> order);
+    // The same with rows the caller has found in their stable time order
+    // already (the file layer, while reading): not looked through again.
+    void OpenInTimeOrder(std::vector<TTrackPoint> rows);
     void Close();
     bool Active() const { return active_; }
 
@@ -132,6 +135,8 @@ private:
     void Notify(F&& f) {
         for (TTrackTableObserver* o : observers_) f(*o);
     }
+    // The rows just taken, in `order`, all of them in the view.
+    void Show(std::vector<uint32_t> order);
     void SetCursor(size_t viewPos);
     void ResetCursor();
     // Position in `keys` (order_ or view_) where row `id` stands or would stand.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <fstream>
 #include <new>
@@ -391,6 +393,33 @@ TEST_F(NavFileOnDisk, BigLogReadsInBlocksAndHalvesAsLineByLine) {
             EXPECT_TRUE(ReadBytes(dir / "big.nav") == expected);
         }
         WriteBytes(dir / "big.nav", content);
+    }
+}
+
+TEST_F(NavFileOnDisk, BigLogOutOfOrderOnlyWhereThePartsMeetIsSorted) {
+    // Whether a log is in order is found while its two parts are read on two
+    // cores: a step back in time between them, or at either end, must count.
+    // 2 MiB of lines of one length: the second part starts at line N/2 + 1.
+    constexpr size_t Lines = 2 * 16384;
+    auto line = [](size_t i) {
+        char text[96];
+        std::snprintf(text, sizeof text, "2008/05/%02zu %02zu:%02zu:%02zu,120.312342,E,22.618843,N,35,12,1,7,,,",
+                      1 + i / 86400, i / 3600 % 24, i / 60 % 60, i % 60);
+        return std::string(text);
+    };
+    for (size_t back : {size_t{1}, Lines / 2 - 1, Lines / 2, Lines / 2 + 1, Lines / 2 + 2, Lines - 1}) {
+        std::string content;
+        for (size_t i = 0; i < Lines; ++i) content += line(i == back ? back - 1 : i == back - 1 ? back : i) + "\r\n";
+        ASSERT_EQ(content.size() % Lines, 0u);
+        WriteBytes(dir / "back.nav", content);
+        TNavFile file;
+        file.SetReadOnly(true);
+        file.Open(dir / "back.nav");
+        ASSERT_EQ(file.RecordCount(), Lines);
+        file.SortByDateTime();
+        ASSERT_FALSE(file.Order().empty()) << back;
+        for (size_t i = 1; i < Lines; ++i)
+            ASSERT_LT(TimeSortKey(file.Record(i - 1)), TimeSortKey(file.Record(i))) << back << " " << i;
     }
 }
 
