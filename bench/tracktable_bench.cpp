@@ -1,10 +1,13 @@
 // The track side over a 1,000,000-point log: a filter pass with the journey
-// statistics, the journey tree, and the whole load as "Open file" does it.
+// statistics, the statistics alone, the journey tree, and the whole load as
+// "Open file" does it.
 #include "bench/BenchLog.h"
 
 #include "core/datamodule/TdmVelmora.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 namespace trelvix::bench {
 namespace {
@@ -38,6 +41,21 @@ void BM_FilterPassWithStatistics(benchmark::State& state) {
 }
 // Level 0 (every mode, the statistics see ~99.9% of the points) and level 1 (one mode).
 BENCHMARK(BM_FilterPassWithStatistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The statistics alone over the all-modes view, in one piece (0) and in two
+// on two cores (1).
+void BM_JourneyStatistics(benchmark::State& state) {
+    TLoaded loaded;
+    const size_t splitAbove = state.range(0) != 0 ? TJourneyStatistics::SplitAbove : SIZE_MAX;
+    size_t from = 0;
+    for (auto _ : state) {
+        TJourneyStatistics statistics;
+        from = statistics.JourneyStatistics(loaded.dm.CDSVelmora, 0, splitAbove);
+        benchmark::DoNotOptimize(statistics.TotalDistance);
+    }
+    state.counters["second_piece_from"] = static_cast<double>(from);
+}
+BENCHMARK(BM_JourneyStatistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CreateDBTree(benchmark::State& state) {
     TLoaded loaded;
