@@ -55,7 +55,10 @@ TEST(NumberFormat, GeneralFormMatchesFifteenRoundedDigitsForManyValues) {
     std::mt19937_64 random(14);
     std::vector<double> values = {0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-5, 9.99999999999999e-6, 1e15, 999999999999999.0,
                                   999999999999999.5, 1e16, 123456789012345678.0, 5e-324, 1.7976931348623157e308,
-                                  0.30000000000000004, 120.1, 22.618843, -0.000012345};
+                                  0.30000000000000004, 120.1, 22.618843, -0.000012345,
+                                  // around the six-decimal shortcut's bounds
+                                  999999999.999999, 999999999.9999995, 1e9, 0.0001, 0.000099999, 22.6188033,
+                                  -120.0000005, 0.0000005};
     for (int i = 0; i < 200000; ++i) {
         const double decimal = static_cast<double>(random() % 100000000) / 1e6;
         values.push_back(decimal);
