@@ -27,6 +27,10 @@ public:
     int Done() const { return done_.load(std::memory_order_relaxed); }
     // After the thread finished: one outcome per photo handled.
     const std::vector<TPhotoOutcome>& Outcomes() const { return outcomes_; }
+    // Waits for the thread to end and takes over what it did to the track
+    // table and the outcomes. QThread::wait orders that too, but through Qt's
+    // own locks, which ThreadSanitizer cannot see; the end mark it can.
+    void WaitForEnd();
 
 protected:
     void run() override;
@@ -35,6 +39,7 @@ private:
     TdmVelmora& dm_;
     std::vector<std::filesystem::path> photos_;
     std::atomic<int> done_{0};
+    std::atomic<bool> ended_{false};  // run() is over
     std::vector<TPhotoOutcome> outcomes_;
 };
 

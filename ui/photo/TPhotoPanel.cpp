@@ -164,7 +164,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     TPhotoMappingWorker worker(dm_, std::move(photos), &frm_);
     TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, &frm_);
     progress.Run();
-    worker.wait();  // the window only closes once the worker has ended
+    worker.WaitForEnd();  // the window only closes once the worker has ended
 
     // FinishAll
     dm_.Flags.MappingRun = false;
