@@ -96,6 +96,7 @@ void TFrmMain::ButtonKMZClick() {
 void TFrmMain::KmzWorkerFinished() {
     TKmzWorker* worker = kmzWorker_;
     kmzWorker_ = nullptr;
+    worker->WaitForEnd();
     if (kmzWaiting_) {
         kmzWaiting_ = false;
         QApplication::restoreOverrideCursor();

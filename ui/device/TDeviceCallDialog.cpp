@@ -1,5 +1,7 @@
 #include "ui/device/TDeviceCallDialog.h"
 
+#include "ui/app/TEndMark.h"
+
 #include <QThread>
 
 namespace trelvix::ui {
@@ -19,7 +21,11 @@ TDeviceCallDialog::TDeviceCallDialog(const QString& text, QWidget* parent)
 
 int32_t TDeviceCallDialog::Run(const TCall& call) {
     int32_t result = -1;
-    QThread* worker = QThread::create([&] { result = call(counters_); });
+    TEndMark ended;
+    QThread* worker = QThread::create([&] {
+        result = call(counters_);
+        ended.Set();
+    });
     connect(worker, &QThread::finished, this, [this] {
         running_ = false;
         timer_.stop();
@@ -32,6 +38,7 @@ int32_t TDeviceCallDialog::Run(const TCall& call) {
     });
     exec();
     worker->wait();
+    ended.Take();
     delete worker;
     return result;
 }

@@ -18,6 +18,7 @@ void TKmzWorker::run() {
     } catch (const std::exception& e) {
         error_ = job_.Archive.string() + ": " + e.what();
     }
+    ended_.Set();
 }
 
 }  // namespace trelvix::ui

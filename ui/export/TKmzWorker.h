@@ -4,6 +4,7 @@
 // progress counter; the worker keeps the error that ended the export, if
 // any, for the finish handler on the window's thread.
 #include "core/export/TKmzJob.h"
+#include "ui/app/TEndMark.h"
 
 #include <QThread>
 
@@ -29,6 +30,11 @@ public:
     // After the thread finished: the points left out for their photographs
     // (TKmzReport::Message), or empty.
     const std::string& Warning() const { return warning_; }
+    // Waits for the thread to end and takes over what it left.
+    void WaitForEnd() {
+        wait();
+        ended_.Take();
+    }
 
 protected:
     void run() override;
@@ -39,6 +45,7 @@ private:
     std::atomic<int> progress_{1};
     std::optional<std::string> error_;
     std::string warning_;
+    TEndMark ended_;
 };
 
 }  // namespace trelvix::ui

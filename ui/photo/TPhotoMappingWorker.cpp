@@ -21,12 +21,7 @@ void TPhotoMappingWorker::run() {
         failed.Error = failed.Photo.string() + ": " + e.what();
         outcomes_.push_back(std::move(failed));
     }
-    ended_.store(true, std::memory_order_release);
-}
-
-void TPhotoMappingWorker::WaitForEnd() {
-    wait();
-    static_cast<void>(ended_.load(std::memory_order_acquire));
+    ended_.Set();
 }
 
 }  // namespace trelvix::ui

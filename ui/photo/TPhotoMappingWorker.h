@@ -4,6 +4,7 @@
 // has ended (its progress window stays up until then). The worker shares the
 // photos done so far and, after the end, the outcomes with the window's thread.
 #include "core/photo/PhotoMapping.h"
+#include "ui/app/TEndMark.h"
 
 #include <QThread>
 
@@ -28,9 +29,11 @@ public:
     // After the thread finished: one outcome per photo handled.
     const std::vector<TPhotoOutcome>& Outcomes() const { return outcomes_; }
     // Waits for the thread to end and takes over what it did to the track
-    // table and the outcomes. QThread::wait orders that too, but through Qt's
-    // own locks, which ThreadSanitizer cannot see; the end mark it can.
-    void WaitForEnd();
+    // table and the outcomes.
+    void WaitForEnd() {
+        wait();
+        ended_.Take();
+    }
 
 protected:
     void run() override;
@@ -39,7 +42,7 @@ private:
     TdmVelmora& dm_;
     std::vector<std::filesystem::path> photos_;
     std::atomic<int> done_{0};
-    std::atomic<bool> ended_{false};  // run() is over
+    TEndMark ended_;
     std::vector<TPhotoOutcome> outcomes_;
 };
 
