@@ -18,19 +18,11 @@ namespace {
 bool AppendFifteenDigits(std::string& out, double value) {
     static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    static constexpr int64_t WholeTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                            1000000000, 10000000000, 100000000000, 1000000000000,
-                                            10000000000000, 100000000000000, 1000000000000000,
-                                            10000000000000000, 100000000000000000, 1000000000000000000};
     // Where the value needs one decimal fewer for 15 digits: at or above
     // AtLeast[d] it takes d - 1 or fewer.
     static constexpr double AtLeast[] = {0, 0, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6,
                                          1e5, 1e4, 1e3, 1e2, 1e1, 1e0, 1e-1, 1e-2, 1e-3};
     constexpr int64_t FifteenDigits = 1000000000000000;
-    static constexpr char Pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4 && magnitude < 1e14)) return false;
     // Decimals after the point that give 15 digits; a power of ten near the
@@ -44,27 +36,16 @@ bool AppendFifteenDigits(std::string& out, double value) {
     // The whole part by a floating division: with 15 digits at most the
     // quotient never rounds up to the next whole number.
     const auto whole = static_cast<int64_t>(static_cast<double>(digits) / scale);
-    int64_t fraction = digits - whole * WholeTens[decimals];
+    int64_t fraction = digits - whole * static_cast<int64_t>(scale);
     char text[48];
     char* t = text;
     if (value < 0) *t++ = '-';
     t = std::to_chars(t, text + sizeof text - 24, whole).ptr;
     if (fraction != 0) {
         *t++ = '.';
-        char* end = t + decimals;
-        for (char* q = end; q > t;) {
-            const auto pair = static_cast<size_t>(fraction % 100) * 2;
-            fraction /= 100;
-            if (q - t >= 2) {
-                q -= 2;
-                q[0] = Pairs[pair];
-                q[1] = Pairs[pair + 1];
-            } else {
-                *--q = Pairs[pair + 1];
-            }
-        }
-        while (end[-1] == '0') --end;
-        t = end;
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        t += decimals;
+        while (t[-1] == '0') --t;
     }
     out.append(text, t);
     return true;

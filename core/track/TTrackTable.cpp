@@ -16,9 +16,7 @@ namespace {
 void TTrackTable::Open(std::vector<TTrackPoint> rows) { Open(std::move(rows), {}); }
 
 void TTrackTable::Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> order) {
-    if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
-    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
-    rows_ = std::move(rows);
+    TakeRows(std::move(rows));
     // The stable time order is the one order sorted by time with equal times
     // in row order: a given order that is so is taken as it is.
     auto inOrder = [this](const std::vector<uint32_t>& ids) {
@@ -46,12 +44,16 @@ void TTrackTable::Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> orde
 }
 
 void TTrackTable::OpenInTimeOrder(std::vector<TTrackPoint> rows) {
-    if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
-    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
-    rows_ = std::move(rows);
+    TakeRows(std::move(rows));
     std::vector<uint32_t> order(rows_.size());
     std::iota(order.begin(), order.end(), 0u);
     Show(std::move(order));
+}
+
+void TTrackTable::TakeRows(std::vector<TTrackPoint> rows) {
+    if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    rows_ = std::move(rows);
 }
 
 void TTrackTable::Show(std::vector<uint32_t> order) {

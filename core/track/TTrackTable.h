@@ -135,7 +135,9 @@ private:
     void Notify(F&& f) {
         for (TTrackTableObserver* o : observers_) f(*o);
     }
-    // The rows just taken, in `order`, all of them in the view.
+    // Opening: the rows taken (the view about to change), then shown in
+    // `order`, all of them in the view.
+    void TakeRows(std::vector<TTrackPoint> rows);
     void Show(std::vector<uint32_t> order);
     void SetCursor(size_t viewPos);
     void ResetCursor();

@@ -7,9 +7,9 @@
 namespace trelvix::ui {
 
 TKmzWorker::TKmzWorker(TdmVelmora& dm, TKmzJob job, QObject* parent)
-    : QThread(parent), dm_(dm), job_(std::move(job)) {}
+    : TWorkerThread(parent), dm_(dm), job_(std::move(job)) {}
 
-void TKmzWorker::run() {
+void TKmzWorker::Work() {
     progress_.store(1);
     try {
         warning_ = ExportToKMZ(dm_, job_, progress_).Message();
@@ -18,7 +18,6 @@ void TKmzWorker::run() {
     } catch (const std::exception& e) {
         error_ = job_.Archive.string() + ": " + e.what();
     }
-    ended_.Set();
 }
 
 }  // namespace trelvix::ui

@@ -4,9 +4,7 @@
 // progress counter; the worker keeps the error that ended the export, if
 // any, for the finish handler on the window's thread.
 #include "core/export/TKmzJob.h"
-#include "ui/app/TEndMark.h"
-
-#include <QThread>
+#include "ui/app/TWorkerThread.h"
 
 #include <atomic>
 #include <optional>
@@ -18,7 +16,7 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
-class TKmzWorker : public QThread {
+class TKmzWorker : public TWorkerThread {
     Q_OBJECT
 public:
     TKmzWorker(TdmVelmora& dm, TKmzJob job, QObject* parent = nullptr);
@@ -30,14 +28,9 @@ public:
     // After the thread finished: the points left out for their photographs
     // (TKmzReport::Message), or empty.
     const std::string& Warning() const { return warning_; }
-    // Waits for the thread to end and takes over what it left.
-    void WaitForEnd() {
-        wait();
-        ended_.Take();
-    }
 
 protected:
-    void run() override;
+    void Work() override;
 
 private:
     TdmVelmora& dm_;
@@ -45,7 +38,6 @@ private:
     std::atomic<int> progress_{1};
     std::optional<std::string> error_;
     std::string warning_;
-    TEndMark ended_;
 };
 
 }  // namespace trelvix::ui

@@ -5,9 +5,9 @@
 namespace trelvix::ui {
 
 TPhotoMappingWorker::TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesystem::path> photos, QObject* parent)
-    : QThread(parent), dm_(dm), photos_(std::move(photos)) {}
+    : TWorkerThread(parent), dm_(dm), photos_(std::move(photos)) {}
 
-void TPhotoMappingWorker::run() {
+void TPhotoMappingWorker::Work() {
     TMappingOptions options;
     options.StopOnError = true;  // the window names the photo and the run ends
     try {
@@ -21,7 +21,6 @@ void TPhotoMappingWorker::run() {
         failed.Error = failed.Photo.string() + ": " + e.what();
         outcomes_.push_back(std::move(failed));
     }
-    ended_.Set();
 }
 
 }  // namespace trelvix::ui

@@ -4,9 +4,7 @@
 // has ended (its progress window stays up until then). The worker shares the
 // photos done so far and, after the end, the outcomes with the window's thread.
 #include "core/photo/PhotoMapping.h"
-#include "ui/app/TEndMark.h"
-
-#include <QThread>
+#include "ui/app/TWorkerThread.h"
 
 #include <atomic>
 #include <filesystem>
@@ -18,7 +16,7 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
-class TPhotoMappingWorker : public QThread {
+class TPhotoMappingWorker : public TWorkerThread {
     Q_OBJECT
 public:
     TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesystem::path> photos, QObject* parent = nullptr);
@@ -28,21 +26,14 @@ public:
     int Done() const { return done_.load(std::memory_order_relaxed); }
     // After the thread finished: one outcome per photo handled.
     const std::vector<TPhotoOutcome>& Outcomes() const { return outcomes_; }
-    // Waits for the thread to end and takes over what it did to the track
-    // table and the outcomes.
-    void WaitForEnd() {
-        wait();
-        ended_.Take();
-    }
 
 protected:
-    void run() override;
+    void Work() override;
 
 private:
     TdmVelmora& dm_;
     std::vector<std::filesystem::path> photos_;
     std::atomic<int> done_{0};
-    TEndMark ended_;
     std::vector<TPhotoOutcome> outcomes_;
 };
 
