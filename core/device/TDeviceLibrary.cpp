@@ -61,6 +61,10 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         SetDevices = reinterpret_cast<THalvoSetDevices>(sym("HalvoSetDevices"));
         SetProgress = reinterpret_cast<THalvoSetProgress>(sym("HalvoSetProgress"));
         SetTimeout = reinterpret_cast<THalvoSetTimeout>(sym("HalvoSetTimeout"));
+        Cancel = reinterpret_cast<THalvoCancel>(sym("HalvoCancel"));
+        LastPoints = reinterpret_cast<THalvoLastCount>(sym("HalvoLastPoints"));
+        LastSkipped = reinterpret_cast<THalvoLastCount>(sym("HalvoLastSkipped"));
+        LastKept = reinterpret_cast<THalvoLastKept>(sym("HalvoLastKept"));
         handle_ = h;
         path_ = p;
         error_.clear();

@@ -28,9 +28,24 @@ using THalvoProgress = void (*)(void* context, int32_t done, int32_t total);
 using THalvoSetProgress = void (*)(THalvoProgress progress, void* context);
 // How long the logger may take to answer, in milliseconds (default 2000).
 using THalvoSetTimeout = void (*)(int32_t milliseconds);
+// Asks the download running on another thread to stop after the block in
+// hand; that call then returns -7 with logging switched back on when it was
+// on and the previous log untouched. A cancel while nothing runs is dropped.
+// Safe to call from a signal handler.
+using THalvoCancel = void (*)();
+// What the calling thread's last successful download found: the points it
+// wrote and the damaged records it skipped.
+using THalvoLastCount = int32_t (*)();
+// The file the previous log was kept as by the calling thread's last
+// download (relative to its folder: history/gps_log-YYYYMMDD-HHMMSS.nav),
+// empty when nothing was kept.
+using THalvoLastKept = const char* (*)();
 }
 
 namespace trelvix {
+
+// The result of a download stopped by THalvoCancel.
+constexpr int32_t HalvoCancelledResult = -7;
 
 class TDeviceLibrary {
 public:
@@ -65,6 +80,10 @@ public:
     THalvoSetDevices SetDevices = nullptr;
     THalvoSetProgress SetProgress = nullptr;
     THalvoSetTimeout SetTimeout = nullptr;
+    THalvoCancel Cancel = nullptr;
+    THalvoLastCount LastPoints = nullptr;
+    THalvoLastCount LastSkipped = nullptr;
+    THalvoLastKept LastKept = nullptr;
 
 private:
     void* handle_ = nullptr;

@@ -19,6 +19,7 @@ enum THalvoResult : int {
     HalvoBadData = -4,      // damaged data on every attempt, or a log that cannot be read
     HalvoFileError = -5,    // the log file could not be written
     HalvoBadArgument = -6,  // a folder that does not exist, a unit out of range
+    HalvoCancelled = -7,    // stopped by HalvoCancel
 };
 
 struct TLinkRequest {
