@@ -1,6 +1,9 @@
 #include "tests/core/plan/PlanFixture.h"
 #include "core/app/TrelvixError.h"
 
+#include <limits>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace trelvix::test {
@@ -103,6 +106,63 @@ TEST(TdmSta, ProfileCheckRefusesValuesBelowOneAndWritesNothing) {
     EXPECT_EQ(again.tblPhysical().BikeWeight, 1);
 }
 
+TEST(TdmSta, ProfileCheckAcceptsOnlyValuesAPersonCanHave) {
+    using L = TPhysicalLimits;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        TPhysicalProfile profile;
+        bool saved;
+    } cases[] = {
+        {"lowest", {L::MinBodyWeight, 0, L::MinAge, L::MinBikeWeight}, true},
+        {"highest", {L::MaxBodyWeight, 1, L::MaxAge, L::MaxBikeWeight}, true},
+        {"body weight 0.99", {0.99, 1, 30, 10}, false},
+        {"body weight just over", {L::MaxBodyWeight + 0.5, 1, 30, 10}, false},
+        {"body weight 1e308", {1e308, 1, 30, 10}, false},
+        {"body weight no number", {nan, 1, 30, 10}, false},
+        {"body weight infinite", {inf, 1, 30, 10}, false},
+        {"age 0", {70, 1, 0, 10}, false},
+        {"age just over", {70, 1, L::MaxAge + 1, 10}, false},
+        {"age 40000", {70, 1, 40000, 10}, false},
+        {"bike weight 0", {70, 1, 30, 0}, false},
+        {"bike weight just over", {70, 1, 30, L::MaxBikeWeight + 0.1}, false},
+        {"bike weight no number", {70, 1, 30, nan}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlanFolder plan;
+        TdmSta dm(plan.Path());
+        dm.OpenLogPlan();
+        const std::string before = ReadBytes(plan.File());
+        EXPECT_EQ(dm.PostPhysical(c.profile), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(ReadBytes(plan.File()), before);
+        }
+        TdmSta again(plan.Path());
+        again.OpenLogPlan();
+        EXPECT_EQ(again.tblPhysical().Age, c.saved ? c.profile.Age : DefaultPhysicalProfile.Age);
+    }
+    EXPECT_EQ(L::MaxBodyWeight, 1400);
+    EXPECT_EQ(L::MaxAge, 150);
+    EXPECT_EQ(L::MaxBikeWeight, 200);
+}
+
+TEST(TdmSta, AProfileSaveFollowsTheWritersRulesForReadOnlyFiles) {
+    TPlanFolder plan;
+    TdmSta dm(plan.Path());
+    dm.OpenLogPlan();
+    ::chmod(plan.File().c_str(), 0444);
+    const std::string before = ReadBytes(plan.File());
+    try {
+        dm.PostPhysical({80, 1, 30, 10});
+        ADD_FAILURE() << "saved into a read-only plan file";
+    } catch (const ETrelvixError& e) {
+        EXPECT_EQ(e.FullMessage(), "Cannot write the plan file " + plan.File().string() + ": Permission denied");
+    }
+    EXPECT_EQ(ReadBytes(plan.File()), before);
+    EXPECT_EQ(dm.tblPhysical().BodyWeight, DefaultPhysicalProfile.BodyWeight);
+}
+
 TEST(TdmSta, TheProfileIsTheFirstRowInIndexOrder) {
     TPlanFolder plan;
     plan.Sql("DELETE FROM BASE_PHYSICAL; INSERT INTO BASE_PHYSICAL VALUES (9, 90, 0, 40, 12);"
@@ -134,6 +194,37 @@ TEST(TdmSta, SavingAProfileWhoseRowWentAwayIsAnError) {
     }
     // The plan file is still readable through the module.
     EXPECT_EQ(dm.QueryDaily(At(2011, 7, 1)), 0);
+}
+
+TEST(TdmSta, AChangeLeftUnfinishedByAStoppedWriterIsUndoneOnOpening) {
+    TTempDir dir;
+    MakeStoppedImport(dir.Path(), {Entry("kept", At(2011, 7, 17, 8), At(2011, 7, 17, 9), 2, 3, 250)}, 3000);
+    TdmSta dm(dir.Path());
+    ASSERT_NO_THROW(dm.OpenLogPlan());
+    ASSERT_EQ(dm.tblLogPlan().size(), 1u);  // the file as it was before the stopped import
+    EXPECT_EQ(dm.tblLogPlan()[0].Subject, "kept");
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 17)), 1);
+    EXPECT_EQ(dm.QueryDaily(At(2011, 7, 20)), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / (std::string(PlanFileName) + "-journal")));
+}
+
+TEST(TdmSta, ALinkToNothingIsNamedWithItsTarget) {
+    TTempDir dir;
+    std::filesystem::create_symlink("elsewhere.mdb", dir / PlanFileName);
+    TdmSta dm(dir.Path());
+    try {
+        dm.OpenLogPlan();
+        ADD_FAILURE() << "opened";
+    } catch (const ETrelvixError& e) {
+        const std::string file = (dir / PlanFileName).string();
+        EXPECT_EQ(e.FullMessage(), "The plan file " + file + " is a link to " + (dir / "elsewhere.mdb").string() +
+                                       ", which does not exist: make one with: trelvix-tool plan init " + file);
+    }
+    // The way the message names makes the file the link names.
+    CreatePlanFile(dir / PlanFileName);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / PlanFileName));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "elsewhere.mdb"));
+    EXPECT_NO_THROW(dm.OpenLogPlan());
 }
 
 struct TBadFile {
