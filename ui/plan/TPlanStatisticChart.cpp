@@ -165,8 +165,9 @@ QStringList TPlanStatisticChart::ValueTexts() const {
 std::vector<std::pair<QString, QPointF>> TPlanStatisticChart::ValueCentres() const {
     std::vector<std::pair<QString, QPointF>> out;
     for (const TValueText& t : texts_) {
-        const QRectF box = t.Item->sceneBoundingRect();
-        out.emplace_back(t.Item->text(), chart()->mapToValue(box.center(), series_));
+        // In the chart's own coordinates, as the texts are placed.
+        const QPointF middle = t.Item->pos() + t.Item->boundingRect().center();
+        out.emplace_back(t.Item->text(), chart()->mapToValue(middle, series_));
     }
     return out;
 }
