@@ -200,8 +200,9 @@ size_t ImportPlanCsv(const std::filesystem::path& planFile, const std::filesyste
     RequireExistingPlanFile(planFile);
     RequireWritablePlanFile(planFile);
     TSqliteDb db(planFile, TSqliteDb::ReadWrite);
-    // One transaction: a failure part-way leaves the file as it was.
-    db.Exec("BEGIN IMMEDIATE", "cannot be written");
+    // One transaction: a failure part-way leaves the file as it was. It
+    // begins with a read, so the file is checked in the readers' words.
+    db.Exec("BEGIN", "cannot be written");
     try {
         // Rows are added only to a file the plan readers take whole: one
         // they refuse would hide the new rows behind its own fault.

@@ -109,57 +109,6 @@ TEST(PlanFile, AFieldQuotedInAMessageIsShownPrintableAndShort) {
               "p.csv, line 2: COLOR '\\x9B31m' is not #RRGGBB");
 }
 
-// A plan file with a few rows whose LOG_PLANS page is overwritten.
-void MakeMalformed(const std::filesystem::path& file) {
-    CreatePlanFile(file);
-    {
-        TSqliteDb db(file, TSqliteDb::ReadWrite);
-        InsertPlanRow(db, Entry("Run", At(2011, 7, 17, 7), At(2011, 7, 17, 8), 2, 1, 1));
-    }
-    std::string bytes = ReadBytes(file);
-    ASSERT_GE(bytes.size(), 4u * 4096);
-    bytes.replace(3 * 4096, 16, std::string(16, '\xFF'));
-    WriteBytes(file, bytes);
-}
-
-TEST(PlanFile, ImportWritesOnlyIntoFilesThePlanReadersTake) {
-    const struct {
-        const char* name;
-        std::function<void(const std::filesystem::path&)> make;
-        const char* says;
-    } cases[] = {
-        {"no profile row",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb(f, TSqliteDb::ReadWrite).Exec("DELETE FROM BASE_PHYSICAL", "test");
-         },
-         "the table BASE_PHYSICAL has no row"},
-        {"unreadable row",
-         [](const std::filesystem::path& f) {
-             CreatePlanFile(f);
-             TSqliteDb(f, TSqliteDb::ReadWrite)
-                 .Exec("INSERT INTO LOG_PLANS (OID, STARTTIME, ENDTIME) VALUES (7, 'soon', '2011-07-01')", "test");
-         },
-         "(OID 7) whose STARTTIME 'soon' cannot be read"},
-        {"malformed", [](const std::filesystem::path& f) { MakeMalformed(f); }, "malformed"},
-    };
-    TTempDir dir;
-    WriteBytes(dir / "good.csv", Header + "A,2011/07/17 07:00:00,2011/07/17 08:00:00,2,1,0,00:10:00,10,#000000,\n");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTempDir planDir;
-        const std::filesystem::path file = planDir / "LogPlan.mdb";
-        c.make(file);
-        const std::string before = ReadBytes(file);
-        TdmSta dm(planDir.Path());
-        const std::string readerSays = ErrorOf([&] { dm.OpenLogPlan(); });
-        EXPECT_NE(readerSays.find(c.says), std::string::npos) << readerSays;
-        EXPECT_EQ(ErrorOf([&] { ImportPlanCsv(file, dir / "good.csv"); }), readerSays);
-        EXPECT_EQ(ReadBytes(file), before);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(planDir.Path()), {}), 1);  // no journal left
-    }
-}
-
 TEST(PlanFile, ImportRefusesAReadOnlyPlanFileAsTheExportsDo) {
     TPlanFolder plan;
     TTempDir dir;

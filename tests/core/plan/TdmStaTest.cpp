@@ -227,6 +227,19 @@ TEST(TdmSta, ALinkToNothingIsNamedWithItsTarget) {
     EXPECT_NO_THROW(dm.OpenLogPlan());
 }
 
+// A plan file with a row whose LOG_PLANS page is overwritten.
+void MakeMalformed(const std::filesystem::path& file) {
+    CreatePlanFile(file);
+    {
+        TSqliteDb db(file, TSqliteDb::ReadWrite);
+        InsertPlanRow(db, Entry("Run", At(2011, 7, 17, 7), At(2011, 7, 17, 8), 2, 1, 1));
+    }
+    std::string bytes = ReadBytes(file);
+    if (bytes.size() < 4 * 4096) throw std::runtime_error("a plan file of fewer pages than thought");
+    bytes.replace(3 * 4096, 16, std::string(16, '\xFF'));
+    WriteBytes(file, bytes);
+}
+
 struct TBadFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;  // nothing made: missing
@@ -242,7 +255,9 @@ std::function<void(const std::filesystem::path&)> Altered(const char* sql) {
     };
 }
 
-TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
+// Every file the readers refuse, the import refuses too, in the same words:
+// rows added to it would be hidden behind its fault.
+TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothingAndTheImportRefusesThemAlike) {
     const TBadFile cases[] = {
         {"missing", [](const std::filesystem::path&) {}, "does not exist"},
         {"not a database", [](const std::filesystem::path& f) { WriteBytes(f, std::string(4096, 'x')); },
@@ -272,7 +287,11 @@ TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
         {"gender out of range",
          Altered("UPDATE BASE_PHYSICAL SET GENDER = -1e300"),
          "has a physical profile that cannot be read"},
+        {"malformed", [](const std::filesystem::path& f) { MakeMalformed(f); }, "database disk image is malformed"},
     };
+    TTempDir csvDir;
+    const std::filesystem::path csv = csvDir / "plan.csv";
+    WriteBytes(csv, std::string(PlanCsvHeader) + "\nA,2011/07/17 07:00:00,2011/07/17 08:00:00,2,1,0,00:10:00,10,#000000,\n");
     for (const TBadFile& c : cases) {
         SCOPED_TRACE(c.name);
         TTempDir dir;
@@ -280,13 +299,20 @@ TEST(TdmSta, BadFilesGiveOneErrorNamingTheFileAndChangeNothing) {
         c.make(file);
         const std::string before = ReadBytes(file);
         TdmSta dm(dir.Path());
+        std::string readerSays;
         try {
             dm.OpenLogPlan();
             ADD_FAILURE() << "opened";
         } catch (const ETrelvixError& e) {
-            const std::string text = e.FullMessage();
-            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+            readerSays = e.FullMessage();
+            EXPECT_NE(readerSays.find(file.string()), std::string::npos) << readerSays;
+            EXPECT_NE(readerSays.find(c.says), std::string::npos) << readerSays;
+        }
+        try {
+            ImportPlanCsv(file, csv);
+            ADD_FAILURE() << "imported";
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(e.FullMessage(), readerSays);
         }
         EXPECT_FALSE(dm.Connected());
         EXPECT_THROW(dm.QueryDaily(At(2011, 7, 1)), ETrelvixError);
