@@ -76,6 +76,14 @@ TEST(DrawStatisticChart, EachKindsLengthIsInKilometresOnlyWhenItsEntriesMixUnits
     EXPECT_EQ(c.Series[Jog][1].Value, 900);
 }
 
+TEST(DrawStatisticChart, EnergyWithoutDistanceStillMakesABar) {
+    const TStatisticChart c = DrawStatisticChart({Entry("warm-up", At(2011, 7, 4, 8), At(2011, 7, 4, 9), 2, 0, 120, 0xE)});
+    ASSERT_EQ(c.Series[Jog].size(), 1u);
+    EXPECT_EQ(c.Series[Jog][0].Value, 120);
+    EXPECT_EQ(c.TotalJogging, 0);
+    EXPECT_EQ(c.TotalConsume, 120);
+}
+
 TEST(DrawStatisticChart, AnEmptyMonthHasNoBarsAndZeroTotals) {
     const TStatisticChart c = DrawStatisticChart({});
     for (const auto& series : c.Series) EXPECT_TRUE(series.empty());

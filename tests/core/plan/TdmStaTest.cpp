@@ -49,12 +49,16 @@ TEST(TdmSta, DailyQueryIncludesBothEndsOfTheDayInFileOrder) {
     // Another tool may write the ISO form with a blank and fractions.
     plan.Sql("INSERT INTO LOG_PLANS (STARTTIME, ENDTIME, SUBJECT, MODE) VALUES "
              "('2011-07-17 12:00:00.250', '2011-07-17 13:00:00', 'blank form', 3)");
+    // The day ends at its last millisecond, not at its last whole second.
+    plan.Sql("INSERT INTO LOG_PLANS (STARTTIME, ENDTIME, SUBJECT, MODE) VALUES "
+             "('2011-07-17T23:59:59.999', '2011-07-18T01:00:00', 'last millisecond', 3)");
     TdmSta dm(plan.Path());
     dm.OpenLogPlan();
-    ASSERT_EQ(dm.QueryDaily(At(2011, 7, 17, 14, 20)), 3);
+    ASSERT_EQ(dm.QueryDaily(At(2011, 7, 17, 14, 20)), 4);
     EXPECT_EQ(dm.qryDaily()[0].Subject, "late");
     EXPECT_EQ(dm.qryDaily()[1].Subject, "midnight");
     EXPECT_EQ(dm.qryDaily()[2].Subject, "blank form");
+    EXPECT_EQ(dm.qryDaily()[3].Subject, "last millisecond");
     EXPECT_EQ(dm.QueryDaily(At(2011, 7, 19)), 0);
     EXPECT_TRUE(dm.qryDaily().empty());
 }
