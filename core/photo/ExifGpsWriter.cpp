@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -84,19 +85,24 @@ bool ReadAt(int fd, char* into, size_t length, size_t offset) {
 // Whether the file `copy` of `copySize` bytes holds, from its start-of-scan
 // marker to its end, the same bytes as the photo from `scan` to its end:
 // the coded picture whole, whatever happened to the segments before it.
+// The copy, ours alone, is compared where it lies in the page cache; the
+// photo, which another program might shorten meanwhile, is read.
 bool HoldsTheScan(int photo, size_t scan, size_t photoSize, int copy, size_t copySize) {
     const size_t copyScan = FindScanStart(copy, copySize);
     if (copyScan == NoScan || copySize - copyScan != photoSize - scan) return false;
+    void* const mapped = ::mmap(nullptr, copySize, PROT_READ, MAP_SHARED | MAP_POPULATE, copy, 0);
+    if (mapped == MAP_FAILED) return false;
+    const char* const copied = static_cast<const char*>(mapped) + copyScan;
     constexpr size_t Chunk = size_t{1} << 20;
-    std::string a(std::min(Chunk, photoSize - scan), '\0'), b(a.size(), '\0');
-    for (size_t done = 0; done < photoSize - scan;) {
+    std::string buffer(std::min(Chunk, photoSize - scan), '\0');
+    bool same = true;
+    for (size_t done = 0; same && done < photoSize - scan;) {
         const size_t n = std::min(Chunk, photoSize - scan - done);
-        if (!ReadAt(photo, a.data(), n, scan + done) || !ReadAt(copy, b.data(), n, copyScan + done) ||
-            std::memcmp(a.data(), b.data(), n) != 0)
-            return false;
+        same = ReadAt(photo, buffer.data(), n, scan + done) && std::memcmp(buffer.data(), copied + done, n) == 0;
         done += n;
     }
-    return true;
+    ::munmap(mapped, copySize);
+    return same;
 }
 
 void SetTags(Exiv2::ExifData& exif, const TGpsPosition& position) {
