@@ -5,12 +5,16 @@
 // written into the photo as EXIF GPS tags, and the updated selection is
 // written as a NAV export to NEWLOG. --dry-run matches and prints, and
 // writes nothing. One line per photo, then a count; exit 1 when a photo
-// could not be read or written, after all the others were done.
+// could not be read or tagged, after all the others were done (a full disk
+// ends the run: the photos after it are not tried). The rule is the
+// window's: core's PhotoGPSMapping.
 #include "core/export/ExportToFile.h"
 #include "core/photo/PhotoMapping.h"
+#include "core/photo/PhotoReport.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/PrintableText.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "core/export/ExportFormat.h"
 #include "core/track/FieldText.h"
@@ -55,23 +59,17 @@ std::string PointText(const TTrackPoint& p) {
 
 std::string OutcomeText(const TdmVelmora& dm, const TPhotoOutcome& o, bool dryRun) {
     using K = TPhotoOutcome::TKind;
-    using M = TPhotoMatch::TKind;
     switch (o.Kind) {
     case K::Recorded: {
         std::string text = PointText(dm.CDSVelmora.BookmarkedRow(o.Match.Point));
-        if (o.Match.Kind == M::NewPoint) text += " (new point)";
+        if (o.Match.Kind == TPhotoMatch::TKind::NewPoint) text += " (new point)";
         if (!dryRun && !o.Match.Written) text += " (recorded; no tags written)";
         return text;
     }
-    case K::NotRecorded:
-        return "skipped: taken " + FormatLogDateTime(o.Time) +
-               (o.Match.Kind == M::TooFar ? ", no point within the hour after it" : ", after the last point");
-    case K::AlreadyRecorded: return "skipped: already recorded on a point";
-    case K::NoExif: return "skipped: no EXIF block";
-    case K::NoTime: return "skipped: no usable capture time";
     case K::Failed: return "failed: " + o.Error;
+    case K::NotTried: return "not tried: " + NotTaggedReason(o);
+    default: return "skipped: " + NotTaggedReason(o);
     }
-    return {};
 }
 
 }  // namespace
@@ -96,24 +94,28 @@ int RunGeotag(TArgs& args) {
     TMappingOptions options;
     options.OffsetSeconds = offset;
     options.WriteTags = !dryRun;
-    options.StopOnError = false;
     std::atomic<bool> run{true};
     const std::vector<TPhotoOutcome> outcomes = PhotoGPSMapping(dm, photos, run, {}, options);
 
-    size_t recorded = 0, skipped = 0, failed = 0;
+    size_t recorded = 0, skipped = 0, failed = 0, notTried = 0;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const TPhotoOutcome& o = outcomes[i];
-        std::printf("%s: %s\n", rest[i + 1].c_str(), OutcomeText(dm, o, dryRun).c_str());
+        // The names as given, shown printable: a glob may bring in any file name.
+        std::printf("%s: %s\n", PrintablePath(rest[i + 1]).c_str(), OutcomeText(dm, o, dryRun).c_str());
         if (o.Kind == TPhotoOutcome::TKind::Recorded) ++recorded;
         else if (o.Kind == TPhotoOutcome::TKind::Failed) ++failed;
+        else if (o.Kind == TPhotoOutcome::TKind::NotTried) ++notTried;
         else ++skipped;
     }
-    std::printf("%zu photo%s: %zu %s, %zu skipped, %zu failed\n", outcomes.size(), outcomes.size() == 1 ? "" : "s", recorded,
-                dryRun ? "matched" : "tagged", skipped, failed);
+    std::printf("%zu photo%s: %zu %s, %zu skipped, %zu failed", outcomes.size(), outcomes.size() == 1 ? "" : "s",
+                recorded, dryRun ? "matched" : "tagged", skipped, failed);
+    if (notTried) std::printf(", %zu not tried (the disk is full)", notTried);
+    std::printf("\n");
     std::fflush(stdout);
     if (newLog) ExportViewToFile(dm, ExportFormatNamed("nav"), *newLog, "");
-    if (failed) {
-        std::fprintf(stderr, "trelvix-tool: %zu of %zu photos could not be tagged\n", failed, outcomes.size());
+    if (failed || notTried) {
+        std::fprintf(stderr, "trelvix-tool: %zu of %zu photos could not be tagged%s\n", failed + notTried,
+                     outcomes.size(), notTried ? ": the disk is full" : "");
         return ExitFailed;
     }
     return ExitDone;

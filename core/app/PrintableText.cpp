@@ -55,4 +55,10 @@ std::string PrintableText(std::string_view bytes, size_t limit) {
     return out;
 }
 
+std::string PrintablePath(std::string_view path, size_t limit) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return PrintableText(path, limit);
+    return PrintableText(path.substr(0, slash + 1), path.size()) + PrintableText(path.substr(slash + 1), limit);
+}
+
 }  // namespace trelvix

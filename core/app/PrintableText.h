@@ -20,4 +20,9 @@ size_t Utf8CharLength(std::string_view text);
 // shown; a longer text ends in "...".
 std::string PrintableText(std::string_view bytes, size_t limit = 40);
 
+// A file's path under the same rule: its name (after the last "/") cut at
+// `limit` characters, its folder shown whole (a path is at most a few
+// thousand bytes, and cut it would no longer say where the file is).
+std::string PrintablePath(std::string_view path, size_t limit = 40);
+
 }  // namespace trelvix

@@ -88,7 +88,7 @@ int RefusedReason(const struct stat& st, const std::filesystem::path& file) {
 
 }  // namespace
 
-TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string errorText)
+TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string errorText, bool unnamed)
     : target_(std::move(target)), errorText_(std::move(errorText)) {
     try {
         target_ = ResolveLinks(target_);
@@ -102,10 +102,18 @@ TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string e
     const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
     const std::string prefix = TempPrefix(target_);
     RemoveStaleTemporaries(folder, prefix);
-    std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) Fail(errno);
-    temp_ = pattern;
+    // The name is given through /proc at Commit; without /proc, or on a file
+    // system with no unnamed files, the temporary is named from the start.
+    if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+    }
+    if (fd_ < 0) {
+        std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+        fd_ = ::mkstemp(pattern.data());
+        if (fd_ < 0) Fail(errno);
+        temp_ = pattern;
+    }
     // Keep the permissions of the file we replace; a new file gets the usual ones.
     if (exists) {
         mode_ = st.st_mode & 07777;
@@ -196,9 +204,35 @@ void TAtomicFileWriter::CopyFrom(int fd, long long offset, size_t length) {
     }
 }
 
+// Links an unnamed temporary in beside the target under a name of the
+// usual pattern, so that a run killed before the rename leaves it to be
+// found and removed like any other.
+void TAtomicFileWriter::NameTemporary() {
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    const std::string start = TempPrefix(target_) + std::to_string(::getpid()) + "-";
+    const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint64_t seed = static_cast<uint64_t>(ProcessStartNs) ^ (reinterpret_cast<uintptr_t>(this) << 8);
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = start;
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            name.push_back(Letters[(seed >> 33) % (sizeof Letters - 1)]);
+        }
+        const std::filesystem::path temp = folder / name;
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = temp;
+            return;
+        }
+        if (errno != EEXIST) Fail(errno);
+    }
+    Fail(EEXIST);
+}
+
 void TAtomicFileWriter::Commit(bool sync) {
     Write({});
     if (sync && ::fdatasync(fd_) != 0 && errno != EINVAL) Fail(errno);
+    if (temp_.empty()) NameTemporary();
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail(errno);

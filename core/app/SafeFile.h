@@ -8,6 +8,11 @@
 // same target is written again. A symbolic link is written through to
 // the file it names; a file the user could not write in place is refused
 // ("Permission denied"); the file replaced keeps its mode.
+//
+// An unnamed temporary (where the file system offers one) gets its name
+// beside the target only at Commit, just before the rename: many files can
+// wait for one sync of the file system, and a process killed meanwhile
+// leaves at most the one it was renaming.
 #include <filesystem>
 #include <cstdint>
 #include <memory>
@@ -21,9 +26,10 @@ class TAtomicFileWriter {
 public:
     static constexpr const char* TempMark = ".trelvix-";
 
-    // Opens a temporary file beside `target`. Throws ETrelvixError(FileWrite)
+    // Opens a temporary file beside `target`, unnamed until Commit when
+    // `unnamed` and the file system can. Throws ETrelvixError(FileWrite)
     // with `errorText` (which names the file) and the system's reason.
-    TAtomicFileWriter(std::filesystem::path target, std::string errorText);
+    TAtomicFileWriter(std::filesystem::path target, std::string errorText, bool unnamed = false);
     ~TAtomicFileWriter();  // removes the temporary file unless committed
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
@@ -46,10 +52,14 @@ public:
     void CommitWrittenByName();
     // The file written: the target with its links followed.
     const std::filesystem::path& Target() const { return target_; }
+    // The temporary, open for reading too: for a writer that checks what it
+    // wrote before Commit (after Flush).
+    int Descriptor() const { return fd_; }
 
 private:
     void Fail(int err);
     void StartWriteback();
+    void NameTemporary();
     static constexpr uint64_t WritebackStep = 8 << 20;
     std::filesystem::path target_;
     std::filesystem::path temp_;

@@ -26,14 +26,15 @@ namespace {
 
 enum class TPhoto { None, Packed, Unusable };
 
-// Lists the point's photograph for the archive. A photograph that is not
-// there gives a plain placemark. One that is there but cannot be packed
+// Lists the point's photograph for the archive; `picName` becomes the name
+// of its entry (two photographs of one name each get their own). A
+// photograph that is not there gives a plain placemark. One that is there but cannot be packed
 // makes the point fail, noted in the report: libzip reads the photographs
 // only while it writes the archive, where one unreadable file would fail the
 // whole package, and packed regardless its balloon would show a missing
 // picture. Checked here it costs only its point. Only a JPEG picture is
 // packed, under a plain name: a log may name any file under any name.
-TPhoto ListPhoto(const TTrackPoint& p, const std::string& picName, TKmzPacker& packer, TKmzReport& report) {
+TPhoto ListPhoto(const TTrackPoint& p, std::string& picName, TKmzPacker& packer, TKmzReport& report) {
     if (picName.empty()) return TPhoto::None;
     TPhotoSource source = CheckPhotoSource(p.PATH().View(), picName);
     const char* reason = nullptr;
@@ -50,7 +51,7 @@ TPhoto ListPhoto(const TTrackPoint& p, const std::string& picName, TKmzPacker& p
         report.Refused.push_back({picName, reason});
         return TPhoto::Unusable;
     }
-    packer.AddFile(picName, std::move(source.File));
+    picName = packer.AddFile(picName, std::move(source.File));
     return TPhoto::Packed;
 }
 

@@ -35,7 +35,7 @@ public:
     TPropertyText StartName;  // local time, names the journey folder
     TPropertyText Name;       // StartName + " Altitude: " ... " Speed: " ...
     TPropertyText TimeStamp;  // UTC, "2008-05-12T06:30:05Z"
-    std::string PicName;      // the photograph's file name, any length
+    std::string PicName;      // the photograph's entry in the archive (its file name, any length)
     bool withPic = false;     // the photograph is packed beside the document
     bool Stop = false;        // set for the last point of the view
     bool PathGenerated = false;

@@ -68,10 +68,21 @@ bool TKmzPacker::CanHold(std::string_view name) const {
     return IsPlainFileName(name) && name != documentName_;
 }
 
-void TKmzPacker::AddFile(const std::string& name, std::filesystem::path file) {
-    const auto [it, added] = index_.try_emplace(name, files_.size());
-    if (added) files_.emplace_back(name, std::move(file));
-    else files_[it->second].second = std::move(file);
+std::string TKmzPacker::AddFile(const std::string& name, std::filesystem::path file) {
+    // The numbered names follow the name asked for; the extension keeps the
+    // entry's kind (stored or deflated) and tells viewers what it holds.
+    const size_t dot = name.rfind('.');
+    const size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    std::string entry = name;
+    for (unsigned n = 1;; entry = name.substr(0, stem) + "-" + std::to_string(++n) + name.substr(stem)) {
+        if (entry == documentName_) continue;
+        const auto [it, added] = index_.try_emplace(entry, files_.size());
+        if (added) {
+            files_.emplace_back(entry, std::move(file));
+            return entry;
+        }
+        if (files_[it->second].second == file) return entry;
+    }
 }
 
 void TKmzPacker::Fail(std::string reason) const {

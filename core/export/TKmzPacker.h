@@ -28,10 +28,12 @@ public:
     // file name of printable characters (IsPlainFileName), not the
     // document's own name.
     bool CanHold(std::string_view name) const;
-    // A photograph to pack as `name` (which CanHold must accept). A later
-    // file of the same name takes the place of the earlier one, as a later
-    // copy into one folder would; the entry keeps its first position.
-    void AddFile(const std::string& name, std::filesystem::path file);
+    // A photograph to pack as `name` (which CanHold must accept); returns the
+    // entry's name, which its balloon must show. Two photographs of one name
+    // from different folders each get an entry of their own: the later one
+    // is named with "-2" (then "-3", ...) before its extension, "IMG-2.jpg".
+    // The same file added again keeps its one entry.
+    std::string AddFile(const std::string& name, std::filesystem::path file);
     // The entries added so far, in archive order after the document.
     const std::vector<std::pair<std::string, std::filesystem::path>>& Files() const { return files_; }
 

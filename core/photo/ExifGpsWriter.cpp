@@ -2,9 +2,9 @@
 
 #include "core/app/NumberFormat.h"
 #include "core/app/SafeFile.h"
-#include "core/datamodule/TdmVelmora.h"
 #include "core/export/TNMEA.h"
 #include "core/photo/ExifLibrary.h"
+#include "core/photo/PhotoFile.h"
 #include "core/track/FieldText.h"
 
 #include <algorithm>
@@ -12,7 +12,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -70,6 +72,39 @@ size_t FindScanStart(int fd, size_t fileSize) {
     return NoScan;
 }
 
+bool ReadAt(int fd, char* into, size_t length, size_t offset) {
+    for (size_t done = 0; done < length;) {
+        const ssize_t n = ::pread(fd, into + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Whether the file `copy` of `copySize` bytes holds, from its start-of-scan
+// marker to its end, the same bytes as the photo from `scan` to its end:
+// the coded picture whole, whatever happened to the segments before it.
+// The copy, ours alone, is compared where it lies in the page cache; the
+// photo, which another program might shorten meanwhile, is read.
+bool HoldsTheScan(int photo, size_t scan, size_t photoSize, int copy, size_t copySize) {
+    const size_t copyScan = FindScanStart(copy, copySize);
+    if (copyScan == NoScan || copySize - copyScan != photoSize - scan) return false;
+    void* const mapped = ::mmap(nullptr, copySize, PROT_READ, MAP_SHARED | MAP_POPULATE, copy, 0);
+    if (mapped == MAP_FAILED) return false;
+    const char* const copied = static_cast<const char*>(mapped) + copyScan;
+    constexpr size_t Chunk = size_t{1} << 20;
+    std::string buffer(std::min(Chunk, photoSize - scan), '\0');
+    bool same = true;
+    for (size_t done = 0; same && done < photoSize - scan;) {
+        const size_t n = std::min(Chunk, photoSize - scan - done);
+        same = ReadAt(photo, buffer.data(), n, scan + done) && std::memcmp(buffer.data(), copied + done, n) == 0;
+        done += n;
+    }
+    ::munmap(mapped, copySize);
+    return same;
+}
+
 void SetTags(Exiv2::ExifData& exif, const TGpsPosition& position) {
     // The version is four bytes, 2.2.0.0 (the BYTE type EXIF defines for it).
     Exiv2::DataValue version(Exiv2::unsignedByte);
@@ -106,36 +141,38 @@ std::pair<uint32_t, uint32_t> GpsRational(double value) {
 
 TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position) : photo_(photo) {
     EnsureExifLibrary();
-    const int fd = ::open(photo.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenPhoto(photo);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            missing_ = true;
-            return;
-        }
-        throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", std::strerror(errno));
-    }
-    const TFileCloser closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         missing_ = true;
         return;
     }
+    const TFileCloser closer{fd};
+    const auto refuse = [&](const char* reason) {
+        return PhotoError(TErrorKind::Format, photo, "Cannot write GPS tags into the photo", reason);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", std::strerror(errno));
     // The rename would replace a read-only photo as easily as any other;
     // the user's "read-only" is kept instead (whoever we run as).
     if ((st.st_mode & 0222) == 0)
         throw PhotoError(TErrorKind::FileWrite, photo, "Cannot write the photo", "the file is read-only");
     const size_t fileSize = static_cast<size_t>(st.st_size);
-    // A JPEG goes to the library only up to its scan marker: the metadata is
-    // all in front of it, and the scan is copied from the photo by the kernel.
+    // The library sees a JPEG only up to its scan marker: the metadata is all
+    // in front of it, and the scan is copied from the photo by the kernel. A
+    // photo whose segments do not lead there is left alone: rewritten whole,
+    // a damaged length would lose its picture.
     const size_t scan = FindScanStart(fd, fileSize);
-    const size_t headSize = scan != NoScan ? scan + 2 : fileSize;
-    std::string head(headSize, '\0');
-    for (size_t done = 0; done < headSize;) {
-        const ssize_t n = ::pread(fd, head.data() + done, headSize - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", n < 0 ? std::strerror(errno) : "the file ended early");
-        done += static_cast<size_t>(n);
+    if (scan == NoScan) {
+        unsigned char start[3] = {};
+        const bool jpeg = ReadAt(fd, reinterpret_cast<char*>(start), 3, 0) && start[0] == 0xFF && start[1] == 0xD8 &&
+                          start[2] == 0xFF;
+        throw refuse(jpeg ? "its JPEG segments do not lead to the picture (a damaged photo); it was left as it was"
+                          : "it is not a JPEG picture");
     }
+    std::string head(scan + 2, '\0');
+    errno = 0;
+    if (!ReadAt(fd, head.data(), head.size(), 0))
+        throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", errno ? std::strerror(errno) : "the file ended early");
     try {
         auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(head.data()),
                                                static_cast<long>(head.size()));
@@ -154,21 +191,18 @@ TPhotoRewrite::TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosit
         const Exiv2::byte* data = io.mmap();
         // The library copied what followed the metadata, so its output ends
         // with the scan marker it was given.
-        const bool endsAtScan = scan != NoScan && written >= 2 && data[written - 2] == 0xFF && data[written - 1] == 0xDA;
-        if (scan != NoScan && !endsAtScan)
-            throw PhotoError(TErrorKind::Format, photo, "Cannot write GPS tags into the photo", "unexpected JPEG layout");
-        copy_ = std::make_unique<TAtomicFileWriter>(photo, "Cannot write the photo '" + photo.string() + "'");
-        if (scan != NoScan) {
-            copy_->Write(std::string_view(reinterpret_cast<const char*>(data), written - 2));
-            copy_->CopyFrom(fd, static_cast<long long>(scan), fileSize - scan);
-            size_ = written - 2 + fileSize - scan;
-        } else {
-            copy_->Write(std::string_view(reinterpret_cast<const char*>(data), written));
-            size_ = written;
-        }
+        if (written < 2 || data[written - 2] != 0xFF || data[written - 1] != 0xDA)
+            throw refuse("unexpected JPEG layout; it was left as it was");
+        copy_ = std::make_unique<TAtomicFileWriter>(photo, "Cannot write the photo '" + PhotoNameText(photo) + "'",
+                                                    true);
+        copy_->Write(std::string_view(reinterpret_cast<const char*>(data), written - 2));
+        copy_->CopyFrom(fd, static_cast<long long>(scan), fileSize - scan);
+        size_ = written - 2 + fileSize - scan;
         copy_->Flush();  // the whole copy in the file before the rename is asked for
         io.munmap();
         io.close();
+        if (!HoldsTheScan(fd, scan, fileSize, copy_->Descriptor(), size_))
+            throw refuse("the tagged copy would not hold the whole picture; the photo was left as it was");
     } catch (const Exiv2::AnyError& e) {
         copy_.reset();
         throw PhotoError(TErrorKind::Format, photo, "Cannot write GPS tags into the photo", e.what());
@@ -187,17 +221,51 @@ bool TPhotoRewrite::Commit(bool sync) {
     return true;
 }
 
-TPhotoWriteBatch::TPhotoWriteBatch() = default;
+namespace {
+
+// A photo that has nothing to write into is no photo the mapping can tag.
+void RequireCopy(const TPhotoRewrite& rewrite) {
+    if (rewrite.Missing())
+        throw PhotoError(TErrorKind::FileRead, rewrite.Photo(), "Cannot read the photo", std::strerror(ENOENT));
+    if (rewrite.NoExif())
+        throw PhotoError(TErrorKind::Format, rewrite.Photo(), "Cannot write GPS tags into the photo",
+                         "it has no EXIF block");
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& photo) {
+    return photo.parent_path().empty() ? "." : photo.parent_path();
+}
+
+}  // namespace
+
+std::optional<uint64_t> TPhotoWriteBatch::FreeSpaceOf(const std::filesystem::path& folder) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return std::nullopt;
+    return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+TPhotoWriteBatch::TPhotoWriteBatch(TFreeSpace freeSpace) : freeSpace_(std::move(freeSpace)) {}
 
 TPhotoWriteBatch::~TPhotoWriteBatch() { Flush(); }
 
-bool TPhotoWriteBatch::Add(const std::filesystem::path& photo, const TGpsPosition& position) {
-    if (pending_.size() >= MaxPhotos || bytes_ >= MaxBytes) Flush();
+void TPhotoWriteBatch::MakeRoomFor(const std::filesystem::path& photo) {
+    if (pending_.empty()) return;
+    bool flush = pending_.size() >= MaxPhotos || bytes_ >= MaxBytes;
+    if (!flush && freeSpace_) {
+        struct stat st {};
+        const uint64_t size = ::stat(photo.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+        const std::optional<uint64_t> free = freeSpace_(FolderOf(photo));
+        flush = free && *free < size + FreeSpaceMargin;
+    }
+    if (flush) Flush();
+}
+
+void TPhotoWriteBatch::Add(const std::filesystem::path& photo, const TGpsPosition& position) {
+    MakeRoomFor(photo);
     auto rewrite = std::make_unique<TPhotoRewrite>(photo, position);
-    if (rewrite->Missing() || rewrite->NoExif()) return false;
+    RequireCopy(*rewrite);
     bytes_ += rewrite->Size();
     pending_.push_back(std::move(rewrite));
-    return true;
 }
 
 void TPhotoWriteBatch::Flush() {
@@ -209,7 +277,7 @@ void TPhotoWriteBatch::Flush() {
     std::vector<dev_t> synced;
     for (const auto& rewrite : pending) {
         struct stat st {};
-        const std::filesystem::path folder = rewrite->Photo().parent_path().empty() ? "." : rewrite->Photo().parent_path();
+        const std::filesystem::path folder = FolderOf(rewrite->Photo());
         if (::stat(folder.c_str(), &st) != 0 || std::find(synced.begin(), synced.end(), st.st_dev) != synced.end())
             continue;
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -220,13 +288,13 @@ void TPhotoWriteBatch::Flush() {
     }
     for (const auto& rewrite : pending) {
         struct stat st {};
-        const std::filesystem::path folder = rewrite->Photo().parent_path().empty() ? "." : rewrite->Photo().parent_path();
+        const std::filesystem::path folder = FolderOf(rewrite->Photo());
         const bool done = ::stat(folder.c_str(), &st) == 0 &&
                           std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
         try {
             rewrite->Commit(!done);  // a file system that could not be synced as a whole: each file
         } catch (const ETrelvixError& e) {
-            failures_.push_back({rewrite->Photo(), e.FullMessage()});
+            failures_.push_back({rewrite->Photo(), e.FullMessage(), e.Reason(), IsDiskFull(e)});
         }
     }
 }
@@ -236,11 +304,19 @@ bool WriteGPSInfoToPicture(const std::filesystem::path& photo, const TGpsPositio
     return rewrite.Commit();
 }
 
-bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo, TPhotoWriteBatch* batch) {
-    const TTrackTable& table = dm.CDSVelmora;
-    if (!table.Active() || !table.HasCurrent()) return false;
-    const TGpsPosition position = GpsPositionOf(table.Current());
-    return batch ? batch->Add(photo, position) : WriteGPSInfoToPicture(photo, position);
+void TagPhoto(const std::filesystem::path& photo, const TGpsPosition& position, TPhotoWriteBatch* batch) {
+    if (batch) {
+        batch->Add(photo, position);
+        return;
+    }
+    TPhotoRewrite rewrite(photo, position);
+    RequireCopy(rewrite);
+    rewrite.Commit();
+}
+
+bool IsDiskFull(const ETrelvixError& error) {
+    // Our writers pass the system's text on as the reason.
+    return error.Reason() == std::strerror(ENOSPC) || error.Reason() == std::strerror(EDQUOT);
 }
 
 }  // namespace trelvix

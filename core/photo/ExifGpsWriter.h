@@ -6,19 +6,21 @@
 // and renamed over it, so a crash or a full disk leaves the old photo whole.
 // Only those five tags change; GPS entries the photo did not have are not
 // added, and every other tag, the thumbnail and the picture bytes are kept.
+#include "core/app/TrelvixError.h"
 #include "core/track/TTrackPoint.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace trelvix {
 
-class TdmVelmora;
 class TAtomicFileWriter;
 
 // The five tags' values: hemisphere letters and degrees, minutes, seconds.
@@ -36,15 +38,22 @@ TGpsPosition GpsPositionOf(const TTrackPoint& point);
 // value x denominator exceeds 2,147,483,640; the numerator rounded half to even.
 std::pair<uint32_t, uint32_t> GpsRational(double value);
 
-// A photo rewritten with the tags, waiting beside the original until Commit
-// renames it over the original (with the original's permissions). Dropped
-// without Commit, it leaves the photo as it was.
+// A photo rewritten with the tags, waiting beside the original (unnamed
+// where the file system allows) until Commit renames it over the original
+// (with the original's permissions). Dropped without Commit, it leaves the
+// photo as it was.
+//
+// Only a JPEG whose segments lead to its picture data is rewritten, and the
+// copy is checked before it may replace the photo: from its start-of-scan
+// marker to its end it holds the very bytes of the photo's, so no rewrite
+// can cut the picture out of a photo.
 class TPhotoRewrite {
 public:
     // Reads the photo and writes the tagged copy. Missing() / NoExif() when
-    // there is nothing to do (no copy is then made). A file that is no
-    // picture the EXIF library can write, a read-only photo, or a folder that
-    // takes no new file throws ETrelvixError naming the photo.
+    // there is nothing to do (no copy is then made). A file that is no JPEG
+    // picture, a damaged one, a read-only photo, one that is no file at all
+    // (a folder, a FIFO), or a folder that takes no new file throws
+    // ETrelvixError naming the photo and saying why.
     TPhotoRewrite(const std::filesystem::path& photo, const TGpsPosition& position);
     ~TPhotoRewrite();
     TPhotoRewrite(const TPhotoRewrite&) = delete;
@@ -70,22 +79,34 @@ private:
 // and every so many (or at Flush) one sync of the file system brings them all
 // to disk before each is renamed over its photo. A sync per photo would make
 // the disk wait for every file; the photos stay as safe (the old one until
-// its copy is on disk), and a crash leaves at most unused copies beside them.
+// its copy is on disk). The copies have no name until their rename, so a
+// crash leaves at most the one being renamed, which the next run removes.
+//
+// The copies waiting take room beside the photos: before a copy is written
+// the batch is flushed when the free space would not hold it (the renames
+// free the old photos), so a disk that holds each photo's copy alone holds
+// the whole run.
 class TPhotoWriteBatch {
 public:
     static constexpr size_t MaxPhotos = 64;
     static constexpr size_t MaxBytes = size_t{256} << 20;
+    // Room left free beyond a copy's size: its grown EXIF block and the
+    // file system's own blocks.
+    static constexpr uint64_t FreeSpaceMargin = uint64_t{1} << 20;
+    // The bytes free for us in a folder's file system; nullopt when unknown.
+    using TFreeSpace = std::function<std::optional<uint64_t>(const std::filesystem::path& folder)>;
+    static std::optional<uint64_t> FreeSpaceOf(const std::filesystem::path& folder);
 
-    TPhotoWriteBatch();
+    explicit TPhotoWriteBatch(TFreeSpace freeSpace = FreeSpaceOf);
     // Commits what is pending.
     ~TPhotoWriteBatch();
     TPhotoWriteBatch(const TPhotoWriteBatch&) = delete;
     TPhotoWriteBatch& operator=(const TPhotoWriteBatch&) = delete;
 
     // Writes the tagged copy of `photo` (flushing first when the batch is
-    // full); false when the photo is missing or has no EXIF block. Throws
-    // as TPhotoRewrite does, naming the photo.
-    bool Add(const std::filesystem::path& photo, const TGpsPosition& position);
+    // full or the free space asks for it). Throws ETrelvixError naming the
+    // photo when it cannot be tagged (TagPhoto's rule).
+    void Add(const std::filesystem::path& photo, const TGpsPosition& position);
     // Syncs and renames every pending copy; a copy that cannot be renamed
     // joins Failures and leaves its photo as it was.
     void Flush();
@@ -93,10 +114,16 @@ public:
     struct TFailure {
         std::filesystem::path Photo;
         std::string Message;  // names the photo
+        std::string Reason;   // what went wrong, without the name
+        bool DiskFull = false;
     };
+    // Every failure so far, in the order the photos were added.
     const std::vector<TFailure>& Failures() const { return failures_; }
 
 private:
+    void MakeRoomFor(const std::filesystem::path& photo);
+
+    TFreeSpace freeSpace_;
     std::vector<std::unique_ptr<TPhotoRewrite>> pending_;
     std::vector<TFailure> failures_;
     size_t bytes_ = 0;
@@ -106,9 +133,13 @@ private:
 // is not there or carries no EXIF block (then it is not touched).
 bool WriteGPSInfoToPicture(const std::filesystem::path& photo, const TGpsPosition& position);
 
-// The data module's form: the position of the track table's current point.
-// False also when the table has no current point. With `batch` the copy
-// joins the batch and is renamed over the photo when the batch is flushed.
-bool WriteGPSInfoToPicture(TdmVelmora& dm, const std::filesystem::path& photo, TPhotoWriteBatch* batch = nullptr);
+// The mapping's rule: the tags of `position` go into `photo` (through `batch`
+// when given, else at once), or ETrelvixError names the photo and says why
+// not, a missing file and a photo without EXIF block included. A photo is
+// recorded on a point only after this returned.
+void TagPhoto(const std::filesystem::path& photo, const TGpsPosition& position, TPhotoWriteBatch* batch = nullptr);
+
+// Whether the error is a write that found no room (the disk or the quota full).
+bool IsDiskFull(const ETrelvixError& error);
 
 }  // namespace trelvix

@@ -6,6 +6,7 @@
 #include <exiv2/exiv2.hpp>
 #pragma GCC diagnostic pop
 
+#include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
 
 #include <filesystem>
@@ -20,10 +21,15 @@ inline void EnsureExifLibrary() {
     (void)ready;
 }
 
-// An EXIF library error as our error, naming the photo.
+// The photo's name as a message shows it: a folder listing may hand us any
+// bytes, and the library's reason may quote the name again.
+inline std::string PhotoNameText(const std::filesystem::path& photo) { return PrintablePath(photo.string()); }
+
+// A failure about a photo as our error, naming the photo.
 inline ETrelvixError PhotoError(TErrorKind kind, const std::filesystem::path& photo, const char* what,
                                 const std::string& reason) {
-    return ETrelvixError(kind, std::string(what) + " '" + photo.string() + "'", reason);
+    return ETrelvixError(kind, std::string(what) + " '" + PhotoNameText(photo) + "'",
+                         PrintableText(reason, reason.size()));
 }
 
 }  // namespace trelvix

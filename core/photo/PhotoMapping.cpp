@@ -35,6 +35,27 @@ TPhotoOutcome MapOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, co
     return outcome;
 }
 
+TPhotoOutcome FailedOutcome(const std::filesystem::path& photo, const ETrelvixError& e) {
+    TPhotoOutcome failed;
+    failed.Photo = photo;
+    failed.Kind = TPhotoOutcome::TKind::Failed;
+    failed.Error = e.FullMessage();
+    failed.Reason = e.Reason().empty() ? std::string(e.what()) : e.Reason();
+    failed.DiskFull = IsDiskFull(e);
+    return failed;
+}
+
+// Maps one photo; a failure becomes its outcome, with nothing recorded.
+TPhotoOutcome TryOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, const TMappingOptions& options,
+                          TPhotoWriteBatch* batch) {
+    try {
+        return MapOnePhoto(dm, photo, options, batch);
+    } catch (const ETrelvixError& e) {
+        if (dm.CDSVelmora.State() != TTrackTable::TState::Browse) dm.CDSVelmora.Cancel();
+        return FailedOutcome(photo, e);
+    }
+}
+
 // Clears the flag however the run ends, so a failed run does not look
 // like one still going.
 struct TRunFlag {
@@ -50,6 +71,34 @@ struct TControlsOff {
     ~TControlsOff() { table.EnableControls(); }
 };
 
+// The copies of a batch whose rename failed: each photo's outcome turns
+// Failed and its record is taken back, the latest first, so a point two of
+// them went to in turn gets back what it held before either.
+bool TakeBackFailures(TdmVelmora& dm, std::vector<TPhotoOutcome>& outcomes,
+                      const std::vector<TPhotoWriteBatch::TFailure>& failures, size_t from) {
+    bool diskFull = false;
+    const auto failed = [&](const std::filesystem::path& photo) {
+        for (const auto& f : failures)
+            if (f.Photo == photo) return true;
+        return false;
+    };
+    for (size_t i = failures.size(); i-- > from;) {
+        const TPhotoWriteBatch::TFailure& failure = failures[i];
+        diskFull |= failure.DiskFull;
+        for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it) {
+            if (it->Photo != failure.Photo || it->Kind != TPhotoOutcome::TKind::Recorded) continue;
+            TakeBackPicturePath(dm, failure.Photo, it->Match, failed);
+            it->Kind = TPhotoOutcome::TKind::Failed;
+            it->Match.Written = false;
+            it->Error = failure.Message;
+            it->Reason = failure.Reason;
+            it->DiskFull = failure.DiskFull;
+            break;
+        }
+    }
+    return diskFull;
+}
+
 }  // namespace
 
 std::vector<TPhotoOutcome> PhotoGPSMapping(TdmVelmora& dm, const std::vector<std::filesystem::path>& photos,
@@ -62,30 +111,29 @@ std::vector<TPhotoOutcome> PhotoGPSMapping(TdmVelmora& dm, const std::vector<std
     const size_t total = photos.size();
     if (progress) progress(0, total);
     TPhotoWriteBatch batch;
-    for (size_t i = 0; i < total && run.load(); ++i) {
-        try {
-            outcomes.push_back(MapOnePhoto(dm, photos[i], options, &batch));
-        } catch (const ETrelvixError& e) {
-            if (dm.CDSVelmora.State() != TTrackTable::TState::Browse) dm.CDSVelmora.Cancel();
-            TPhotoOutcome failed;
-            failed.Photo = photos[i];
-            failed.Kind = TPhotoOutcome::TKind::Failed;
-            failed.Error = e.FullMessage();
-            outcomes.push_back(std::move(failed));
-        }
-        if (progress) progress(i + 1, total);
-        if (outcomes.back().Kind == TPhotoOutcome::TKind::Failed && options.StopOnError) break;
+    size_t takenBack = 0;  // batch failures handled so far
+    bool diskFull = false;
+    const auto settle = [&] {
+        diskFull |= TakeBackFailures(dm, outcomes, batch.Failures(), takenBack);
+        takenBack = batch.Failures().size();
+    };
+    size_t next = 0;
+    for (; next < total && run.load() && !diskFull; ++next) {
+        outcomes.push_back(TryOnePhoto(dm, photos[next], options, &batch));
+        diskFull = outcomes.back().DiskFull;
+        settle();  // a batch flushed to make room may have failed some
+        if (progress) progress(next + 1, total);
     }
     // The tagged copies go over their photos; one that could not fails its photo.
     batch.Flush();
-    for (const TPhotoWriteBatch::TFailure& failure : batch.Failures())
-        for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it)
-            if (it->Photo == failure.Photo && it->Kind == TPhotoOutcome::TKind::Recorded) {
-                it->Kind = TPhotoOutcome::TKind::Failed;
-                it->Match.Written = false;
-                it->Error = failure.Message;
-                break;
-            }
+    settle();
+    if (diskFull)
+        for (; next < total; ++next) {
+            TPhotoOutcome untouched;
+            untouched.Photo = photos[next];
+            untouched.Kind = TPhotoOutcome::TKind::NotTried;
+            outcomes.push_back(std::move(untouched));
+        }
     return outcomes;
 }
 
@@ -93,7 +141,7 @@ TPhotoOutcome PhotoGPSMappingSingle(TdmVelmora& dm, const std::filesystem::path&
                                     const TMappingOptions& options) {
     dm.Flags.MapCurrent = false;
     TControlsOff controls(dm.CDSVelmora);
-    return MapOnePhoto(dm, photo, options);
+    return TryOnePhoto(dm, photo, options, nullptr);
 }
 
 bool DeleteSingleMapping(TdmVelmora& dm) {

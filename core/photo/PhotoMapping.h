@@ -25,38 +25,42 @@ struct TPhotoOutcome {
         AlreadyRecorded,  // a point already records this photo
         NoExif,           // no EXIF block: skipped
         NoTime,           // no usable capture time (missing, malformed, no calendar date): skipped
-        Failed,           // could not be read or written: Error says why, naming the photo
+        Failed,           // could not be read or tagged: Error says why, naming the photo; not recorded
+        NotTried,         // the disk was full before its turn: untouched
     };
     std::filesystem::path Photo;
     TKind Kind = TKind::NoExif;
     TDateTime Time = 0;         // the capture time used for matching (offset applied)
     TPhotoMatch Match;          // for Recorded and NotRecorded
-    std::string Error;          // for Failed
+    std::string Error;          // for Failed: the whole message, naming the photo
+    std::string Reason;         // for Failed: what went wrong, in a few words
+    bool DiskFull = false;      // for Failed: no room was left for the tagged copy
 };
 
 struct TMappingOptions {
     int64_t OffsetSeconds = 0;  // added to each capture time: corrects a camera clock
     bool WriteTags = true;      // false: match and record only (a dry run)
-    bool StopOnError = true;    // false: go on with the next photo after a failure
 };
 
 // Called with (0, total) first and with (done, total) after each photo.
 using TMappingProgress = std::function<void(size_t done, size_t total)>;
 
-// The automatic mapping (PhotoGPSMapping): clears the map-current flag,
-// disables the table's bound controls for the run, and maps the photos in
-// order while `run` is set (tested before every photo). A photo without an
-// EXIF block or a usable capture time is skipped; one already recorded in
-// the table (with its time in range) is skipped; the others go through
-// AddPicturePath. With StopOnError a failure ends the run after its outcome.
-// On return, however it ends, the controls are enabled again and `run` is
-// cleared. Returns one outcome per photo handled, in order.
+// The automatic mapping (PhotoGPSMapping), the one rule of the window and
+// the tool: clears the map-current flag, disables the table's bound controls
+// for the run, and maps the photos in order while `run` is set (tested
+// before every photo). A photo without an EXIF block or a usable capture
+// time is skipped; one already recorded in the table (with its time in
+// range) is skipped; the others go through AddPicturePath. A photo that
+// cannot be read or tagged is Failed, recorded nowhere, and the run goes on;
+// a full disk ends it, the photos after it NotTried. However it ends, no
+// point records a photo whose tags were not written, the controls are
+// enabled again and `run` is cleared. Returns one outcome per photo handled,
+// in order.
 std::vector<TPhotoOutcome> PhotoGPSMapping(TdmVelmora& dm, const std::vector<std::filesystem::path>& photos,
                                            std::atomic<bool>& run, const TMappingProgress& progress = {},
                                            const TMappingOptions& options = {});
 
-// The same for one photo (PhotoGPSMappingSingle), on the caller's thread;
-// a failure throws ETrelvixError naming the photo.
+// The same for one photo (PhotoGPSMappingSingle), on the caller's thread.
 TPhotoOutcome PhotoGPSMappingSingle(TdmVelmora& dm, const std::filesystem::path& photo,
                                     const TMappingOptions& options = {});
 

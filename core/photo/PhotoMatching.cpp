@@ -50,16 +50,18 @@ bool ISEXIFDateTimeInDataRange(TdmVelmora& dm, TDateTime time) {
     return start <= time && time <= end;
 }
 
+bool RecordsPhoto(const TTrackPoint& point, const std::filesystem::path& photo) {
+    const std::string& full = photo.native();
+    const std::string_view path = point.PATH().View(), name = point.FILENAME().View();
+    return !name.empty() && full.size() == path.size() + 1 + name.size() && full.starts_with(path) &&
+           full[path.size()] == '/' && full.ends_with(name);
+}
+
 bool IsFileExistInDB(TdmVelmora& dm, const std::filesystem::path& photo) {
     TTrackTable& table = dm.CDSVelmora;
     if (!table.HasPoints()) return false;
-    const std::string full = photo.string();
-    std::string recorded;
     for (size_t i = 0; i < table.ViewCount(); ++i) {
-        const TTrackPoint& p = table.Row(i);
-        if (p.FILENAME().Empty()) continue;
-        recorded.assign(p.PATH().View()).append("/").append(p.FILENAME().View());
-        if (recorded == full) {
+        if (RecordsPhoto(table.Row(i), photo)) {
             table.MoveTo(i);
             return true;
         }
@@ -78,10 +80,22 @@ TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, T
     const TTrackPoint& next = table.Current();
     if (SameSecond(next, time)) {
         match.Kind = TPhotoMatch::TKind::Exact;
-        RecordOnCurrent(table, photo);
     } else if (CarriesPhotograph(next)) {
         // A further photo before an occupied point gets a point of its own on
         // that point's position, at the photo's own time; no time limit here.
+        match.Kind = TPhotoMatch::TKind::NewPoint;
+    } else if ((Seconds(TimeSortKey(next)) - Seconds(time)) / 60 >= 60) {
+        match.Kind = TPhotoMatch::TKind::TooFar;
+        return match;
+    } else {
+        match.Kind = TPhotoMatch::TKind::Nearest;
+    }
+    // The tags first: a photo they cannot go into is recorded nowhere.
+    if (writeTags) {
+        TagPhoto(photo, GpsPositionOf(next), batch);
+        match.Written = true;
+    }
+    if (match.Kind == TPhotoMatch::TKind::NewPoint) {
         TTrackPoint added;
         added.GPS_DATETIME = static_cast<TDateTime>(Seconds(time)) / SecondsPerDay;
         added.SetNull(TField::GPS_DATETIME, false);
@@ -97,29 +111,37 @@ TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, T
         added.MODE = next.MODE;
         added.JOURNEY_INDEX = next.JOURNEY_INDEX;
         SetPhotoFields(added, photo);
-        TTrackPoint& row = table.Insert();
+        TTrackPoint& row = table.Insert();  // `next` may move from here on
         row = std::move(added);
         table.Post();  // the new point becomes current
-        match.Kind = TPhotoMatch::TKind::NewPoint;
     } else {
-        const int64_t later = Seconds(TimeSortKey(next)) - Seconds(time);
-        if (later / 60 >= 60) {
-            match.Kind = TPhotoMatch::TKind::TooFar;
-            return match;
-        }
-        match.Kind = TPhotoMatch::TKind::Nearest;
+        match.PreviousPath = next.PATH().Str();
+        match.PreviousFileName = next.FILENAME().Str();
         RecordOnCurrent(table, photo);
     }
     match.Point = table.GetBookmark();
-    if (writeTags) match.Written = WriteGPSInfoToPicture(dm, photo, batch);
     return match;
+}
+
+void TakeBackPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, const TPhotoMatch& match,
+                         const std::function<bool(const std::filesystem::path&)>& failed) {
+    TTrackTable& table = dm.CDSVelmora;
+    if (!match.Recorded() || !table.GotoBookmark(match.Point) || !RecordsPhoto(table.Current(), photo)) return;
+    std::string path = match.PreviousPath, name = match.PreviousFileName;
+    if (!name.empty() && failed(std::filesystem::path(path) / name)) path.clear(), name.clear();
+    TTrackPoint& row = table.Edit();
+    row.PATH() = path;
+    row.FILENAME() = name;
+    row.SetNull(TField::PATH, path.empty());
+    row.SetNull(TField::FILENAME, name.empty());
+    table.Post();
 }
 
 bool AddPicturePathManually(TdmVelmora& dm, const std::filesystem::path& photo) {
     TTrackTable& table = dm.CDSVelmora;
     if (!table.HasPoints() || !table.HasCurrent()) return false;
+    TagPhoto(photo, GpsPositionOf(table.Current()));
     RecordOnCurrent(table, photo);
-    WriteGPSInfoToPicture(dm, photo);
     return true;
 }
 

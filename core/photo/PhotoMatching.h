@@ -9,6 +9,8 @@
 #include "core/track/TTrackTable.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace trelvix {
 
@@ -35,22 +37,32 @@ struct TPhotoMatch {
     };
     TKind Kind = TKind::AfterTrack;
     TTrackTable::TBookmark Point = TTrackTable::NoBookmark;  // the point recorded on
-    bool Written = false;  // the GPS tags went into the photo
+    bool Written = false;  // the GPS tags went into the photo (or wait in the batch)
+    std::string PreviousPath, PreviousFileName;  // the photo that point recorded before
 
     bool Recorded() const { return Kind == TKind::Exact || Kind == TKind::Nearest || Kind == TKind::NewPoint; }
 };
 
 // Records the photo taken at `time` on the matching point (or a new one) and,
-// when `writeTags`, writes that point's position into the photo. The cursor
-// ends on the recorded point. A photo that is missing or has no EXIF block is
-// recorded all the same (nothing is written into it). A photo that cannot be
-// rewritten throws ETrelvixError naming it, after it was recorded.
-// With `batch` the tags are written when the batch is flushed.
+// when `writeTags`, writes that point's position into the photo first: a
+// photo the tags cannot go into (missing, no EXIF block, read-only, damaged,
+// no JPEG) throws ETrelvixError naming it, and nothing is recorded. The
+// cursor ends on the recorded point. With `batch` the tagged copy waits in
+// the batch; should its rename fail, TakeBackPicturePath undoes the record.
 TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, TDateTime time,
                            bool writeTags = true, TPhotoWriteBatch* batch = nullptr);
 
-// Records the photo on the current point, whatever its time, and writes that
-// point's position into it. False (nothing done) without a current point.
+// Undoes what AddPicturePath recorded for `photo` when its tags did not
+// reach it after all: the point gets back the photo it recorded before,
+// unless `failed` says that one holds no tags either (then nothing); a point
+// added for the photo stays, without a photo. A point that records another
+// photo by now is left alone.
+void TakeBackPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, const TPhotoMatch& match,
+                         const std::function<bool(const std::filesystem::path&)>& failed);
+
+// Writes the current point's position into the photo, whatever its time,
+// then records the photo on that point. False (nothing done) without a
+// current point; a photo the tags cannot go into throws as AddPicturePath.
 bool AddPicturePathManually(TdmVelmora& dm, const std::filesystem::path& photo);
 
 // Makes the point taken at `time` (to the second) current; true when there
@@ -59,5 +71,8 @@ bool FindPictureInDB(TdmVelmora& dm, TDateTime time);
 
 // The photo's folder (no trailing separator) and name, as PATH and FILENAME.
 void SetPhotoFields(TTrackPoint& point, const std::filesystem::path& photo);
+
+// Whether the point records the photo: PATH + "/" + FILENAME is its full path.
+bool RecordsPhoto(const TTrackPoint& point, const std::filesystem::path& photo);
 
 }  // namespace trelvix

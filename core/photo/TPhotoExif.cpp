@@ -2,8 +2,11 @@
 
 #include "core/app/NumberFormat.h"
 #include "core/photo/ExifLibrary.h"
+#include "core/photo/PhotoFile.h"
 
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -37,10 +40,11 @@ std::array<double, 3> RationalTriple(const Exiv2::ExifData& exif, const char* ke
 TPhotoExif ReadPhotoExif(const std::filesystem::path& photo) {
     TPhotoExif result;
     EnsureExifLibrary();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(photo, ec))
-        throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo",
-                         ec ? ec.message() : std::string("No such file"));
+    // Looked at first: the library would wait on a FIFO, and a folder or a
+    // device is named for what it is.
+    const int fd = OpenPhoto(photo);
+    if (fd < 0) throw PhotoError(TErrorKind::FileRead, photo, "Cannot read the photo", std::strerror(ENOENT));
+    ::close(fd);
     try {
         auto image = Exiv2::ImageFactory::open(photo.string());
         image->readMetadata();

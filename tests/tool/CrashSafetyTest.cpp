@@ -191,6 +191,11 @@ TEST_F(CrashSafety, GeotagLeavesEachPhotoAsItWasOrFullyTagged) {
     ASSERT_NE(tagged[0], untagged[0]);
     KillAtRandom([&] { return SpawnTool(args); }, restore, [&] {
         for (int i = 0; i < Photos; ++i) ExpectOneOf(dir / ("p" + std::to_string(i) + ".jpg"), untagged[i], tagged[i]);
+        // The copies waiting for their sync have no name: at most the one
+        // being renamed is left, for the next run to remove.
+        size_t copies = 0;
+        for (const std::string& name : Names(dir.Path())) copies += name.find(".trelvix-") != std::string::npos;
+        EXPECT_LE(copies, 1u);
     });
 }
 

@@ -101,12 +101,32 @@ QWidget* TFrmMain::CreatePhotoPanel(QWidget* parent) {
         buttons->addWidget(b);
         return b;
     };
-    ButtonManualPhotoMapping = add("ButtonManualPhotoMapping", "Photo mapping for certain waypoint", "poi.svg");
-    ButtonSinglePhotoMapping = add("ButtonSinglePhotoMapping", "Single Photo Auto-mapping", "photo.svg");
-    ButtonPhotoMapping = add("ButtonPhotoMapping", "Photo Auto mapping", "photo.svg");
-    ButtonDeleteSingleMapping = add("ButtonDeleteSingleMapping", "Delete single mapping", "delete-log.svg");
-    ButtonDeleteAllMapping = add("ButtonDeleteAllMapping", "Delete all mapping", "delete-log.svg");
-    ButtonOpenPhoto = add("ButtonOpenPhoto", "Open Photo folder", "open-file.svg");
+    // Six small buttons side by side: each has its own picture, and a hint
+    // that says what it does below the button's name.
+    ButtonManualPhotoMapping =
+        add("ButtonManualPhotoMapping",
+            "Photo mapping for certain waypoint\nTags the selected photo with the position of the selected grid row, "
+            "whatever its time.",
+            "photo-map-point.svg");
+    ButtonSinglePhotoMapping =
+        add("ButtonSinglePhotoMapping",
+            "Single Photo Auto-mapping\nTags the selected photo with the position of the point taken at its time "
+            "(or the next point within the hour).",
+            "photo-map-one.svg");
+    ButtonPhotoMapping = add("ButtonPhotoMapping",
+                             "Photo Auto mapping\nRemoves every mapping, then tags each loaded photo with the position "
+                             "of the point taken at its time.",
+                             "photo-map-all.svg");
+    ButtonDeleteSingleMapping =
+        add("ButtonDeleteSingleMapping",
+            "Delete single mapping\nRemoves the photo from the selected grid row; its GPS tags stay in the photo.",
+            "photo-unmap-one.svg");
+    ButtonDeleteAllMapping =
+        add("ButtonDeleteAllMapping",
+            "Delete all mapping\nRemoves every photo from the track, after asking; their GPS tags stay in the photos.",
+            "photo-unmap-all.svg");
+    ButtonOpenPhoto = add("ButtonOpenPhoto", "Open Photo folder\nLoads the pictures of a folder as thumbnails.",
+                          "photo-folder.svg");
     buttons->addStretch(1);
     labels->addLayout(buttons);
     column->addWidget(sPanel5);

@@ -1,5 +1,6 @@
 #include "ui/photo/TPhotoMappingWorker.h"
 
+#include "core/app/PrintableText.h"
 #include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::ui {
@@ -8,17 +9,16 @@ TPhotoMappingWorker::TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesy
     : TWorkerThread(parent), dm_(dm), photos_(std::move(photos)) {}
 
 void TPhotoMappingWorker::Work() {
-    TMappingOptions options;
-    options.StopOnError = true;  // the window names the photo and the run ends
     try {
         outcomes_ = PhotoGPSMapping(dm_, photos_, dm_.Flags.MappingRun,
-                                    [this](size_t done, size_t) { done_.store(static_cast<int>(done)); }, options);
+                                    [this](size_t done, size_t) { done_.store(static_cast<int>(done)); });
     } catch (const std::exception& e) {
         // Anything else that went wrong (the table refused an edit) ends the run the same way.
         TPhotoOutcome failed;
         failed.Photo = done_.load() < PhotoCount() ? photos_[static_cast<size_t>(done_.load())] : std::filesystem::path();
         failed.Kind = TPhotoOutcome::TKind::Failed;
-        failed.Error = failed.Photo.string() + ": " + e.what();
+        failed.Error = PrintablePath(failed.Photo.string()) + ": " + e.what();
+        failed.Reason = e.what();
         outcomes_.push_back(std::move(failed));
     }
 }

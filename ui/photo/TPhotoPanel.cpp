@@ -5,6 +5,7 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/photo/ExifDateTime.h"
 #include "core/photo/PhotoMapping.h"
+#include "core/photo/PhotoReport.h"
 #include "core/photo/TPhotoExif.h"
 #include "ui/app/TFrmMain.h"
 #include "ui/app/Text8Bit.h"
@@ -20,6 +21,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace trelvix::ui {
 
@@ -110,24 +113,32 @@ void TPhotoPanel::OpenPhotoFolder(const QString& chosen) {
     frm_.LabelLatitude->setText("Latitude: ");
 }
 
-void TPhotoPanel::PhotoThumbnailsSelect(int index) {
+std::optional<TDateTime> TPhotoPanel::ShowPhotoDetails(int index) {
     ClearLabels();
     const QString path = thumbnails_->PathAt(index);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return std::nullopt;
     ShowPhoto(path);
     TPhotoExif exif;
     try {
         exif = ReadPhotoExif(LocalPath(path));
     } catch (const ETrelvixError&) {
-        return;  // not a picture with metadata (a PNG, a damaged file): the labels stay empty
+        return std::nullopt;  // not a picture with metadata (a PNG, a damaged file): the labels stay empty
     }
-    if (!exif.HasExif) return;
+    if (!exif.HasExif) return std::nullopt;
     frm_.LabelPhotoDatetime->setText("Date Time: " + FromBytes(exif.DateTimeOriginal));
     frm_.LabelLongitude->setText("Longitude: " + FromBytes(GpsLabelText(exif.GPSLongitudeRef, exif.GPSLongitude)));
     frm_.LabelLatitude->setText("Latitude: " + FromBytes(GpsLabelText(exif.GPSLatitudeRef, exif.GPSLatitude)));
+    return ConvertEXIFDateTimeToDateTime(exif.DateTimeOriginal);
+}
+
+void TPhotoPanel::PhotoThumbnailsSelect(int index) {
+    const std::optional<TDateTime> taken = ShowPhotoDetails(index);
     // A photo without a usable time leaves the grid where it is.
-    const std::optional<TDateTime> taken = ConvertEXIFDateTimeToDateTime(exif.DateTimeOriginal);
     if (taken && HasPoints() && !running_) FindPictureInDB(dm_, *taken);
+}
+
+void TPhotoPanel::RefreshSelectedPhoto() {
+    if (thumbnails_->currentRow() >= 0) ShowPhotoDetails(thumbnails_->currentRow());
 }
 
 void TPhotoPanel::dbgrd1CellClick() {
@@ -152,6 +163,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     DeleteAllMapping(dm_);
     std::vector<std::filesystem::path> photos;
     for (int i = 0; i < thumbnails_->count(); ++i) photos.push_back(LocalPath(thumbnails_->PathAt(i)));
+    const size_t total = photos.size();
 
     running_ = true;
     dm_.Flags.MappingRun = true;
@@ -174,8 +186,15 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     frm_.dbgrd1->setEnabled(true);
     running_ = false;
     frm_.update();
-    for (const TPhotoOutcome& outcome : worker.Outcomes())
-        if (outcome.Kind == TPhotoOutcome::TKind::Failed) frm_.Desktop().Error(&frm_, FromBytes(outcome.Error));
+    RefreshSelectedPhoto();
+    // One closing message: how many were tagged, and why the others were not.
+    const std::vector<TPhotoOutcome>& outcomes = worker.Outcomes();
+    const QString summary = FromBytes(MappingSummary(outcomes, total));
+    const bool trouble = std::any_of(outcomes.begin(), outcomes.end(), [](const TPhotoOutcome& o) {
+        return o.Kind == TPhotoOutcome::TKind::Failed || o.Kind == TPhotoOutcome::TKind::NotTried;
+    });
+    if (trouble) frm_.Desktop().Error(&frm_, summary);
+    else frm_.Desktop().Notice(&frm_, Message(TMessage::MessageForOperation), summary);
     emit PhotoMappingFinished();
 }
 
@@ -184,12 +203,13 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
     if (path.isEmpty()) return;
     frm_.ShowGridPanel();
-    try {
-        PhotoGPSMappingSingle(dm_, LocalPath(path));
-    } catch (const ETrelvixError& e) {
-        frm_.Desktop().Error(&frm_, FromBytes(e.FullMessage()));
-    }
+    const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_, LocalPath(path));
     frm_.dbgrd1->viewport()->update();
+    RefreshSelectedPhoto();
+    // A photo that was not mapped says why (its time outside the points, no EXIF block, ...).
+    const QString why = FromBytes(SingleMappingText(dm_, outcome));
+    if (outcome.Kind == TPhotoOutcome::TKind::Failed) frm_.Desktop().Error(&frm_, why);
+    else if (!why.isEmpty()) frm_.Desktop().Notice(&frm_, Message(TMessage::MessageForOperation), why);
 }
 
 void TPhotoPanel::ButtonManualPhotoMappingClick() {
@@ -203,6 +223,7 @@ void TPhotoPanel::ButtonManualPhotoMappingClick() {
         frm_.Desktop().Error(&frm_, FromBytes(e.FullMessage()));
     }
     frm_.dbgrd1->viewport()->update();
+    RefreshSelectedPhoto();
 }
 
 void TPhotoPanel::ButtonDeleteSingleMappingClick() {

@@ -8,8 +8,12 @@
 // progress window stays up (window-modal) and the grid is disabled and
 // detached from the table, so the window's thread never reads or moves the
 // table while the worker edits it.
+#include "core/app/DateTime.h"
+
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace trelvix {
 class TdmVelmora;
@@ -50,6 +54,11 @@ signals:
 private:
     bool HasPoints() const;
     void ShowPhoto(const QString& path);
+    // Shows the photo at `index` with its time and position; its capture
+    // time, when it has a usable one.
+    std::optional<TDateTime> ShowPhotoDetails(int index);
+    // The selected photo's labels again, after a mapping wrote its tags.
+    void RefreshSelectedPhoto();
     void ClearLabels();
     void SelectThumbnail(int index);
 

@@ -118,17 +118,18 @@ TEST_F(KmzExport, LongFileNamesKeepPointsEvenWithoutTheFile) {
     EXPECT_EQ(entries.size(), 1u);
 }
 
-// The later photograph of one name wins, as a later copy into one folder
-// would; both balloons show it.
-TEST_F(KmzExport, SameNameInTwoFoldersPacksTheLaterPhotograph) {
+// Two photographs of one name from two folders are both packed, the later
+// one as IMG-2.jpg, and each balloon shows its own.
+TEST_F(KmzExport, SameNameInTwoFoldersPacksBothUnderTheirOwnNames) {
     const std::string x = Photo("x", "IMG.jpg", Jpeg("from x"));
     const std::string y = Photo("y", "IMG.jpg", Jpeg("from y"));
     Load(Line("10:00:00", "120.1", "E", "22.1", "N", "1", "1", x, "IMG.jpg") +
          Line("10:00:01", "120.2", "E", "22.2", "N", "2", "2", y, "IMG.jpg") +
          Line("10:00:02", "120.3", "E", "22.3", "N", "3", "3"));
     const auto entries = Export(1, 0);
-    EXPECT_EQ(Photos(entries), (std::vector<std::pair<std::string, bool>>{{"IMG.jpg", true}}));
-    EXPECT_EQ(entries.at(1).Data, Jpeg("from y"));
+    EXPECT_EQ(Photos(entries), (std::vector<std::pair<std::string, bool>>{{"IMG.jpg", true}, {"IMG-2.jpg", true}}));
+    EXPECT_EQ(entries.at(1).Data, Jpeg("from x"));
+    EXPECT_EQ(entries.at(2).Data, Jpeg("from y"));
     EXPECT_EQ(Kml(entries), test::TestData("export/kmz/same-name.kml"));
 }
 

@@ -57,14 +57,35 @@ TEST_F(KmzPacker, StoresJpegFilesAndDeflatesTheRestAtTheRoot) {
                                             {"c.png", false, std::string(3000, 'c')}}));
 }
 
-TEST_F(KmzPacker, LaterFileOfTheSameNameWinsAndKeepsItsPlace) {
+// Two files of one name from two folders each get an entry; the later one
+// is numbered before its extension. The same file again keeps its entry.
+TEST_F(KmzPacker, FilesOfOneNameFromTwoFoldersEachGetTheirOwnEntry) {
     fs::create_directories(dir / "x");
-    packer.AddFile("p.jpg", File("x/p.jpg", "first"));
-    packer.AddFile("q.jpg", File("q.jpg", "q"));
-    packer.AddFile("p.jpg", File("p.jpg", "second"));
-    packer.Pack("doc");
-    EXPECT_EQ(Entries(archive),
-              (TEntryList{{"Trelvix.kml", false, "doc"}, {"p.jpg", true, "second"}, {"q.jpg", true, "q"}}));
+    fs::create_directories(dir / "y");
+    TKmzPacker numbered{archive, "p-3.jpg"};  // a document name the numbering must pass by
+    struct TCase {
+        std::string name, file, bytes, entry;
+    } cases[] = {
+        {"p.jpg", "x/p.jpg", "first", "p.jpg"},
+        {"q.jpg", "q.jpg", "q", "q.jpg"},
+        {"p.jpg", "p.jpg", "second", "p-2.jpg"},
+        {"p.jpg", "x/p.jpg", "first", "p.jpg"},    // the same file again
+        {"p.jpg", "p.jpg", "second", "p-2.jpg"},   // and again
+        {"p-2.jpg", "y/p-2.jpg", "real p-2", "p-2-2.jpg"},
+        {"p.jpg", "y/p.jpg", "third", "p-4.jpg"},  // p-3.jpg is the document's
+        {"README", "README", "r1", "README"},
+        {"README", "x/README", "r2", "README-2"},
+        {".jpg", ".jpg", "d1", ".jpg"},
+        {".jpg", "x/.jpg", "d2", ".jpg-2"},
+    };
+    TEntryList expected{{"p-3.jpg", false, "doc"}};
+    for (const TCase& c : cases) {
+        const bool isNew = !fs::exists(dir / c.file);
+        EXPECT_EQ(numbered.AddFile(c.name, File(c.file, c.bytes)), c.entry) << c.file;
+        if (isNew) expected.emplace_back(c.entry, TKmzPacker::IsJpegName(c.entry), c.bytes);
+    }
+    numbered.Pack("doc");
+    EXPECT_EQ(Entries(archive), expected);
 }
 
 // An old archive is replaced whole, whatever it held; nothing else is left behind.

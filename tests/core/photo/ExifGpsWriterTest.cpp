@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,37 +183,137 @@ TEST_F(ExifGpsWriter, MissingFileOrNoExifBlockWritesNothing) {
     EXPECT_EQ(ReadBytes(plain), before);
 }
 
-TEST_F(ExifGpsWriter, ReadOnlyAndDamagedPhotosFailNamingTheFileAndStayAsTheyWere) {
+// Each photo that cannot take the tags fails naming itself and the reason,
+// and stays byte for byte as it was; nothing is left beside it.
+TEST_F(ExifGpsWriter, PhotosThatCannotBeTaggedFailNamingTheFileAndTheReasonAndStayAsTheyWere) {
     const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
     const fs::path readOnly = Photo("locked.jpg");
     ::chmod(readOnly.c_str(), 0444);
     const std::string good = ReadBytes(readOnly);
-
-    const fs::path notJpeg = dir / "broken.jpg";
-    test::WriteBytes(notJpeg, "this is no picture at all");
-    const fs::path cut = dir / "cut.jpg";
-    test::WriteBytes(cut, good.substr(0, 30));  // ends inside the EXIF segment
-
-    for (const fs::path& photo : {readOnly, notJpeg, cut}) {
+    struct TCase {
+        const char* name;
+        std::string bytes;  // empty: the read-only photo above
+        const char* reason;
+    } cases[] = {
+        {"locked.jpg", "", "Cannot write the photo '%': the file is read-only"},
+        {"broken.jpg", "this is no picture at all", "Cannot write GPS tags into the photo '%': it is not a JPEG picture"},
+        {"picture.png", "\x89PNG\r\n\x1A\n" + std::string(64, '\0'), "it is not a JPEG picture"},
+        // The photo's picture would be cut out: its second quantisation table
+        // claims 0x0243 bytes, and the segments no longer lead to the scan.
+        {"dqt.jpg", test::WithBadSecondDqtLength(good),
+         "Cannot write GPS tags into the photo '%': its JPEG segments do not lead to the picture (a damaged photo); "
+         "it was left as it was"},
+        {"cut.jpg", good.substr(0, 30), "Cannot write GPS tags into the photo '%'"},  // ends inside the EXIF segment
+    };
+    for (const TCase& c : cases) {
+        const fs::path photo = dir / c.name;
+        if (!c.bytes.empty()) test::WriteBytes(photo, c.bytes);
         const std::string before = ReadBytes(photo);
+        std::string expected = c.reason;
+        if (const size_t at = expected.find('%'); at != std::string::npos) expected.replace(at, 1, photo.string());
         try {
             WriteGPSInfoToPicture(photo, position);
             ADD_FAILURE() << photo << " was written";
         } catch (const ETrelvixError& e) {
             EXPECT_NE(e.FullMessage().find(photo.string()), std::string::npos) << e.FullMessage();
+            EXPECT_NE(e.FullMessage().find(expected), std::string::npos) << e.FullMessage();
         }
         EXPECT_EQ(ReadBytes(photo), before) << photo;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), std::ssize(cases));
 }
 
-TEST_F(ExifGpsWriter, AProcessKilledBetweenCopyAndRenameLeavesThePhotoWhole) {
+// Bytes changed at random in front of the picture: whatever the EXIF
+// library makes of them, a photo either stays as it was or keeps the whole
+// of its picture, the bytes from its start-of-scan marker to its end.
+TEST_F(ExifGpsWriter, NoDamagedHeaderMakesTheWriterCutThePicture) {
+    const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
+    const std::string good = ReadBytes(Photo("good.jpg"));
+    const std::string scan = test::ScanBytes(good);
+    ASSERT_FALSE(scan.empty());
+    const size_t header = good.size() - scan.size();
+    // The library's own complaints about the mutants would only fill the log.
+    const Exiv2::LogMsg::Level level = Exiv2::LogMsg::level();
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    struct TRestore {
+        Exiv2::LogMsg::Level level;
+        ~TRestore() { Exiv2::LogMsg::setLevel(level); }
+    } restore{level};
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<size_t> where(2, header - 1);
+    std::uniform_int_distribution<int> byte(0, 255), count(1, 3);
+    int written = 0, refused = 0;
+    for (int k = 0; k < 300; ++k) {
+        std::string mutant = good;
+        for (int n = count(random); n > 0; --n) mutant[where(random)] = static_cast<char>(byte(random));
+        const fs::path photo = dir / "mutant.jpg";
+        test::WriteBytes(photo, mutant);
+        try {
+            WriteGPSInfoToPicture(photo, position) ? ++written : ++refused;
+        } catch (const ETrelvixError&) {
+            ++refused;
+            EXPECT_EQ(ReadBytes(photo), mutant) << "mutant " << k;
+            continue;
+        }
+        const std::string after = ReadBytes(photo);
+        EXPECT_TRUE(after.size() >= scan.size() && after.compare(after.size() - scan.size(), scan.size(), scan) == 0)
+            << "mutant " << k << " lost its picture: " << after.size() << " bytes";
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(ExifGpsWriter, AFolderOrAFifoIsNamedForWhatItIsAndNeverWaitedOn) {
+    const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
+    fs::create_directory(dir / "folder.jpg");
+    ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0644), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.jpg", "it is a folder, not a photo"},
+        {"pipe.jpg", "it is a FIFO (named pipe), not a photo"},
+    };
+    for (const auto& [name, reason] : cases) {
+        for (const bool writing : {false, true}) {
+            try {
+                writing ? (void)WriteGPSInfoToPicture(dir / name, position) : (void)ReadPhotoExif(dir / name);
+                ADD_FAILURE() << name << " was taken for a photo";
+            } catch (const ETrelvixError& e) {
+                EXPECT_EQ(e.FullMessage(), "Cannot read the photo '" + (dir / name).string() + "': " + reason);
+            }
+        }
+    }
+}
+
+TEST_F(ExifGpsWriter, TagPhotoRefusesWhatHasNothingToTagNamingWhy) {
+    const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
+    const fs::path plain = Photo("plain.jpg", test::WithoutExif());
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "missing.jpg", "Cannot read the photo '" + (dir / "missing.jpg").string() + "': No such file or directory"},
+        {plain, "Cannot write GPS tags into the photo '" + plain.string() + "': it has no EXIF block"},
+    };
+    for (const auto& [photo, message] : cases) {
+        for (const bool batched : {false, true}) {
+            TPhotoWriteBatch batch;
+            try {
+                TagPhoto(photo, position, batched ? &batch : nullptr);
+                ADD_FAILURE() << photo << " was tagged";
+            } catch (const ETrelvixError& e) {
+                EXPECT_EQ(e.FullMessage(), message);
+            }
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+// Killed after the copy was written and before its rename: the photo is as
+// it was, and the copy, which had no name yet, is gone with the process.
+TEST_F(ExifGpsWriter, AProcessKilledBetweenCopyAndRenameLeavesThePhotoWholeAndNoCopy) {
     const fs::path photo = Photo();
     const std::string before = ReadBytes(photo);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         TPhotoRewrite rewrite(photo, GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N')));
+        test::WriteBytes(dir / "copy-written", std::to_string(rewrite.Size()));
         ::raise(SIGKILL);  // the copy is written, the rename not yet made
         ::_exit(0);
     }
@@ -219,44 +321,82 @@ TEST_F(ExifGpsWriter, AProcessKilledBetweenCopyAndRenameLeavesThePhotoWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadBytes(photo), before);
-    // The finished copy is there beside it, proof that the kill came between the two.
-    bool copyFound = false;
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
-        if (entry.path() != photo && ReadExif(entry.path()).findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude")) !=
-                                         ReadExif(entry.path()).end())
-            copyFound = true;
-    EXPECT_TRUE(copyFound);
+    EXPECT_GT(std::stoul(ReadBytes(dir / "copy-written")), before.size());  // the kill came after the copy
+    fs::remove(dir / "copy-written");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(ExifGpsWriter, ABatchRenamesItsCopiesWhenFullOrFlushedAndNamesACopyThatWentMissing) {
+TEST_F(ExifGpsWriter, ABatchRenamesItsCopiesWhenFullOrFlushedAndNamesACopyThatCouldNotBeRenamed) {
     const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
     std::vector<fs::path> photos;
     std::vector<std::string> before;
     const size_t count = TPhotoWriteBatch::MaxPhotos + 3;
+    fs::create_directory(dir / "sub");
     for (size_t i = 0; i < count; ++i) {
-        photos.push_back(Photo("p" + std::to_string(100 + i) + ".jpg"));
+        // The last one in a folder of its own, moved away before the flush.
+        photos.push_back(Photo((i + 1 == count ? "sub/p" : "p") + std::to_string(100 + i) + ".jpg"));
         before.push_back(ReadBytes(photos.back()));
     }
     const auto tagged = [](const fs::path& p) { return !ReadPhotoExif(p).GPSLongitudeRef.empty(); };
+    const auto names = [](const fs::path& folder) {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    };
     {
-        TPhotoWriteBatch batch;
-        for (const fs::path& p : photos) EXPECT_TRUE(batch.Add(p, position));
-        EXPECT_FALSE(batch.Add(dir / "missing.jpg", position));
-        // The first MaxPhotos went over their photos when the batch was full; the rest wait.
+        TPhotoWriteBatch batch([](const fs::path&) { return std::optional<uint64_t>(); });
+        for (const fs::path& p : photos) batch.Add(p, position);
+        // The first MaxPhotos went over their photos when the batch was full; the rest wait, unseen.
         EXPECT_TRUE(tagged(photos.front()));
         EXPECT_TRUE(tagged(photos[TPhotoWriteBatch::MaxPhotos - 1]));
-        EXPECT_EQ(ReadBytes(photos.back()), before.back());
-        // A waiting copy that disappears fails its photo alone.
-        for (const auto& entry : fs::directory_iterator(dir.Path()))
-            if (entry.path().filename().string().starts_with(".p" + std::to_string(100 + count - 1))) fs::remove(entry);
+        EXPECT_FALSE(tagged(photos[count - 2]));
+        EXPECT_EQ(names(dir.Path()), count);  // the photos and "sub": no copy has a name yet
+        EXPECT_EQ(names(dir / "sub"), 1u);
+        // A copy whose photo's folder has gone fails its photo alone.
+        fs::rename(dir / "sub", dir / "moved");
         batch.Flush();
         ASSERT_EQ(batch.Failures().size(), 1u);
         EXPECT_EQ(batch.Failures()[0].Photo, photos.back());
         EXPECT_NE(batch.Failures()[0].Message.find(photos.back().string()), std::string::npos);
+        EXPECT_FALSE(batch.Failures()[0].DiskFull);
     }
     EXPECT_TRUE(tagged(photos[count - 2]));
-    EXPECT_EQ(ReadBytes(photos.back()), before.back());
-    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator())), count);
+    EXPECT_EQ(ReadBytes(dir / "moved" / photos.back().filename()), before.back());
+    EXPECT_EQ(names(dir.Path()), count);
+    EXPECT_EQ(names(dir / "moved"), 1u);
+}
+
+// The copies waiting take room: when the free space would not hold the next
+// copy beside them, they go over their photos first.
+TEST_F(ExifGpsWriter, ABatchFlushesBeforeACopyTheFreeSpaceWouldNotHold) {
+    const TGpsPosition position = GpsPositionOf(PointAt("120.25", 'E', "22.5", 'N'));
+    const fs::path first = Photo("first.jpg"), second = Photo("second.jpg");
+    const uint64_t size = fs::file_size(second);
+    const auto tagged = [](const fs::path& p) { return !ReadPhotoExif(p).GPSLongitudeRef.empty(); };
+    struct TCase {
+        std::optional<uint64_t> free;
+        bool firstTaggedBeforeTheFlush;
+    } cases[] = {
+        {std::nullopt, false},                                         // unknown: the batch waits
+        {size + TPhotoWriteBatch::FreeSpaceMargin, false},             // just enough room
+        {size + TPhotoWriteBatch::FreeSpaceMargin - 1, true},          // a byte short
+        {0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.free ? std::to_string(*c.free) : "unknown");
+        for (const fs::path& p : {first, second}) MakePhoto(p, test::TakenAt("2009:05:01 08:07:06"));
+        std::vector<fs::path> asked;
+        TPhotoWriteBatch batch([&](const fs::path& folder) {
+            asked.push_back(folder);
+            return c.free;
+        });
+        batch.Add(first, position);
+        batch.Add(second, position);
+        EXPECT_EQ(tagged(first), c.firstTaggedBeforeTheFlush);
+        EXPECT_FALSE(tagged(second));
+        EXPECT_EQ(asked, std::vector<fs::path>{dir.Path()});  // asked before the second copy only
+        batch.Flush();
+        EXPECT_TRUE(tagged(first));
+        EXPECT_TRUE(tagged(second));
+    }
 }
 
 std::string RunExiftool(const std::string& arguments) {

@@ -78,6 +78,23 @@ inline std::string ScanBytes(const std::string& jpeg) {
     return {};
 }
 
+// The JPEG with the high byte of its second quantisation table's length set
+// to 0x02: the segments no longer lead to the scan, while the EXIF block in
+// front still reads.
+inline std::string WithBadSecondDqtLength(std::string jpeg) {
+    size_t at = 2;
+    int tables = 0;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xDB && ++tables == 2) {
+            jpeg[at + 2] = 0x02;
+            return jpeg;
+        }
+        at += 2 + ((static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]));
+    }
+    return {};
+}
+
 inline Exiv2::ExifData ReadExif(const std::filesystem::path& file) {
     auto image = Exiv2::ImageFactory::open(file.string());
     image->readMetadata();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace trelvix {
 namespace {
 
@@ -56,10 +58,8 @@ TEST_F(PhotoMapping, MapsEachPhotoSkippingThoseWithoutExifOrTimeAndGoesOnPastAFa
     std::vector<std::pair<size_t, size_t>> progress;
     dm.Flags.MapCurrent = true;
     dm.Flags.MappingRun = true;
-    TMappingOptions options;
-    options.StopOnError = false;
     const auto outcomes = PhotoGPSMapping(
-        dm, photos, dm.Flags.MappingRun, [&](size_t done, size_t total) { progress.emplace_back(done, total); }, options);
+        dm, photos, dm.Flags.MappingRun, [&](size_t done, size_t total) { progress.emplace_back(done, total); });
 
     ASSERT_EQ(outcomes.size(), 6u);
     const Kind expected[] = {Kind::NoExif, Kind::NoTime, Kind::Recorded, Kind::Failed, Kind::Recorded, Kind::Recorded};
@@ -86,14 +86,45 @@ TEST_F(PhotoMapping, MapsEachPhotoSkippingThoseWithoutExifOrTimeAndGoesOnPastAFa
     EXPECT_EQ(controls.enabled, 1);
 }
 
-TEST_F(PhotoMapping, AFailureEndsTheRunWhenAskedAndLeavesTheRestUntouched) {
+// A read-only photo and a damaged one fail alone: the run goes on, and
+// neither is recorded on the point its time matches.
+TEST_F(PhotoMapping, APhotoThatCannotBeTaggedIsSkippedAndRecordedNowhere) {
+    test::MakePhoto(dir / "locked.jpg", "2009:05:01 12:00:00");
+    ::chmod((dir / "locked.jpg").c_str(), 0444);
+    test::WriteBytes(dir / "cut.jpg", test::WithBadSecondDqtLength(before[2]));  // c.jpg's time, 10:00:00
+    const std::vector<fs::path> list{dir / "cut.jpg", dir / "locked.jpg", photos[4], photos[5]};
     dm.Flags.MappingRun = true;
-    const auto outcomes = PhotoGPSMapping(dm, photos, dm.Flags.MappingRun);
+    const auto outcomes = PhotoGPSMapping(dm, list, dm.Flags.MappingRun);
     ASSERT_EQ(outcomes.size(), 4u);
-    EXPECT_EQ(outcomes.back().Kind, Kind::Failed);
-    for (size_t i : {4, 5}) EXPECT_EQ(test::ReadBytes(photos[i]), before[i]);
+    const Kind expected[] = {Kind::Failed, Kind::Failed, Kind::Recorded, Kind::Recorded};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(outcomes[i].Kind, expected[i]) << list[i];
+    EXPECT_EQ(outcomes[1].Reason, "the file is read-only");
+    EXPECT_EQ(ViewRows(dm), (std::vector<std::string>{
+                                "09:00:00 120.25 22.5 |", "10:00:00 121 22.5 |", "10:00:40 122 22.5 " + Folder() + "|f.jpg",
+                                "10:01:00 122 22.5 " + Folder() + "|e.jpg", "12:00:00 123 22.5 |"}));
+    EXPECT_EQ(test::ReadBytes(dir / "cut.jpg"), test::WithBadSecondDqtLength(before[2]));
+    EXPECT_EQ(Longitude(photos[4]), "E D: 122  M: 0. S: 0");
     EXPECT_FALSE(dm.Flags.MappingRun);
     EXPECT_EQ(controls.enabled, controls.disabled);
+}
+
+// A tagged copy that cannot go over its photo at the end (its folder moved
+// away meanwhile) takes its record back with it.
+TEST_F(PhotoMapping, ACopyThatCannotReplaceItsPhotoTakesItsRecordBack) {
+    fs::create_directory(dir / "sub");
+    test::MakePhoto(dir / "sub" / "e.jpg", "2009:05:01 10:00:30");
+    dm.Flags.MappingRun = true;
+    const auto outcomes = PhotoGPSMapping(dm, {photos[2], dir / "sub" / "e.jpg"}, dm.Flags.MappingRun,
+                                          [&](size_t done, size_t) {
+                                              if (done == 2) fs::rename(dir / "sub", dir / "moved");
+                                          });
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].Kind, Kind::Recorded);
+    EXPECT_EQ(outcomes[1].Kind, Kind::Failed);
+    EXPECT_NE(outcomes[1].Error.find((dir / "sub" / "e.jpg").string()), std::string::npos) << outcomes[1].Error;
+    EXPECT_EQ(ViewRows(dm)[1], "10:00:00 121 22.5 " + Folder() + "|c.jpg");
+    EXPECT_EQ(ViewRows(dm)[2], "10:01:00 122 22.5 |");
+    EXPECT_TRUE(ReadPhotoExif(dir / "moved" / "e.jpg").GPSLongitudeRef.empty());
 }
 
 TEST_F(PhotoMapping, ClearingTheRunFlagStopsAfterTheCurrentPhoto) {
@@ -122,9 +153,12 @@ TEST_F(PhotoMapping, OffsetDryRunAndAPhotoListedTwice) {
     EXPECT_EQ(test::ReadBytes(photos[4]), before[4]);
 }
 
-TEST_F(PhotoMapping, SinglePhotoMappingThrowsOnADamagedPhoto) {
+TEST_F(PhotoMapping, SinglePhotoMappingTellsOfADamagedPhotoAndRecordsNothing) {
     EXPECT_EQ(PhotoGPSMappingSingle(dm, photos[2]).Kind, Kind::Recorded);
-    EXPECT_THROW(PhotoGPSMappingSingle(dm, photos[3]), ETrelvixError);
+    const TPhotoOutcome damaged = PhotoGPSMappingSingle(dm, photos[3]);
+    EXPECT_EQ(damaged.Kind, Kind::Failed);
+    EXPECT_NE(damaged.Error.find((dir / "d.jpg").string()), std::string::npos) << damaged.Error;
+    EXPECT_EQ(ViewRows(dm)[1], "10:00:00 121 22.5 " + Folder() + "|c.jpg");
     EXPECT_EQ(controls.enabled, controls.disabled);
 }
 

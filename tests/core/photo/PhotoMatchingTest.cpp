@@ -1,9 +1,13 @@
 #include "core/photo/PhotoMatching.h"
+#include "core/app/TrelvixError.h"
 #include "core/photo/TPhotoExif.h"
 #include "tests/core/photo/PhotoFixtures.h"
 #include "tests/core/photo/PhotoTrack.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace trelvix {
 namespace {
@@ -91,12 +95,61 @@ TEST_F(PhotoMatching, BeforeTheFirstPointTheHourRuleDecidesAndAfterTheLastNothin
     EXPECT_EQ(dm.CDSVelmora.ViewCount(), 3u);
 }
 
-TEST_F(PhotoMatching, MissingPhotoIsRecordedWithoutWriting) {
+// A photo the tags cannot go into is recorded nowhere: no point may name a
+// photo that holds no position.
+TEST_F(PhotoMatching, APhotoThatCannotBeTaggedIsRecordedNowhere) {
+    const fs::path locked = Photo("locked.jpg");
+    ::chmod(locked.c_str(), 0444);
+    const fs::path plain = dir / "plain.jpg";
+    test::MakePhoto(plain, test::WithoutExif());
+    const fs::path text = dir / "text.jpg";
+    test::WriteBytes(text, "no picture");
+    fs::create_directory(dir / "folder.jpg");
+    for (const fs::path& photo : {dir / "gone.jpg", locked, plain, text, dir / "folder.jpg"}) {
+        SCOPED_TRACE(photo.filename());
+        test::TTempDir other;
+        // The exact point, a free point within the hour, and an occupied one.
+        test::LoadPhotoTrack(dm, other, {{"10:00:00"}, {"10:30:00"}, {"11:00:00", "121", "22.5", "/old", "x.jpg"}});
+        const std::vector<std::string> before = ViewRows(dm);
+        for (const TDateTime time : {On0501(10, 0, 0), On0501(10, 20, 0), On0501(10, 50, 0)})
+            EXPECT_THROW(AddPicturePath(dm, photo, time), ETrelvixError);
+        dm.CDSVelmora.MoveTo(1);
+        EXPECT_THROW(AddPicturePathManually(dm, photo), ETrelvixError);
+        EXPECT_EQ(ViewRows(dm), before);
+    }
+    // A dry run records without writing.
     test::LoadPhotoTrack(dm, dir, {{"10:00:00"}});
-    const TPhotoMatch m = AddPicturePath(dm, dir / "gone.jpg", On0501(10, 0, 0));
-    EXPECT_EQ(m.Kind, Kind::Exact);
-    EXPECT_FALSE(m.Written);
-    EXPECT_EQ(dm.CDSVelmora.Current().FILENAME().Str(), "gone.jpg");
+    EXPECT_EQ(AddPicturePath(dm, locked, On0501(10, 0, 0), false).Kind, Kind::Exact);
+    EXPECT_EQ(dm.CDSVelmora.Current().FILENAME().Str(), "locked.jpg");
+}
+
+// A record whose tags did not reach the photo after all is taken back: the
+// point gets back its earlier photo unless that one holds no tags either.
+TEST_F(PhotoMatching, TakingBackARecordRestoresWhatThePointHeldBefore) {
+    const fs::path a = Photo("a.jpg"), b = Photo("b.jpg");
+    const auto none = [](const fs::path&) { return false; };
+    const auto failedA = [&](const fs::path& p) { return p == a; };
+    struct TCase {
+        std::function<bool(const fs::path&)> failed;
+        std::string expected;
+    } cases[] = {{none, Folder() + "|a.jpg"}, {failedA, "|"}};
+    for (const TCase& c : cases) {
+        test::LoadPhotoTrack(dm, dir, {{"10:00:00"}, {"10:01:00"}});
+        const TPhotoMatch first = AddPicturePath(dm, a, On0501(10, 0, 0));
+        const TPhotoMatch second = AddPicturePath(dm, b, On0501(10, 0, 0));
+        EXPECT_EQ(second.PreviousFileName, "a.jpg");
+        // The first taken back while the point names the second: left alone.
+        TakeBackPicturePath(dm, a, first, c.failed);
+        EXPECT_EQ(ViewRows(dm)[0], "10:00:00 120.25 22.5 " + Folder() + "|b.jpg");
+        TakeBackPicturePath(dm, b, second, c.failed);
+        EXPECT_EQ(ViewRows(dm)[0], "10:00:00 120.25 22.5 " + c.expected);
+    }
+    // A point added for the photo stays, without it.
+    test::LoadPhotoTrack(dm, dir, {{"10:00:00", "120.25", "22.5", "/old", "x.jpg"}});
+    const TPhotoMatch added = AddPicturePath(dm, a, On0501(9, 59, 0));
+    ASSERT_EQ(added.Kind, Kind::NewPoint);
+    TakeBackPicturePath(dm, a, added, none);
+    EXPECT_EQ(ViewRows(dm), (std::vector<std::string>{"09:59:00 120.25 22.5 |", "10:00:00 120.25 22.5 /old|x.jpg"}));
 }
 
 TEST_F(PhotoMatching, RangeExistenceAndFindLookAtTheView) {

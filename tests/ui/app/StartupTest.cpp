@@ -108,7 +108,7 @@ TEST_F(Startup, ControlsCarryTheirNamesAndHints) {
         {"ComboBoxSpeedOver", "Speed Over"},    {"ComboBoxSpeedLower", "Speed Lower"},
         {"ComboBoxRecordInterval", "Record Interval"}, {"ButtonFiltering", "Filtering"},
         {"ButtonSummary", "Summary"},           {"ButtonLandmark", "Landmark"},
-        {"ComboBoxComport", "Setting Com Port"}, {"ButtonOpenPhoto", "Open Photo folder"},
+        {"ComboBoxComport", "Setting Com Port"}, {"ButtonOpenPhoto", "Open Photo folder\nLoads the pictures of a folder as thumbnails."},
     };
     for (const Case& c : cases) {
         auto* w = Window().findChild<QWidget*>(c.name);

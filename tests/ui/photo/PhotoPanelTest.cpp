@@ -134,6 +134,8 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
     EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
     EXPECT_EQ(desktop_->Errors, QStringList());
+    EXPECT_EQ(desktop_->Notices.last(), "Data Operation|2 of 4 photos tagged.\n\nSkipped:\n"
+                                        "c.png: no EXIF block\nn.jpg: no EXIF block");
     EXPECT_EQ(FileNameAt(0), "a.jpg");
     EXPECT_EQ(FileNameAt(1), "b.jpg");
     EXPECT_EQ(LongitudeIn("a.jpg"), "E D: 121  M: 0. S: 0");
@@ -148,19 +150,53 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
     EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 122  M: 0. S: 0");
 }
 
-TEST_F(PhotoPanel, AnErrorEndsTheRunNamingThePhotoAndLeavesTheGridEnabled) {
+// A folder with a read-only photo, a damaged one and one that is no JPEG,
+// mapped through the panel's button: each is skipped with its reason, the
+// run goes on with the others, and no grid row names a photo without tags.
+TEST_F(PhotoPanel, BadPhotosAreSkippedWithTheirReasonsAndTheRunGoesOnWithTheirPointsUnmarked) {
     OpenLog(WorkPath("trip.nav"));
+    trelvix::test::MakePhoto(photos / "0locked.jpg", "2009:05:01 10:30:00");  // the third point's second
+    QFile::setPermissions(Photo("0locked.jpg"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile broken(Photo("0broken.jpg"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("no picture");
     broken.close();
+    trelvix::test::MakePhoto(photos / "0cut.jpg", "2009:05:01 10:30:00");
+    trelvix::test::WriteBytes(photos / "0cut.jpg",
+                              trelvix::test::WithBadSecondDqtLength(trelvix::test::ReadBytes(photos / "0cut.jpg")));
+    const std::string locked = trelvix::test::ReadBytes(photos / "0locked.jpg");
+    const std::string cut = trelvix::test::ReadBytes(photos / "0cut.jpg");
     OpenFolder("a.jpg");
+    ASSERT_EQ(Thumbnails().count(), 7);
+    desktop_->Notices.clear();
     QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
-    ASSERT_EQ(desktop_->Errors.size(), 1);
-    EXPECT_TRUE(desktop_->Errors[0].contains(Photo("0broken.jpg"))) << desktop_->Errors[0].toStdString();
+
+    // One closing message: the count, and each skipped photo with its reason.
+    ASSERT_EQ(desktop_->Errors.size(), 1) << desktop_->Errors.join("\n").toStdString();
+    const QString message = desktop_->Errors[0];
+    EXPECT_TRUE(message.startsWith("2 of 7 photos tagged.\n\nSkipped:\n0broken.jpg: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("\n0cut.jpg: its JPEG segments do not lead to the picture (a damaged photo); "
+                                 "it was left as it was\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\n0locked.jpg: the file is read-only\n")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith("\nc.png: no EXIF block\nn.jpg: no EXIF block")) << message.toStdString();
+    EXPECT_EQ(desktop_->Notices, QStringList());
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
-    EXPECT_EQ(FileNameAt(0), "");  // the run ended at the first photo
     EXPECT_FALSE(Dm().Flags.MappingRun);
+    // The grid marks the tagged photos only; the bad ones are as they were.
+    EXPECT_EQ(FileNameAt(0), "a.jpg");
+    EXPECT_EQ(FileNameAt(1), "b.jpg");
+    EXPECT_EQ(FileNameAt(2), "");
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+    EXPECT_EQ(LongitudeIn("a.jpg"), "E D: 121  M: 0. S: 0");
+    EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 122  M: 0. S: 0");
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "0locked.jpg"), locked);
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "0cut.jpg"), cut);
+    // A click on the third row selects no photo.
+    const int selected = Thumbnails().currentRow();
+    const QRect cell = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0));
+    QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(Thumbnails().currentRow(), selected);
 }
 
 TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker) {
@@ -265,6 +301,66 @@ TEST_F(PhotoPanel, ManualSingleAndRemovalButtons) {
                                                 "Data Operation|Are you sure to delete all mapping?"}));
     EXPECT_EQ(desktop_->Notices, QStringList{"Data Operation|Completed!"});
     EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 123  M: 0. S: 0");  // the tags stay in the photo
+}
+
+// After a mapping the labels under the photo show the position it now holds.
+TEST_F(PhotoPanel, TheLabelsShowThePositionAMappingWroteIntoThePhoto) {
+    OpenLog(WorkPath("trip.nav"));
+    OpenFolder("a.jpg");
+    ClickThumbnail(1);
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude:  D: 0  M: 0. S: 0");
+    const QRect last = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0));
+    QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, last.center());
+    QTest::mouseClick(Window().ButtonManualPhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: 2009:05:01 10:00:30");
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 123  M: 0. S: 0");
+    EXPECT_EQ(Window().LabelLatitude->text(), "Latitude: N D: 24  M: 30. S: 0");
+    ClickThumbnail(0);
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude:  D: 0  M: 0. S: 0");
+    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 121  M: 0. S: 0");
+    EXPECT_EQ(Window().LabelLatitude->text(), "Latitude: N D: 22  M: 30. S: 0");
+}
+
+// A single mapping that maps nothing says why: a time outside the points'
+// reach names their span; a photo that cannot be tagged names the reason.
+TEST_F(PhotoPanel, ASingleMappingThatMapsNothingSaysWhy) {
+    OpenLog(WorkPath("trip.nav"));
+    trelvix::test::MakePhoto(photos / "late.jpg", "2009:05:01 12:00:00");
+    trelvix::test::MakePhoto(photos / "locked.jpg", "2009:05:01 10:30:00");
+    QFile::setPermissions(Photo("locked.jpg"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    OpenFolder("a.jpg");
+    desktop_->Notices.clear();
+    ClickThumbnail(Thumbnails().IndexOf(Photo("late.jpg")));
+    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(desktop_->Notices,
+              QStringList{"Data Operation|late.jpg was not mapped: taken 2009/05/01 12:00:00, after the last point. "
+                          "The points run from 2009/05/01 10:00:00 to 2009/05/01 10:30:00."});
+    ClickThumbnail(Thumbnails().IndexOf(Photo("locked.jpg")));
+    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    EXPECT_EQ(desktop_->Errors, QStringList{"Cannot write the photo '" + Photo("locked.jpg") + "': the file is read-only"});
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(FileNameAt(row), "") << row;
+}
+
+// Six buttons, six pictures and six hints, each saying what its button does.
+TEST_F(PhotoPanel, EachButtonHasItsOwnPictureAndAHintThatSaysWhatItDoes) {
+    const QToolButton* buttons[] = {Window().ButtonManualPhotoMapping, Window().ButtonSinglePhotoMapping,
+                                    Window().ButtonPhotoMapping,       Window().ButtonDeleteSingleMapping,
+                                    Window().ButtonDeleteAllMapping,   Window().ButtonOpenPhoto};
+    const char* hints[] = {"Photo mapping for certain waypoint", "Single Photo Auto-mapping", "Photo Auto mapping",
+                           "Delete single mapping", "Delete all mapping", "Open Photo folder"};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        const QStringList lines = buttons[i]->toolTip().split('\n');
+        EXPECT_EQ(lines.size(), 2) << hints[i];
+        EXPECT_EQ(lines.first(), hints[i]);
+        EXPECT_GT(lines.last().size(), 30) << hints[i];
+        const QImage picture = buttons[i]->icon().pixmap(32, 32).toImage();
+        EXPECT_FALSE(picture.isNull()) << hints[i];
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_NE(picture, buttons[j]->icon().pixmap(32, 32).toImage()) << hints[i] << " looks like " << hints[j];
+            EXPECT_NE(buttons[i]->toolTip(), buttons[j]->toolTip());
+        }
+    }
 }
 
 TEST_F(PhotoPanel, AutomaticMappingWithoutPhotosOpensTheFolderDialog) {

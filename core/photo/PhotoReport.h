@@ -1,0 +1,31 @@
+#pragma once
+// What the window and the tool say about a mapping: one reason per photo
+// that was not tagged, the closing message of an automatic run and the
+// answer to a single mapping. Names are shown printable: a folder may hold
+// any bytes in a file name.
+#include "core/photo/PhotoMapping.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace trelvix {
+
+class TdmVelmora;
+
+// Why the photo was not tagged, in a few words ("no EXIF block", "taken
+// 2009/05/01 10:30:01, after the last point", "the file is read-only");
+// empty for a photo recorded on a point.
+std::string NotTaggedReason(const TPhotoOutcome& outcome);
+
+// The closing message of an automatic run over `total` photos: how many were
+// tagged, why the run ended early if it did, and the photos skipped with
+// their reasons (the first MaxListed by name).
+std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t total);
+constexpr size_t MaxListed = 10;
+
+// Why a single mapping did not tag its photo, naming it; empty when it did.
+// A photo taken outside the reach of the points is told their time span.
+std::string SingleMappingText(const TdmVelmora& dm, const TPhotoOutcome& outcome);
+
+}  // namespace trelvix
