@@ -14,6 +14,8 @@
 namespace trelvix::halvo {
 namespace {
 
+constexpr const char* CancelledText = "The download was cancelled";
+
 // A logger answers its firmware query at once; a port with nothing on it
 // should not hold the search up for long.
 constexpr TTransport::TMilliseconds ProbeWait{800};
@@ -41,19 +43,20 @@ int ResultOf(TLinkFailure kind) {
     case TLinkFailure::Timeout: return HalvoTimeout;
     case TLinkFailure::Lost: return HalvoLost;
     case TLinkFailure::BadData: return HalvoBadData;
+    case TLinkFailure::Cancelled: return HalvoCancelled;
     }
     return HalvoBadData;
 }
 
 // Most MTK loggers speak at 115200 baud; some (the Holux ones among them)
 // at 38400. A USB CDC line (ttyACM) ignores the rate, so one try does.
-bool TryConnect(const std::string& device, const TLinkTimeouts& timeouts, TConnection& out, std::string& why) {
+bool TryConnect(const std::string& device, const TLinkRequest& r, TConnection& out, std::string& why) {
     const bool rateMatters = device.find("ttyACM") == std::string::npos;
     for (int baud : {115200, 38400}) {
         try {
             auto line = std::make_unique<TSerialTransport>(device, baud);
-            auto client = std::make_unique<TMtkClient>(*line, timeouts);
-            if (client->Identify(std::max(ProbeWait, timeouts.Answer))) {
+            auto client = std::make_unique<TMtkClient>(*line, r.Timeouts, r.Cancel);
+            if (client->Identify(std::max(ProbeWait, r.Timeouts.Answer))) {
                 out.Line = std::move(line);
                 out.Client = std::move(client);
                 return true;
@@ -91,11 +94,18 @@ bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
         return false;
     }
     std::string why;
-    for (const std::string& device : candidates) {
-        if (TryConnect(device, r.Timeouts, c, why)) {
-            outcome.Device = device;
-            return true;
+    try {
+        for (const std::string& device : candidates) {
+            if (r.Cancel && r.Cancel->load()) throw ELinkError(TLinkFailure::Cancelled, "");
+            if (TryConnect(device, r, c, why)) {
+                outcome.Device = device;
+                return true;
+            }
         }
+    } catch (const ELinkError& e) {
+        if (e.Kind() != TLinkFailure::Cancelled) throw;
+        outcome = Failure(HalvoCancelled, CancelledText);
+        return false;
     }
     outcome.Result = HalvoNoLogger;
     outcome.Message = candidates.size() == 1 ? why : "No logger found on any serial port";
@@ -139,8 +149,10 @@ std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size
 }
 
 // A download that failed half-way must not leave the logger switched off:
-// the user would lose the next trip. Best effort; the failure is reported anyway.
+// the user would lose the next trip. Best effort; the failure is reported
+// anyway. A cancel does not cut this short: it is what a cancel promises.
 void RestoreLogging(TMtkClient& client, bool wasLogging) {
+    client.WatchCancel(nullptr);
     if (!wasLogging) return;
     try {
         client.SetLogging(true);
@@ -182,6 +194,7 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
         if (wasLogging) client.SetLogging(true);
     } catch (const ELinkError& e) {
         RestoreLogging(client, wasLogging);
+        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText);
         return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));
@@ -190,6 +203,8 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
     const TMtkParseResult parsed = ParseMtkMemory(image.data(), image.size());
     const std::vector<TTrackPoint> points = MtkTrackPoints(parsed.Records, {unit, hoursOffset});
     const std::filesystem::path target = folder / LogFileName;
+    // The last moment a cancel keeps the previous log.
+    if (request.Cancel && request.Cancel->load()) return Failure(HalvoCancelled, CancelledText);
     try {
         WriteFileAtomically(target, NavText(points), "Cannot write the log file " + target.string());
     } catch (const ETrelvixError& e) {
@@ -208,6 +223,9 @@ TJobOutcome PurgeLog(const TLinkRequest& request) {
     try {
         c.Client->Erase();
     } catch (const ELinkError& e) {
+        // The erase command went out: the logger may finish it all the same.
+        if (e.Kind() == TLinkFailure::Cancelled)
+            return Failure(HalvoCancelled, "Cancelled while the logger was erasing its log: it may finish all the same");
         return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));

@@ -10,18 +10,37 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using TMilliseconds = TTransport::TMilliseconds;
 
+// How often a wait looks at the cancel flag: a cancel is seen within this.
+constexpr TMilliseconds CancelPoll{100};
+
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 }  // namespace
 
 void TMtkClient::Send(const std::string& body) { line_.Write(NmeaSentence(body)); }
 
+void TMtkClient::ThrowIfCancelled() const {
+    if (cancel_ && cancel_->load()) throw ELinkError(TLinkFailure::Cancelled, "The download was cancelled");
+}
+
+std::optional<std::string> TMtkClient::Next(TMilliseconds wait) {
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        ThrowIfCancelled();
+        const auto left = std::chrono::duration_cast<TMilliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        // A sentence begun in one slice completes in the next: the reader
+        // keeps what has arrived.
+        if (auto s = reader_.Next(cancel_ ? std::min(left, CancelPoll) : left)) return s;
+    }
+}
+
 std::optional<std::string> TMtkClient::Await(const std::string& prefix, TMilliseconds wait) {
     const auto deadline = Clock::now() + wait;
     for (;;) {
         const auto left = std::chrono::duration_cast<TMilliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return std::nullopt;
-        auto s = reader_.Next(left);
+        auto s = Next(left);
         if (!s) return std::nullopt;
         if (StartsWith(*s, prefix)) return s;
     }
@@ -43,7 +62,7 @@ std::optional<std::string> TMtkClient::TryQuery(int what) {
     const auto deadline = Clock::now() + timeouts_.Answer;
     for (;;) {
         const auto left = std::chrono::duration_cast<TMilliseconds>(deadline - Clock::now());
-        const auto s = left.count() > 0 ? reader_.Next(left) : std::nullopt;
+        const auto s = left.count() > 0 ? Next(left) : std::nullopt;
         if (!s) throw ELinkError(TLinkFailure::Timeout, "The logger did not answer the query " + id + " in time");
         if (StartsWith(*s, "PMTK182,3," + id + ",")) {
             Await("PMTK001,182,2,", TMilliseconds(200));  // its acknowledgement, if any
@@ -98,7 +117,7 @@ bool TMtkClient::ReadBlock(size_t address, size_t size, std::vector<uint8_t>& ou
     size_t expect = address;
     const size_t badBefore = reader_.BadSentences();
     for (;;) {
-        const auto s = reader_.Next(timeouts_.Answer);
+        const auto s = Next(timeouts_.Answer);
         if (!s) {
             kind = TLinkFailure::Timeout;
             why = "The logger stopped answering at address 0x" + Hex8(expect);
@@ -142,9 +161,16 @@ void TMtkClient::ReadMemory(size_t address, size_t size, std::vector<uint8_t>& o
         std::string why;
         TLinkFailure kind = TLinkFailure::Timeout;
         bool done = false;
+        ThrowIfCancelled();
         for (int attempt = 0; attempt < timeouts_.BlockAttempts && !done; ++attempt) {
             if (attempt > 0) ++retries_;
-            done = ReadBlock(at, n, out, why, kind);
+            try {
+                done = ReadBlock(at, n, out, why, kind);
+            } catch (const ELinkError& e) {
+                // The block in hand runs out before the logger hears from us again.
+                if (e.Kind() == TLinkFailure::Cancelled) Drain();
+                throw;
+            }
             if (!done) Drain();
             // A logger that went silent stays silent: a second wait of the
             // same length would only double the time before the message.

@@ -5,6 +5,7 @@
 #include "halvo/link/Nmea.h"
 #include "halvo/link/TTransport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace trelvix::halvo {
 
-enum class TLinkFailure { NoAnswer, Timeout, Lost, BadData };
+enum class TLinkFailure { NoAnswer, Timeout, Lost, BadData, Cancelled };
 
 class ELinkError : public std::runtime_error {
 public:
@@ -38,7 +39,16 @@ class TMtkClient {
 public:
     static constexpr size_t BlockSize = 0x10000;  // bytes asked for in one read
 
-    TMtkClient(TTransport& line, TLinkTimeouts timeouts = {}) : line_(line), reader_(line), timeouts_(timeouts) {}
+    // cancel: when it turns true, the wait in hand ends with
+    // ELinkError(Cancelled); a block being read is let run out first, so the
+    // logger is left ready for the next command.
+    TMtkClient(TTransport& line, TLinkTimeouts timeouts = {}, const std::atomic<bool>* cancel = nullptr)
+        : line_(line), reader_(line), timeouts_(timeouts), cancel_(cancel) {}
+
+    // A flag to watch from now on, or none (the commands that put the
+    // logger back as it was must not be cut short by the cancel that ended
+    // the transfer).
+    void WatchCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
 
     // Asks for the firmware release; true when a logger answers within `wait`.
     bool Identify(TTransport::TMilliseconds wait);
@@ -57,6 +67,10 @@ public:
 
 private:
     void Send(const std::string& body);
+    // The next sentence within `wait`, looking at the cancel flag at least
+    // every CancelPoll; throws ELinkError(Cancelled) once it is set.
+    std::optional<std::string> Next(TTransport::TMilliseconds wait);
+    void ThrowIfCancelled() const;
     // The next sentence that starts with `prefix`; nullopt on time out.
     std::optional<std::string> Await(const std::string& prefix, TTransport::TMilliseconds wait);
     // Waits for the acknowledgement of a PMTK182 command; throws on a refusal.
@@ -67,6 +81,7 @@ private:
     TTransport& line_;
     TNmeaReader reader_;
     TLinkTimeouts timeouts_;
+    const std::atomic<bool>* cancel_ = nullptr;
     size_t retries_ = 0;
 };
 
