@@ -1,6 +1,7 @@
 // trelvix-tool download [--port N|--device PATH] [--unit 0|1|2] [--tz H] DIR:
 // the logger's log into DIR/gps_log.nav through the device library; prints
-// the memory usage.
+// the memory usage, the damaged records skipped, and where the previous log
+// was kept.
 #include "tool/DeviceLink.h"
 #include "tool/ToolCommands.h"
 #include "core/app/NumberFormat.h"
@@ -9,6 +10,23 @@
 #include <filesystem>
 
 namespace trelvix::tool {
+namespace {
+
+// What the library says of the download it just made (a library without
+// these calls says nothing).
+void PrintFindings(const TDeviceLibrary& lib) {
+    const int32_t skipped = lib.LastSkipped ? lib.LastSkipped() : 0;
+    if (skipped > 0)
+        std::printf("%d damaged record%s skipped\n", skipped, skipped == 1 ? " was" : "s were");
+    const std::string kept = lib.LastKept ? lib.LastKept() : "";
+    if (lib.LastPoints && lib.LastPoints() == 0)
+        std::printf("The logger holds no points%s%s\n", kept.empty() ? "" : "; the previous log was kept as ",
+                    kept.c_str());
+    else if (!kept.empty())
+        std::printf("The previous log was kept as %s\n", kept.c_str());
+}
+
+}  // namespace
 
 int RunDownload(TArgs& args) {
     const TPortChoice port = TakePortChoice(args);
@@ -40,6 +58,7 @@ int RunDownload(TArgs& args) {
     if (result < 0) DeviceFailure(lib, "Download", result);
     std::fprintf(stderr, "Wrote %s\n", (std::filesystem::path(folder) / "gps_log.nav").c_str());
     std::printf("Memory usage: %d%%\n", result);
+    PrintFindings(lib);
     return ExitDone;
 }
 

@@ -1,5 +1,6 @@
 #include "halvo/link/HalvoJobs.h"
 
+#include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 #include "core/device/TPortList.h"
@@ -7,8 +8,10 @@
 #include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/MtkMemoryParser.h"
 #include "halvo/log/MtkTrackPoints.h"
+#include "halvo/log/PreviousLog.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace trelvix::halvo {
@@ -112,7 +115,24 @@ bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
     return false;
 }
 
-size_t ParseHex(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 16); }
+// A number the logger answers in hex (at most eight digits); anything else
+// is a damaged answer, never taken as 0.
+size_t HexAnswer(const std::string& text, const char* what) {
+    size_t value = 0;
+    bool good = !text.empty() && text.size() <= 8;
+    for (char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0) good = false;
+        value = value * 16 + static_cast<size_t>(std::max(digit, 0));
+    }
+    if (!good)
+        throw ELinkError(TLinkFailure::BadData,
+                         std::string("The logger's ") + what + " is not a hex number: \"" + PrintableText(text) + "\"");
+    return value;
+}
 
 bool Erased(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes)
@@ -124,9 +144,9 @@ bool Erased(const std::vector<uint8_t>& bytes) {
 // whole flash when the ring has wrapped (the sector after the one being
 // written then holds data too).
 std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size_t& usage) {
-    const size_t next = ParseHex(client.Query(8));
+    const size_t next = HexAnswer(client.Query(8), "next-write address");
     const auto sizeText = client.TryQuery(9);
-    size_t flash = sizeText ? ParseHex(*sizeText) : DefaultFlashSize;
+    size_t flash = sizeText ? HexAnswer(*sizeText, "memory size") : DefaultFlashSize;
     if (flash < SectorSize) flash = DefaultFlashSize;
     if (flash > MaxFlashSize)
         throw ELinkError(TLinkFailure::BadData,
@@ -172,6 +192,13 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
         return Failure(HalvoBadArgument, "The time offset is out of range");
     if (!std::filesystem::is_directory(folder, ec))
         return Failure(HalvoBadArgument, "The folder " + folder.string() + " does not exist");
+    // Refused before the logger is touched: nothing is switched off for a
+    // download that could not be written.
+    try {
+        CheckLogTarget(folder / LogFileName);
+    } catch (const ETrelvixError& e) {
+        return Failure(HalvoFileError, e.FullMessage());
+    }
     TConnection c;
     if (!Connect(request, c, outcome)) return outcome;
     return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
@@ -186,7 +213,7 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
     bool wasLogging = false;
     try {
         const auto status = client.TryQuery(7);
-        wasLogging = status && (ParseHex(*status) & 0x02);
+        wasLogging = status && (HexAnswer(*status, "log status") & 0x02);
         // The logger keeps writing while logging: stop it so the memory
         // holds still during the transfer.
         if (wasLogging) client.SetLogging(false);
@@ -201,17 +228,27 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
     }
 
     const TMtkParseResult parsed = ParseMtkMemory(image.data(), image.size());
-    const std::vector<TTrackPoint> points = MtkTrackPoints(parsed.Records, {unit, hoursOffset});
-    const std::filesystem::path target = folder / LogFileName;
+    if (std::string why = UnreadableMemoryReason(parsed, image.size()); !why.empty())
+        return Failure(HalvoBadData, why + " (" + outcome.Device + ")");
+    const std::string text = NavText(MtkTrackPoints(parsed.Records, {unit, hoursOffset}));
     // The last moment a cancel keeps the previous log.
     if (request.Cancel && request.Cancel->load()) return Failure(HalvoCancelled, CancelledText);
+    const std::filesystem::path target = folder / LogFileName;
     try {
-        WriteFileAtomically(target, NavText(points), "Cannot write the log file " + target.string());
+        outcome.Kept = KeepPreviousLog(target, text, std::time(nullptr));
     } catch (const ETrelvixError& e) {
         return Failure(HalvoFileError, e.FullMessage());
     }
+    try {
+        WriteFileAtomically(target, text, "Cannot write the log file " + target.string());
+    } catch (const ETrelvixError& e) {
+        // The previous log stays in place: its copy would only be a double.
+        std::error_code ec;
+        if (!outcome.Kept.empty()) std::filesystem::remove(folder / outcome.Kept, ec);
+        return Failure(HalvoFileError, e.FullMessage());
+    }
     outcome.Result = static_cast<int>(usage);
-    outcome.Points = points.size();
+    outcome.Points = parsed.Records.size();
     outcome.BadChecksums = parsed.BadChecksums;
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 namespace trelvix::halvo {
 namespace {
@@ -42,6 +43,31 @@ TEST_F(ToolDeviceTest, DownloadPurgeAndDownloadAgain) {
     r = RunTool({"download", "--device", emulator.Terminal(), "--unit", "2", "--tz", "8", Work()});
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", test::ReadText(dir_ / "work" / "gps_log.nav"));
+    // The log the empty download replaced is kept, and the tool says where.
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_match(r.out, kept,
+                                 std::regex("Memory usage: 0%\nThe logger holds no points; the previous log was "
+                                            "kept as (history/gps_log-[0-9]{8}-[0-9]{6}\\.nav)\n")))
+        << r.out;
+    EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / kept[1].str()));
+
+    r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("Memory usage: 0%\nThe logger holds no points\n", r.out);
+}
+
+TEST_F(ToolDeviceTest, DownloadSaysWhereThePreviousLogWasKept) {
+    std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string()});
+    const auto r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_match(
+        r.out, kept,
+        std::regex("Memory usage: 0%\nThe previous log was kept as (history/gps_log-[0-9]{8}-[0-9]{6}\\.nav)\n")))
+        << r.out;
+    EXPECT_EQ("2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n", test::ReadText(dir_ / "work" / kept[1].str()));
+    EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / "gps_log.nav"));
 }
 
 TEST_F(ToolDeviceTest, AFailedDownloadSaysWhyAndKeepsThePreviousLog) {
