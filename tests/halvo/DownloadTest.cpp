@@ -48,7 +48,7 @@ TEST_F(DownloadTest, UnitAndTimeOffsetApply) {
     ASSERT_EQ(5, DownloadFrom(emulator.Terminal(), 1, -3.5));
     const std::string log = Log();
     // First point: 07:00:03 UTC, 380 m, 10.5 km/h.
-    EXPECT_EQ("2024/05/01 03:30:03,8.5,E,47.25,N,1247,6.52439751849201,1,1,,,\r\n", log.substr(0, log.find('\n') + 1));
+    EXPECT_EQ("2024/05/01 03:30:03,8.5,E,47.25,N,1247,6.52,1,1,,,\r\n", log.substr(0, log.find('\n') + 1));
 }
 
 TEST_F(DownloadTest, GpsbabelDownloadsTheSamePointsFromTheEmulator) {
