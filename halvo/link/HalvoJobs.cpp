@@ -58,7 +58,9 @@ bool TryConnect(const std::string& device, const TLinkRequest& r, TConnection& o
     for (int baud : {115200, 38400}) {
         try {
             auto line = std::make_unique<TSerialTransport>(device, baud);
-            auto client = std::make_unique<TMtkClient>(*line, r.Timeouts, r.Cancel);
+            TLinkTimeouts timeouts = r.Timeouts;
+            timeouts.Baud = baud;
+            auto client = std::make_unique<TMtkClient>(*line, timeouts, r.Cancel);
             if (client->Identify(std::max(ProbeWait, r.Timeouts.Answer))) {
                 out.Line = std::move(line);
                 out.Client = std::move(client);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace trelvix::halvo {
 namespace {
@@ -56,6 +58,30 @@ TEST_F(CancelTest, ACancelWhileNothingRunsIsDropped) {
     EXPECT_EQ(0, lib_.LastSkipped());
     lib_.Cancel();
     EXPECT_EQ(0, lib_.PurgeDevice(0, emulator.Terminal().c_str())) << lib_.LastMessage();
+}
+
+// A logger that answers memory reads with position sentences only, and an
+// answer timeout far longer than the test: only a cancel seen while
+// waiting ends the call with -7. The cancel is repeated until the call
+// returns, since one made before the call starts is dropped.
+TEST_F(CancelTest, ACancelEndsAWaitForTheLogger) {
+    TEmulatorProcess emulator({"--nav", source_.string(), "--chatter"});
+    ASSERT_TRUE(emulator.Started());
+    lib_.SetTimeout(600000);
+    std::atomic<bool> returned{false};
+    std::thread canceller([&] {
+        while (!returned) {
+            lib_.Cancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const int32_t result = DownloadFrom(emulator.Terminal());
+    returned = true;
+    canceller.join();
+    EXPECT_EQ(HalvoCancelledResult, result) << lib_.LastMessage();
+    EXPECT_EQ(previous_, Log());
+    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
+    EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
 }
 
 }  // namespace

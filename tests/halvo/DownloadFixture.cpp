@@ -41,6 +41,24 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     return names;
 }
 
+TWatchdog::TWatchdog(TDeviceLibrary& lib, std::chrono::seconds limit) {
+    thread_ = std::thread([this, &lib, limit] {
+        std::unique_lock hold(lock_);
+        if (wake_.wait_for(hold, limit, [this] { return done_; })) return;
+        fired_ = true;
+        while (!wake_.wait_for(hold, std::chrono::milliseconds(100), [this] { return done_; })) lib.Cancel();
+    });
+}
+
+TWatchdog::~TWatchdog() {
+    {
+        std::lock_guard hold(lock_);
+        done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
 void TDownloadFixture::SetUp() {
     ASSERT_TRUE(lib_.Load({TRELVIX_HALVO_LIBRARY})) << lib_.Error();
     source_ = dir_ / "source.nav";

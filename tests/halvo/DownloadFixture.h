@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trelvix::halvo::test {
@@ -24,6 +29,24 @@ bool LoggerLogging(const std::string& terminal);
 
 // The names in `folder`, sorted (what a download left there).
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+
+// Cancels the library's calls if they are still running `limit` after it
+// was made (and keeps cancelling until it is destroyed), so that a download
+// that would never end fails its test instead of holding the run.
+class TWatchdog {
+public:
+    TWatchdog(TDeviceLibrary& lib, std::chrono::seconds limit);
+    ~TWatchdog();
+    // Whether it had to cancel.
+    bool Fired() const { return fired_; }
+
+private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
 
 class TDownloadFixture : public ::testing::Test {
 protected:
