@@ -80,6 +80,12 @@ bool TryConnect(const std::string& device, const TLinkRequest& r, TConnection& o
 bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
     std::vector<std::string> candidates;
     if (!r.Device.empty()) {
+        // Refused before anything is written: a log file named by mistake
+        // would otherwise receive our commands.
+        if (std::string why = NotASerialDevice(r.Device); !why.empty()) {
+            outcome = Failure(HalvoBadArgument, why);
+            return false;
+        }
         candidates.push_back(r.Device);
     } else {
         const std::vector<TSerialPort> ports = MachineSerialPorts(r.NamedDevices);

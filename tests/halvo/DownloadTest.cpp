@@ -159,6 +159,18 @@ TEST_F(DownloadTest, NoLoggerAndBadArguments) {
     EXPECT_EQ(-1, DownloadFrom("/dev/does-not-exist"));
     EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("/dev/does-not-exist"));
     EXPECT_EQ(-1, lib_.PurgeDevice(0, "/dev/does-not-exist"));
+    // A file named as the device is a bad argument, and is not written.
+    std::ofstream(dir_ / "x.nav", std::ios::binary) << "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    EXPECT_EQ(-6, DownloadFrom((dir_ / "x.nav").string()));
+    EXPECT_EQ((dir_ / "x.nav").string() + " is not a serial device: it is a regular file",
+              std::string(lib_.LastMessage()));
+    EXPECT_EQ(-6, lib_.PurgeDevice(0, (dir_ / "x.nav").c_str()));
+    // The same file named in the settings, as port 193: no logger there.
+    lib_.SetDevices((dir_ / "x.nav").c_str());
+    EXPECT_EQ(-1, lib_.PurgeDevice(193, nullptr));
+    EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("is not a serial device")) << lib_.LastMessage();
+    lib_.SetDevices("");
+    EXPECT_EQ("2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n", ReadText(dir_ / "x.nav"));
     // A terminal with nothing behind it.
     TPtyTransport silent;
     EXPECT_EQ(-1, DownloadFrom(silent.TerminalPath()));

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace trelvix::halvo {
 namespace {
@@ -78,6 +79,35 @@ TEST_F(ToolDeviceTest, AFailedDownloadSaysWhyAndKeepsThePreviousLog) {
     EXPECT_NE(std::string::npos, r.err.find("trelvix-tool: Download failed: ")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("connection was lost")) << r.err;
     EXPECT_EQ("previous\r\n", test::ReadText(dir_ / "work" / "gps_log.nav"));
+}
+
+// A path that names no character device once received our commands (a log
+// named by mistake began with "$PMTK605*31"): refused, nothing written.
+TEST_F(ToolDeviceTest, ADevicePathThatIsNoCharacterDeviceIsRefused) {
+    const std::filesystem::path file = dir_ / "x.nav", fifo = dir_ / "fifo", link = dir_ / "link";
+    std::ofstream(file, std::ios::binary) << SmallLog();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::filesystem::create_symlink(file, link);
+    const struct {
+        std::filesystem::path Path;
+        const char* Kind;
+    } cases[] = {{file, "a regular file"}, {dir_ / "work", "a folder"}, {fifo, "a FIFO"}, {link, "a regular file"}};
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"download", "--device", c.Path.string(), Work()},
+              std::vector<std::string>{"purge", "--device", c.Path.string()}}) {
+            SCOPED_TRACE(::testing::PrintToString(command));
+            const auto r = RunTool(command);
+            EXPECT_EQ(1, r.status);
+            EXPECT_NE(std::string::npos, r.err.find(c.Path.string() + " is not a serial device: it is " + c.Kind))
+                << r.err;
+        }
+    }
+    EXPECT_EQ(SmallLog(), test::ReadText(file));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(fifo.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "work"));
 }
 
 TEST_F(ToolDeviceTest, ArgumentErrors) {
