@@ -44,17 +44,25 @@ int RunDownload(TArgs& args) {
     std::string folder = args.Rest(1)[0];
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
+    const bool byDevice = !port.Device.empty();
     TDeviceLibrary lib;
     LoadDeviceLibrary(lib);
+    if (!(byDevice && lib.DownloadDevice) && folder.size() > 255)
+        throw EUsage("the folder's path is longer than 255 characters");
     ShowProgressOnStderr(lib);
-    int32_t result;
-    if (!port.Device.empty() && lib.DownloadDevice) {
-        result = lib.DownloadDevice(port.Device.c_str(), unit, hours, folder.c_str());
-    } else {
-        if (folder.size() > 255) throw EUsage("the folder's path is longer than 255 characters");
-        const std::string text = LengthPrefixedText(folder);
-        result = lib.Download(port.Port, unit, hours, reinterpret_cast<const unsigned char*>(text.data()));
+    const TCancelOnSignal signals(lib);
+    int32_t result = HalvoCancelledResult;
+    // A signal before the call would be dropped by the library: none is made.
+    if (signals.Signal() == 0) {
+        if (byDevice && lib.DownloadDevice) {
+            result = lib.DownloadDevice(port.Device.c_str(), unit, hours, folder.c_str());
+        } else {
+            const std::string text = LengthPrefixedText(folder);
+            result = lib.Download(port.Port, unit, hours, reinterpret_cast<const unsigned char*>(text.data()));
+        }
     }
+    // A download that finished before the signal could stop it stands.
+    if (result < 0 && signals.Signal()) return SignalledExit(lib, "Download", signals.Signal());
     if (result < 0) DeviceFailure(lib, "Download", result);
     std::fprintf(stderr, "Wrote %s\n", (std::filesystem::path(folder) / "gps_log.nav").c_str());
     std::printf("Memory usage: %d%%\n", result);

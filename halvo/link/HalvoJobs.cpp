@@ -17,7 +17,7 @@
 namespace trelvix::halvo {
 namespace {
 
-constexpr const char* CancelledText = "The download was cancelled";
+constexpr const char* CancelledText = "The download was cancelled; nothing was replaced";
 
 // A logger answers its firmware query at once; a port with nothing on it
 // should not hold the search up for long.
@@ -115,7 +115,7 @@ bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
         }
     } catch (const ELinkError& e) {
         if (e.Kind() != TLinkFailure::Cancelled) throw;
-        outcome = Failure(HalvoCancelled, CancelledText);
+        outcome = Failure(HalvoCancelled, "Cancelled before a logger answered");
         return false;
     }
     outcome.Result = HalvoNoLogger;
@@ -179,12 +179,15 @@ std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size
 // A download that failed half-way must not leave the logger switched off:
 // the user would lose the next trip. Best effort; the failure is reported
 // anyway. A cancel does not cut this short: it is what a cancel promises.
-void RestoreLogging(TMtkClient& client, bool wasLogging) {
+// Returns what the message should add when that failed.
+std::string RestoreLogging(TMtkClient& client, bool wasLogging) {
     client.WatchCancel(nullptr);
-    if (!wasLogging) return;
+    if (!wasLogging) return {};
     try {
         client.SetLogging(true);
+        return {};
     } catch (const std::exception&) {
+        return "; the logger did not confirm that it is logging again";
     }
 }
 
@@ -228,9 +231,9 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
         image = FetchMemory(client, request, usage);
         if (wasLogging) client.SetLogging(true);
     } catch (const ELinkError& e) {
-        RestoreLogging(client, wasLogging);
-        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText);
-        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
+        const std::string notLogging = RestoreLogging(client, wasLogging);
+        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText + notLogging);
+        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")" + notLogging);
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));
     }

@@ -41,7 +41,7 @@ TEST_F(CancelTest, ACancelDuringTheTransferStopsAfterTheBlockInHand) {
         },
         &seen);
     EXPECT_EQ(HalvoCancelledResult, DownloadFrom(emulator.Terminal()));
-    EXPECT_STREQ("The download was cancelled", lib_.LastMessage());
+    EXPECT_STREQ("The download was cancelled; nothing was replaced", lib_.LastMessage());
     EXPECT_EQ(std::vector<int32_t>{1}, seen.Done);
     EXPECT_EQ(previous_, Log());
     EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
