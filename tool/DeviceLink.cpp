@@ -3,9 +3,27 @@
 #include "core/app/TrelvixError.h"
 #include "core/device/TPortList.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace trelvix::tool {
+namespace {
+
+constexpr int CancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Read by the handler: set before it is installed.
+std::atomic<THalvoCancel> cancelCall{nullptr};
+static_assert(std::atomic<THalvoCancel>::is_always_lock_free);
+volatile sig_atomic_t caughtSignal = 0;
+struct sigaction previous[std::size(CancellingSignals)];
+
+void OnCancellingSignal(int signal) {
+    caughtSignal = signal;
+    if (THalvoCancel cancel = cancelCall.load()) cancel();
+}
+
+}  // namespace
 
 TPortChoice TakePortChoice(TArgs& args) {
     TPortChoice c;
@@ -44,6 +62,38 @@ void DeviceFailure(const TDeviceLibrary& lib, const std::string& what, int32_t c
     std::string reason = lib.LastMessage ? lib.LastMessage() : "";
     if (reason.empty()) reason = "the device library reported " + std::to_string(code);
     throw ETrelvixError(TErrorKind::Device, what + " failed", reason);
+}
+
+}  // namespace trelvix::tool
+
+namespace trelvix::tool {
+
+TCancelOnSignal::TCancelOnSignal(const TDeviceLibrary& lib) {
+    caughtSignal = 0;
+    if (!lib.Cancel) return;
+    cancelCall = lib.Cancel;
+    struct sigaction action {};
+    action.sa_handler = OnCancellingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // a second signal is not stopped here
+    for (size_t i = 0; i < std::size(CancellingSignals); ++i)
+        sigaction(CancellingSignals[i], &action, &previous[i]);
+    installed_ = true;
+}
+
+TCancelOnSignal::~TCancelOnSignal() {
+    if (!installed_) return;
+    for (size_t i = 0; i < std::size(CancellingSignals); ++i) sigaction(CancellingSignals[i], &previous[i], nullptr);
+    cancelCall = nullptr;
+}
+
+int TCancelOnSignal::Signal() const { return caughtSignal; }
+
+int SignalledExit(const TDeviceLibrary& lib, const std::string& what, int signal) {
+    const std::string reason = lib.LastMessage ? lib.LastMessage() : "";
+    std::fprintf(stderr, "trelvix-tool: %s cancelled by SIG%s%s%s\n", what.c_str(), sigabbrev_np(signal),
+                 reason.empty() ? "" : ": ", reason.c_str());
+    return 128 + signal;
 }
 
 }  // namespace trelvix::tool

@@ -26,4 +26,27 @@ void ShowProgressOnStderr(TDeviceLibrary& lib);
 // The library's reason for result `code`, as a failure for the command.
 [[noreturn]] void DeviceFailure(const TDeviceLibrary& lib, const std::string& what, int32_t code);
 
+// For the time of one device call: SIGINT, SIGTERM and SIGHUP stop it
+// through the library's cancel (the logger logging again when it was,
+// nothing replaced) instead of killing the tool half-way, when the logger
+// may be left switched off. A second signal of the same kind kills as
+// usual. A library without the cancel call leaves the signals alone.
+class TCancelOnSignal {
+public:
+    explicit TCancelOnSignal(const TDeviceLibrary& lib);
+    ~TCancelOnSignal();  // the previous handlers again
+    TCancelOnSignal(const TCancelOnSignal&) = delete;
+    TCancelOnSignal& operator=(const TCancelOnSignal&) = delete;
+    // The signal that came, 0 when none did.
+    int Signal() const;
+
+private:
+    bool installed_ = false;
+};
+
+// What a command that a signal stopped ends with: "WHAT cancelled by
+// SIGINT", the library's reason, and the exit status 128 + the signal
+// (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).
+int SignalledExit(const TDeviceLibrary& lib, const std::string& what, int signal);
+
 }  // namespace trelvix::tool

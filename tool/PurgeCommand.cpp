@@ -16,7 +16,10 @@ int RunPurge(TArgs& args) {
         lib.Purge(port.Port);
         return ExitDone;
     }
-    const int32_t result = lib.PurgeDevice(port.Port, port.Device.empty() ? nullptr : port.Device.c_str());
+    const TCancelOnSignal signals(lib);
+    const int32_t result = signals.Signal() ? HalvoCancelledResult
+                                            : lib.PurgeDevice(port.Port, port.Device.empty() ? nullptr : port.Device.c_str());
+    if (result < 0 && signals.Signal()) return SignalledExit(lib, "Erasing the log", signals.Signal());
     if (result < 0) DeviceFailure(lib, "Erasing the log", result);
     std::fprintf(stderr, "The logger's log is erased\n");
     return ExitDone;

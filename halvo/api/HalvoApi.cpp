@@ -1,9 +1,11 @@
 // libhalvo.so's C calls. Each call runs to its end on the calling thread;
-// settings given by the Set calls hold for the calls that follow.
+// settings given by the Set calls hold for the calls that follow, and
+// HalvoCancel stops the calls running on other threads.
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
 #include "halvo/link/HalvoJobs.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -18,12 +20,37 @@ THalvoProgress progressCall = nullptr;
 void* progressContext = nullptr;
 int32_t answerMilliseconds = 2000;
 thread_local std::string lastMessage;
+thread_local int32_t lastPoints = 0;
+thread_local int32_t lastSkipped = 0;
+thread_local std::string lastKept;
+
+// HalvoCancel may be called from a signal handler: it touches nothing but
+// these two lock-free atomics.
+std::atomic<int> callsRunning{0};
+std::atomic<bool> cancelAsked{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Marks a device call as running for its lifetime. A cancel counts only
+// while a call runs: one that came before (or raced with the end of the
+// last call) is cleared when the next call starts.
+class TRunningCall {
+public:
+    TRunningCall() {
+        if (callsRunning.fetch_add(1) == 0) cancelAsked.store(false);
+    }
+    ~TRunningCall() {
+        if (callsRunning.fetch_sub(1) == 1) cancelAsked.store(false);
+    }
+    TRunningCall(const TRunningCall&) = delete;
+    TRunningCall& operator=(const TRunningCall&) = delete;
+};
 
 TLinkRequest Request(int32_t port, const char* device) {
     TLinkRequest r;
     std::lock_guard lock(settingsLock);
     r.Port = port < 0 ? 0 : port;
     if (device) r.Device = device;
+    r.Cancel = &cancelAsked;
     r.NamedDevices = namedDevices;
     r.Timeouts.Answer = std::chrono::milliseconds(answerMilliseconds);
     if (progressCall) {
@@ -41,8 +68,31 @@ int32_t Finish(const TJobOutcome& o) {
     return o.Result;
 }
 
+// A download's result, and what it found for the Last calls (nothing
+// unless it succeeded).
+int32_t FinishDownload(const TJobOutcome& o) {
+    if (o.Result >= 0) {
+        lastPoints = static_cast<int32_t>(std::min<size_t>(o.Points, INT32_MAX));
+        lastSkipped = static_cast<int32_t>(std::min<size_t>(o.BadChecksums, INT32_MAX));
+        lastKept = o.Kept;
+    }
+    return Finish(o);
+}
+
+int32_t NoFolder() {
+    lastMessage = "No folder given";
+    return HalvoBadArgument;
+}
+
+void ForgetLastDownload() {
+    lastPoints = 0;
+    lastSkipped = 0;
+    lastKept.clear();
+}
+
 template <typename F>
 int32_t Guarded(F&& f) {
+    const TRunningCall running;
     try {
         return f();
     } catch (const std::exception& e) {
@@ -58,10 +108,11 @@ int32_t Guarded(F&& f) {
 #define HALVO_EXPORT extern "C" __attribute__((visibility("default")))
 
 HALVO_EXPORT int32_t Download(int32_t port, int32_t unit, double daylightSaving, const unsigned char* folder) {
+    ForgetLastDownload();
     return Guarded([&] {
-        if (!folder) return Finish({HalvoBadArgument, "No folder given", 0, 0, {}});
+        if (!folder) return NoFolder();
         const std::string path(reinterpret_cast<const char*>(folder + 1), folder[0]);
-        return Finish(DownloadLog(Request(port, nullptr), unit, daylightSaving, path));
+        return FinishDownload(DownloadLog(Request(port, nullptr), unit, daylightSaving, path));
     });
 }
 
@@ -70,9 +121,10 @@ HALVO_EXPORT void Purge(int32_t port) {
 }
 
 HALVO_EXPORT int32_t HalvoDownloadDevice(const char* device, int32_t unit, double daylightSaving, const char* folder) {
+    ForgetLastDownload();
     return Guarded([&] {
-        if (!folder) return Finish({HalvoBadArgument, "No folder given", 0, 0, {}});
-        return Finish(DownloadLog(Request(0, device), unit, daylightSaving, folder));
+        if (!folder) return NoFolder();
+        return FinishDownload(DownloadLog(Request(0, device), unit, daylightSaving, folder));
     });
 }
 
@@ -98,8 +150,27 @@ HALVO_EXPORT void HalvoSetTimeout(int32_t milliseconds) {
     answerMilliseconds = milliseconds > 0 ? milliseconds : 2000;
 }
 
+HALVO_EXPORT void HalvoCancel() {
+    if (callsRunning.load() > 0) cancelAsked.store(true);
+}
+
+HALVO_EXPORT int32_t HalvoLastPoints() { return lastPoints; }
+
+HALVO_EXPORT int32_t HalvoLastSkipped() { return lastSkipped; }
+
+HALVO_EXPORT const char* HalvoLastKept() { return lastKept.c_str(); }
+
 // The C types above must match the ones the program loads them as.
 static_assert(std::is_same_v<decltype(&Download), THalvoDownload>);
 static_assert(std::is_same_v<decltype(&Purge), THalvoPurge>);
 static_assert(std::is_same_v<decltype(&HalvoDownloadDevice), THalvoDownloadDevice>);
 static_assert(std::is_same_v<decltype(&HalvoPurgeDevice), THalvoPurgeDevice>);
+static_assert(std::is_same_v<decltype(&HalvoLastMessage), THalvoLastMessage>);
+static_assert(std::is_same_v<decltype(&HalvoSetDevices), THalvoSetDevices>);
+static_assert(std::is_same_v<decltype(&HalvoSetProgress), THalvoSetProgress>);
+static_assert(std::is_same_v<decltype(&HalvoSetTimeout), THalvoSetTimeout>);
+static_assert(std::is_same_v<decltype(&HalvoCancel), THalvoCancel>);
+static_assert(std::is_same_v<decltype(&HalvoLastPoints), THalvoLastCount>);
+static_assert(std::is_same_v<decltype(&HalvoLastSkipped), THalvoLastCount>);
+static_assert(std::is_same_v<decltype(&HalvoLastKept), THalvoLastKept>);
+static_assert(HalvoCancelled == HalvoCancelledResult);

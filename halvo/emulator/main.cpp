@@ -31,6 +31,9 @@ constexpr const char* Usage =
     "  --corrupt N       change one byte of every N bytes of memory answers\n"
     "  --stall N         answer N memory reads, then nothing more\n"
     "  --disconnect N    hang up halfway through memory read N (0 = the first)\n"
+    "  --chatter         answer memory reads with position sentences only (every 100 ms)\n"
+    "  --empty-chunks    answer memory reads with data lines that hold no bytes (every 100 ms)\n"
+    "  --trickle MS      send memory answers one byte every MS milliseconds\n"
     "  --verbose         print the commands received on standard error\n";
 
 int Fail(const std::string& message) {
@@ -62,6 +65,9 @@ int main(int argc, char** argv) {
             else if (a == "--corrupt") faults.CorruptEvery = std::stoul(value());
             else if (a == "--stall") faults.StallAfterReads = std::stoi(value());
             else if (a == "--disconnect") faults.DisconnectAtRead = std::stoi(value());
+            else if (a == "--chatter") faults.Chatter = true;
+            else if (a == "--empty-chunks") faults.EmptyChunks = true;
+            else if (a == "--trickle") faults.TrickleMs = std::stoi(value());
             else if (a == "--verbose") verbose = true;
             else if (a == "--help" || a == "-h") {
                 std::fputs(Usage, stdout);

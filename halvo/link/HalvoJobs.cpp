@@ -1,5 +1,6 @@
 #include "halvo/link/HalvoJobs.h"
 
+#include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 #include "core/device/TPortList.h"
@@ -7,12 +8,16 @@
 #include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/MtkMemoryParser.h"
 #include "halvo/log/MtkTrackPoints.h"
+#include "halvo/log/PreviousLog.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace trelvix::halvo {
 namespace {
+
+constexpr const char* CancelledText = "The download was cancelled; nothing was replaced";
 
 // A logger answers its firmware query at once; a port with nothing on it
 // should not hold the search up for long.
@@ -41,19 +46,22 @@ int ResultOf(TLinkFailure kind) {
     case TLinkFailure::Timeout: return HalvoTimeout;
     case TLinkFailure::Lost: return HalvoLost;
     case TLinkFailure::BadData: return HalvoBadData;
+    case TLinkFailure::Cancelled: return HalvoCancelled;
     }
     return HalvoBadData;
 }
 
 // Most MTK loggers speak at 115200 baud; some (the Holux ones among them)
 // at 38400. A USB CDC line (ttyACM) ignores the rate, so one try does.
-bool TryConnect(const std::string& device, const TLinkTimeouts& timeouts, TConnection& out, std::string& why) {
+bool TryConnect(const std::string& device, const TLinkRequest& r, TConnection& out, std::string& why) {
     const bool rateMatters = device.find("ttyACM") == std::string::npos;
     for (int baud : {115200, 38400}) {
         try {
             auto line = std::make_unique<TSerialTransport>(device, baud);
-            auto client = std::make_unique<TMtkClient>(*line, timeouts);
-            if (client->Identify(std::max(ProbeWait, timeouts.Answer))) {
+            TLinkTimeouts timeouts = r.Timeouts;
+            timeouts.Baud = baud;
+            auto client = std::make_unique<TMtkClient>(*line, timeouts, r.Cancel);
+            if (client->Identify(std::max(ProbeWait, r.Timeouts.Answer))) {
                 out.Line = std::move(line);
                 out.Client = std::move(client);
                 return true;
@@ -72,6 +80,12 @@ bool TryConnect(const std::string& device, const TLinkTimeouts& timeouts, TConne
 bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
     std::vector<std::string> candidates;
     if (!r.Device.empty()) {
+        // Refused before anything is written: a log file named by mistake
+        // would otherwise receive our commands.
+        if (std::string why = NotASerialDevice(r.Device); !why.empty()) {
+            outcome = Failure(HalvoBadArgument, why);
+            return false;
+        }
         candidates.push_back(r.Device);
     } else {
         const std::vector<TSerialPort> ports = MachineSerialPorts(r.NamedDevices);
@@ -91,18 +105,42 @@ bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
         return false;
     }
     std::string why;
-    for (const std::string& device : candidates) {
-        if (TryConnect(device, r.Timeouts, c, why)) {
-            outcome.Device = device;
-            return true;
+    try {
+        for (const std::string& device : candidates) {
+            if (r.Cancel && r.Cancel->load()) throw ELinkError(TLinkFailure::Cancelled, "");
+            if (TryConnect(device, r, c, why)) {
+                outcome.Device = device;
+                return true;
+            }
         }
+    } catch (const ELinkError& e) {
+        if (e.Kind() != TLinkFailure::Cancelled) throw;
+        outcome = Failure(HalvoCancelled, "Cancelled before a logger answered");
+        return false;
     }
     outcome.Result = HalvoNoLogger;
     outcome.Message = candidates.size() == 1 ? why : "No logger found on any serial port";
     return false;
 }
 
-size_t ParseHex(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 16); }
+// A number the logger answers in hex (at most eight digits); anything else
+// is a damaged answer, never taken as 0.
+size_t HexAnswer(const std::string& text, const char* what) {
+    size_t value = 0;
+    bool good = !text.empty() && text.size() <= 8;
+    for (char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0) good = false;
+        value = value * 16 + static_cast<size_t>(std::max(digit, 0));
+    }
+    if (!good)
+        throw ELinkError(TLinkFailure::BadData,
+                         std::string("The logger's ") + what + " is not a hex number: \"" + PrintableText(text) + "\"");
+    return value;
+}
 
 bool Erased(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes)
@@ -114,9 +152,9 @@ bool Erased(const std::vector<uint8_t>& bytes) {
 // whole flash when the ring has wrapped (the sector after the one being
 // written then holds data too).
 std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size_t& usage) {
-    const size_t next = ParseHex(client.Query(8));
+    const size_t next = HexAnswer(client.Query(8), "next-write address");
     const auto sizeText = client.TryQuery(9);
-    size_t flash = sizeText ? ParseHex(*sizeText) : DefaultFlashSize;
+    size_t flash = sizeText ? HexAnswer(*sizeText, "memory size") : DefaultFlashSize;
     if (flash < SectorSize) flash = DefaultFlashSize;
     if (flash > MaxFlashSize)
         throw ELinkError(TLinkFailure::BadData,
@@ -139,12 +177,17 @@ std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size
 }
 
 // A download that failed half-way must not leave the logger switched off:
-// the user would lose the next trip. Best effort; the failure is reported anyway.
-void RestoreLogging(TMtkClient& client, bool wasLogging) {
-    if (!wasLogging) return;
+// the user would lose the next trip. Best effort; the failure is reported
+// anyway. A cancel does not cut this short: it is what a cancel promises.
+// Returns what the message should add when that failed.
+std::string RestoreLogging(TMtkClient& client, bool wasLogging) {
+    client.WatchCancel(nullptr);
+    if (!wasLogging) return {};
     try {
         client.SetLogging(true);
+        return {};
     } catch (const std::exception&) {
+        return "; the logger did not confirm that it is logging again";
     }
 }
 
@@ -160,6 +203,13 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
         return Failure(HalvoBadArgument, "The time offset is out of range");
     if (!std::filesystem::is_directory(folder, ec))
         return Failure(HalvoBadArgument, "The folder " + folder.string() + " does not exist");
+    // Refused before the logger is touched: nothing is switched off for a
+    // download that could not be written.
+    try {
+        CheckLogTarget(folder / LogFileName);
+    } catch (const ETrelvixError& e) {
+        return Failure(HalvoFileError, e.FullMessage());
+    }
     TConnection c;
     if (!Connect(request, c, outcome)) return outcome;
     return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
@@ -174,29 +224,42 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
     bool wasLogging = false;
     try {
         const auto status = client.TryQuery(7);
-        wasLogging = status && (ParseHex(*status) & 0x02);
+        wasLogging = status && (HexAnswer(*status, "log status") & 0x02);
         // The logger keeps writing while logging: stop it so the memory
         // holds still during the transfer.
         if (wasLogging) client.SetLogging(false);
         image = FetchMemory(client, request, usage);
         if (wasLogging) client.SetLogging(true);
     } catch (const ELinkError& e) {
-        RestoreLogging(client, wasLogging);
-        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
+        const std::string notLogging = RestoreLogging(client, wasLogging);
+        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText + notLogging);
+        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")" + notLogging);
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));
     }
 
     const TMtkParseResult parsed = ParseMtkMemory(image.data(), image.size());
-    const std::vector<TTrackPoint> points = MtkTrackPoints(parsed.Records, {unit, hoursOffset});
+    if (std::string why = UnreadableMemoryReason(parsed, image.size()); !why.empty())
+        return Failure(HalvoBadData, why + " (" + outcome.Device + ")");
+    const std::string text = NavText(MtkTrackPoints(parsed.Records, {unit, hoursOffset}));
+    // The last moment a cancel keeps the previous log.
+    if (request.Cancel && request.Cancel->load()) return Failure(HalvoCancelled, CancelledText);
     const std::filesystem::path target = folder / LogFileName;
     try {
-        WriteFileAtomically(target, NavText(points), "Cannot write the log file " + target.string());
+        outcome.Kept = KeepPreviousLog(target, text, std::time(nullptr));
     } catch (const ETrelvixError& e) {
         return Failure(HalvoFileError, e.FullMessage());
     }
+    try {
+        WriteFileAtomically(target, text, "Cannot write the log file " + target.string());
+    } catch (const ETrelvixError& e) {
+        // The previous log stays in place: its copy would only be a double.
+        std::error_code ec;
+        if (!outcome.Kept.empty()) std::filesystem::remove(folder / outcome.Kept, ec);
+        return Failure(HalvoFileError, e.FullMessage());
+    }
     outcome.Result = static_cast<int>(usage);
-    outcome.Points = points.size();
+    outcome.Points = parsed.Records.size();
     outcome.BadChecksums = parsed.BadChecksums;
     return outcome;
 }
@@ -208,6 +271,9 @@ TJobOutcome PurgeLog(const TLinkRequest& request) {
     try {
         c.Client->Erase();
     } catch (const ELinkError& e) {
+        // The erase command went out: the logger may finish it all the same.
+        if (e.Kind() == TLinkFailure::Cancelled)
+            return Failure(HalvoCancelled, "Cancelled while the logger was erasing its log: it may finish all the same");
         return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));

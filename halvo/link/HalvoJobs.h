@@ -28,6 +28,9 @@ struct TLinkRequest {
     std::vector<std::string> NamedDevices;  // extra devices of the port list
     TLinkTimeouts Timeouts;
     std::function<void(size_t done, size_t total)> Progress;  // blocks of the download
+    // When set and it turns true, the call stops (HalvoCancelled): between
+    // blocks, or in a wait for the logger.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 struct TJobOutcome {
@@ -36,6 +39,7 @@ struct TJobOutcome {
     size_t Points = 0;
     size_t BadChecksums = 0;
     std::string Device;   // where the logger was found
+    std::string Kept;     // the previous log's copy, relative to the folder; empty when none was kept
 };
 
 // Downloads the log into folder/gps_log.nav (through a temporary file,

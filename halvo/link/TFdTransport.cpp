@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -91,9 +92,39 @@ void TFdTransport::DiscardInput() {
     if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a device";
+}
+
+std::string NotADeviceText(const std::string& path, mode_t mode) {
+    return path + " is not a serial device: it is " + KindOf(mode);
+}
+
+}  // namespace
+
+std::string NotASerialDevice(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISCHR(st.st_mode)) return {};
+    return NotADeviceText(path, st.st_mode);
+}
+
 TSerialTransport::TSerialTransport(const std::string& device, int baud) : TFdTransport(-1, device) {
+    if (std::string why = NotASerialDevice(device); !why.empty()) throw ENotADevice(why);
     fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) throw ETransportError("Cannot open " + device + ": " + Reason());
+    // What was opened, should the path have changed since it was looked at.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        Close();
+        throw ENotADevice(NotADeviceText(device, st.st_mode));
+    }
     MakeRaw(fd_, baud);
 }
 

@@ -24,11 +24,24 @@ protected:
     std::string name_;
 };
 
+// Why `path` cannot be a serial line: it exists and, its links followed, is
+// not a character device ("a regular file", "a folder", "a FIFO", ...);
+// empty when it is one or does not exist.
+std::string NotASerialDevice(const std::string& path);
+
+// A path that names something other than a character device: nothing is
+// written to it.
+class ENotADevice : public ETransportError {
+public:
+    using ETransportError::ETransportError;
+};
+
 // A serial device, or the terminal side of a pseudo-terminal.
 class TSerialTransport final : public TFdTransport {
 public:
     // Opens and configures the device (raw bytes, no echo, `baud`); throws
-    // ETransportError naming the device and the reason.
+    // ETransportError naming the device and the reason, ENotADevice when it
+    // is no character device (a log file named by mistake is never written).
     TSerialTransport(const std::string& device, int baud = 115200);
 };
 

@@ -62,8 +62,12 @@ public:
                 continue;
             }
             const size_t size = RecordSize(p, left);
-            // Erased flash past the last record ends the sector's data.
-            if (size == 0 || size > left || AllErased(p, std::min(left, size))) break;
+            // Erased flash past the last record ends the sector's data;
+            // anything else there is data we cannot read.
+            if (size == 0 || size > left || AllErased(p, std::min(left, size))) {
+                if (!AllErased(p, left)) out_.UnreadBytes += left;
+                break;
+            }
             Record(p, size, s.Data - base_ + pos);
             pos += size;
         }
@@ -187,6 +191,19 @@ TMtkParseResult ParseMtkMemory(const uint8_t* data, size_t size) {
         parser.Sector(s);
     }
     return result;
+}
+
+std::string UnreadableMemoryReason(const TMtkParseResult& parsed, size_t size) {
+    const size_t readable = parsed.Records.size() + parsed.NoFix;
+    const size_t records = readable + parsed.Unusable + parsed.BadChecksums;
+    if (readable == 0 && (records > 0 || parsed.UnreadBytes > 0))
+        return "The logger's memory holds " + std::to_string((size + 1023) / 1024) +
+               " KiB in a record layout this library cannot read";
+    if (parsed.BadChecksums * 2 > records)
+        return std::to_string(parsed.BadChecksums) + " of the " + std::to_string(records) +
+               " records in the logger's memory fail their checksum: the memory is damaged, or in a record "
+               "layout this library cannot read";
+    return {};
 }
 
 }  // namespace trelvix::halvo

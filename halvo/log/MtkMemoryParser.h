@@ -3,6 +3,7 @@
 // a buffer in, records out, so it is tested on dumps and needs no device.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace trelvix::halvo {
@@ -28,6 +29,7 @@ struct TMtkParseResult {
     size_t BadChecksums = 0;          // records skipped for a wrong checksum
     size_t NoFix = 0;                 // records without a position fix, skipped
     size_t Unusable = 0;              // formats without time or position, skipped
+    size_t UnreadBytes = 0;           // written bytes where no record could be read (a layout we do not know)
     size_t SectorsUsed = 0;
     bool Wrapped = false;             // the ring was full and started over
 };
@@ -36,5 +38,12 @@ struct TMtkParseResult {
 // ring has wrapped, reading starts at the oldest sector, the one after the
 // sector being written.
 TMtkParseResult ParseMtkMemory(const uint8_t* data, size_t size);
+
+// Why the parse of a memory of `size` bytes cannot stand for the logger's
+// log, or an empty text when it can: it holds data but not one readable
+// record (a record layout we do not know), or more than half of its records
+// fail their checksum. A memory that holds nothing, or only records without
+// a fix, is a log with no points.
+std::string UnreadableMemoryReason(const TMtkParseResult& parsed, size_t size);
 
 }  // namespace trelvix::halvo

@@ -15,10 +15,12 @@ constexpr double KmPerMile = 1.609344;
 constexpr double KmPerNauticalMile = 1.852;
 constexpr double UnixEpochDay = 25569;  // 1970-01-01 as a day count
 
+// At most two decimals, halves to even: a logger measures no finer, and a
+// converted speed (10 km/h is 6.21371192237334 mi/h) would otherwise carry
+// digits of the conversion into the grid and every export.
 double Speed(double kmh, int unit) {
-    if (unit == 1) return kmh / KmPerMile;
-    if (unit == 2) return kmh / KmPerNauticalMile;
-    return kmh;
+    const double value = unit == 1 ? kmh / KmPerMile : unit == 2 ? kmh / KmPerNauticalMile : kmh;
+    return static_cast<double>(RoundHalfEvenTo(value, 2));
 }
 
 int32_t Altitude(double metres, int unit) {

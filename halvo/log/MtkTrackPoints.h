@@ -1,6 +1,6 @@
 #pragma once
 // From logger records to Track points: the measurement unit, the time
-// offset, journeys and modes.
+// offset, journeys and modes. Speeds are written with at most two decimals.
 //
 // Journeys: the first point opens journey 1; a log-start marker, or a gap of
 // more than JourneyGapSeconds between two records in the order the logger

@@ -22,9 +22,14 @@ TLoggerEmulator::TLoggerEmulator(std::vector<uint8_t> image, size_t nextAddress,
 void TLoggerEmulator::Serve(TTransport& line, const std::atomic<bool>& stop) {
     // A client that goes away shows as ETransportError, left to the caller.
     TNmeaReader reader(line);
+    stop_ = &stop;
     while (!stop && !hungUp_) {
         const auto command = reader.Next(std::chrono::milliseconds(100));
-        if (!command) continue;
+        if (!command) {
+            KeepTalking(line);
+            continue;
+        }
+        emptyChunksAt_.reset();
         commands_.push_back(*command);
         bytesReceived_ += command->size() + 6;  // "$", "*HH", CR LF
         if (Verbose) std::fprintf(stderr, "halvo-emulator: <- %s\n", command->c_str());
@@ -47,6 +52,10 @@ void TLoggerEmulator::Send(TTransport& line, const std::string& body, bool memor
         }
         s.swap(out);
     }
+    if (memoryAnswer && faults_.TrickleMs > 0) {
+        Trickle(line, s);
+        return;
+    }
     bytesSent_ += s.size();
     if (faults_.Baud <= 0) {
         line.Write(s);
@@ -62,6 +71,20 @@ void TLoggerEmulator::Send(TTransport& line, const std::string& body, bool memor
         const auto due = start + std::chrono::duration<double>((at + n) / bytesPerSecond);
         std::this_thread::sleep_until(due);
     }
+}
+
+void TLoggerEmulator::Trickle(TTransport& line, const std::string& bytes) {
+    for (char c : bytes) {
+        if (stop_ && *stop_) return;
+        line.Write(&c, 1);
+        ++bytesSent_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults_.TrickleMs));
+    }
+}
+
+void TLoggerEmulator::KeepTalking(TTransport& line) {
+    if (chattering_) Send(line, "GPGGA,070000.000,4715.0000,N,00830.0000,E,1,08,1.0,400.0,M,47.0,M,,");
+    if (emptyChunksAt_) Send(line, "PMTK182,8," + Hex8(*emptyChunksAt_) + ",");
 }
 
 void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
@@ -111,6 +134,14 @@ void TLoggerEmulator::ReadMemory(TTransport& line, size_t address, size_t size) 
     const int read = reads_++;
     if (faults_.StallAfterReads >= 0 && read >= faults_.StallAfterReads) {
         stalled_ = true;
+        return;
+    }
+    if (faults_.Chatter) {
+        chattering_ = true;
+        return;
+    }
+    if (faults_.EmptyChunks) {
+        emptyChunksAt_ = address;
         return;
     }
     std::string answer;

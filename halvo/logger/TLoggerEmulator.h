@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct TEmulatorFaults {
     int StallAfterReads = -1;    // after answering N memory reads, answer nothing more
     int DisconnectAtRead = -1;   // hang up halfway through memory read N (0 = the first)
     int Baud = 0;                // pace output at this rate (10 bits a byte); 0: as fast as possible
+    // Loggers that keep talking without finishing a memory read:
+    bool Chatter = false;        // reads get no data; position sentences every 100 ms from the first read on
+    bool EmptyChunks = false;    // reads get data lines without bytes, every 100 ms until the next command
+    int TrickleMs = 0;           // memory answers go out one byte every N ms
 };
 
 class TLoggerEmulator {
@@ -44,6 +49,9 @@ private:
     void Answer(TTransport& line, const std::string& command);
     void ReadMemory(TTransport& line, size_t address, size_t size);
     void Send(TTransport& line, const std::string& sentence, bool memoryAnswer = false);
+    void Trickle(TTransport& line, const std::string& bytes);
+    // What a talking fault sends while no command comes.
+    void KeepTalking(TTransport& line);
     void Erase();
 
     std::vector<uint8_t> image_;
@@ -54,6 +62,9 @@ private:
     bool erased_ = false;
     bool stalled_ = false;
     bool hungUp_ = false;
+    bool chattering_ = false;
+    std::optional<size_t> emptyChunksAt_;
+    const std::atomic<bool>* stop_ = nullptr;
     int reads_ = 0;
     size_t memoryBytesSent_ = 0;
     size_t bytesSent_ = 0;

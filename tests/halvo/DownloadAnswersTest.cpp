@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace trelvix::halvo {
 namespace {
@@ -42,19 +43,20 @@ std::string Block(size_t address, const std::vector<uint8_t>& bytes) {
     return s + NmeaSentence("PMTK001,182,7,3");
 }
 
-// A logger not logging, with next-write address `next` and memory size
-// `flash`; then the erased header of the following sector when the download
-// asks for it, and the memory up to `next`.
+// A logger with log status `status`, next-write address `next` and memory
+// size `flash`; then the erased header of the following sector when the
+// download asks for it, and the memory up to `next`.
 std::string Answers(const std::string& next, const std::string& flash, bool header,
-                    const std::vector<uint8_t>& image) {
-    std::string s = NmeaSentence("PMTK182,3,7,00000000") + NmeaSentence("PMTK001,182,2,3");
+                    const std::vector<uint8_t>& image, const std::string& status = "00000000") {
+    std::string s = NmeaSentence("PMTK182,3,7," + status) + NmeaSentence("PMTK001,182,2,3");
     s += NmeaSentence("PMTK182,3,8," + next) + NmeaSentence("PMTK001,182,2,3");
     s += NmeaSentence("PMTK182,3,9," + flash) + NmeaSentence("PMTK001,182,2,3");
     if (header) s += Block(SectorSize, std::vector<uint8_t>(SectorHeaderSize, 0xFF));
     return s + Block(0, image);
 }
 
-TEST(DownloadAnswersTest, AMemorySizeNoLoggerHasIsDamagedDataNotAReservation) {
+// Three records in the first 0x300 bytes.
+std::vector<uint8_t> ThreeRecords() {
     TMtkDumpWriter writer(FieldUtc | FieldLatitude | FieldLongitude, 1);
     for (int i = 0; i < 3; ++i) {
         TMtkRecord r;
@@ -63,7 +65,11 @@ TEST(DownloadAnswersTest, AMemorySizeNoLoggerHasIsDamagedDataNotAReservation) {
         r.Longitude = 8.5;
         writer.AddRecord(r);
     }
-    const std::vector<uint8_t> image(writer.Image().begin(), writer.Image().begin() + 0x300);
+    return std::vector<uint8_t>(writer.Image().begin(), writer.Image().begin() + 0x300);
+}
+
+TEST(DownloadAnswersTest, AMemorySizeNoLoggerHasIsDamagedDataNotAReservation) {
+    const std::vector<uint8_t> image = ThreeRecords();
     struct TCase {
         const char* Next;
         const char* Flash;
@@ -86,6 +92,35 @@ TEST(DownloadAnswersTest, AMemorySizeNoLoggerHasIsDamagedDataNotAReservation) {
             EXPECT_EQ(HalvoBadData, outcome.Result);
             EXPECT_NE(std::string::npos, outcome.Message.find("more than a logger has")) << outcome.Message;
         }
+    }
+}
+
+// A number that is no hex number was once read as far as it went: a
+// next-write address "ZZZ" became 0, and an empty log replaced the old one.
+TEST(DownloadAnswersTest, AnAnswerThatIsNoHexNumberIsDamagedData) {
+    const std::vector<uint8_t> image = ThreeRecords();
+    struct TCase {
+        const char* Status;
+        const char* Next;
+        const char* Flash;
+        const char* Named;
+    };
+    for (const TCase c : {TCase{"00000000", "ZZZ", "00010000", "next-write address is not a hex number: \"ZZZ\""},
+                          TCase{"00000000", "", "00010000", "next-write address"},
+                          TCase{"00000000", "300 ", "00010000", "next-write address"},
+                          TCase{"00000000", "000000300", "00010000", "next-write address"},
+                          TCase{"0x02", "00000300", "00010000", "log status"},
+                          TCase{"00000000", "00000300", "1G000", "memory size"}}) {
+        SCOPED_TRACE(std::string(c.Status) + " " + c.Next + " " + c.Flash);
+        test::TScratchDir dir;
+        const std::string previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+        std::ofstream(dir / LogFileName, std::ios::binary) << previous;
+        TAnswersLine line(Answers(c.Next, c.Flash, false, image, c.Status));
+        TMtkClient client(line);
+        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, 0, dir.Path());
+        EXPECT_EQ(HalvoBadData, outcome.Result);
+        EXPECT_NE(std::string::npos, outcome.Message.find(c.Named)) << outcome.Message;
+        EXPECT_EQ(previous, test::ReadText(dir / LogFileName));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/MtkTrackPoints.h"
 #include "halvo/log/TMtkDumpWriter.h"
+#include "tests/halvo/DownloadFixture.h"
 #include "tests/halvo/EmulatorProcess.h"
 #include "tests/halvo/HalvoTestSupport.h"
 
@@ -22,49 +23,7 @@ using test::ReadText;
 using test::TEmulatorProcess;
 using test::TScratchDir;
 
-// A log as our download writes it: journeys numbered from 1, landmarks
-// (MODE -1) inside them, gaps within a journey shorter than the journey
-// limit, values a float holds exactly, ascending times. Downloading it
-// back from the emulator must give the same bytes.
-std::string SourceLog(int points) {
-    std::string text;
-    char line[160];
-    long t = 1714546800;  // 2024-05-01 07:00:00 UTC
-    for (int i = 0; i < points; ++i) {
-        const int journey = i < points / 2 ? 1 : 2;
-        if (i == points / 2) t += 3600;
-        t += 3;
-        std::snprintf(line, sizeof line, "%s,%.15g,%c,%.15g,%c,%d,%g,%d,%d,,,\r\n",
-                      FormatLogDateTime(25569 + t / 86400.0).c_str(), 8.5 + i * 0.0000125, i % 1000 < 800 ? 'E' : 'W',
-                      47.25 + i * 0.00001, 'N', 400 + i % 37 - 20, 10.5 + (i % 9) * 0.25, i % 250 == 17 ? -1 : 1,
-                      journey);
-        text += line;
-    }
-    return text;
-}
-
-class DownloadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(lib_.Load({TRELVIX_HALVO_LIBRARY})) << lib_.Error();
-        source_ = dir_ / "source.nav";
-        std::ofstream(source_, std::ios::binary) << SourceLog(3000);
-        target_ = dir_ / "work";
-        std::filesystem::create_directories(target_);
-        lib_.SetTimeout(400);
-        lib_.SetProgress(nullptr, nullptr);
-        lib_.SetDevices("");
-    }
-
-    int32_t DownloadFrom(const std::string& device, int unit = 0, double tz = 0) {
-        return lib_.DownloadDevice(device.c_str(), unit, tz, target_.c_str());
-    }
-    std::string Log() const { return ReadText(target_ / "gps_log.nav"); }
-
-    TScratchDir dir_;
-    TDeviceLibrary lib_;
-    std::filesystem::path source_, target_;
-};
+class DownloadTest : public test::TDownloadFixture {};
 
 TEST_F(DownloadTest, ThroughTheProgramsCallOnANamedPortTheLogComesBackByteForByte) {
     TEmulatorProcess emulator({"--nav", source_.string()});
@@ -89,7 +48,7 @@ TEST_F(DownloadTest, UnitAndTimeOffsetApply) {
     ASSERT_EQ(5, DownloadFrom(emulator.Terminal(), 1, -3.5));
     const std::string log = Log();
     // First point: 07:00:03 UTC, 380 m, 10.5 km/h.
-    EXPECT_EQ("2024/05/01 03:30:03,8.5,E,47.25,N,1247,6.52439751849201,1,1,,,\r\n", log.substr(0, log.find('\n') + 1));
+    EXPECT_EQ("2024/05/01 03:30:03,8.5,E,47.25,N,1247,6.52,1,1,,,\r\n", log.substr(0, log.find('\n') + 1));
 }
 
 TEST_F(DownloadTest, GpsbabelDownloadsTheSamePointsFromTheEmulator) {
@@ -200,6 +159,18 @@ TEST_F(DownloadTest, NoLoggerAndBadArguments) {
     EXPECT_EQ(-1, DownloadFrom("/dev/does-not-exist"));
     EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("/dev/does-not-exist"));
     EXPECT_EQ(-1, lib_.PurgeDevice(0, "/dev/does-not-exist"));
+    // A file named as the device is a bad argument, and is not written.
+    std::ofstream(dir_ / "x.nav", std::ios::binary) << "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    EXPECT_EQ(-6, DownloadFrom((dir_ / "x.nav").string()));
+    EXPECT_EQ((dir_ / "x.nav").string() + " is not a serial device: it is a regular file",
+              std::string(lib_.LastMessage()));
+    EXPECT_EQ(-6, lib_.PurgeDevice(0, (dir_ / "x.nav").c_str()));
+    // The same file named in the settings, as port 193: no logger there.
+    lib_.SetDevices((dir_ / "x.nav").c_str());
+    EXPECT_EQ(-1, lib_.PurgeDevice(193, nullptr));
+    EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("is not a serial device")) << lib_.LastMessage();
+    lib_.SetDevices("");
+    EXPECT_EQ("2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n", ReadText(dir_ / "x.nav"));
     // A terminal with nothing behind it.
     TPtyTransport silent;
     EXPECT_EQ(-1, DownloadFrom(silent.TerminalPath()));

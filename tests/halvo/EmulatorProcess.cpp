@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -9,7 +10,7 @@
 
 namespace trelvix::halvo::test {
 
-TEmulatorProcess::TEmulatorProcess(const std::vector<std::string>& args) {
+TEmulatorProcess::TEmulatorProcess(const std::vector<std::string>& args, const std::string& errors) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -17,6 +18,10 @@ TEmulatorProcess::TEmulatorProcess(const std::vector<std::string>& args) {
         // A test that crashes must not leave its emulator behind.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], 1);
+        if (!errors.empty()) {
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd >= 0) dup2(fd, 2);
+        }
         close(out[0]);
         close(out[1]);
         std::vector<char*> argv;

@@ -8,7 +8,9 @@ namespace trelvix::halvo::test {
 
 class TEmulatorProcess {
 public:
-    explicit TEmulatorProcess(const std::vector<std::string>& args);
+    // errors: a file for the emulator's standard error (what --verbose
+    // prints); empty: the test's own.
+    explicit TEmulatorProcess(const std::vector<std::string>& args, const std::string& errors = {});
     ~TEmulatorProcess();
     const std::string& Terminal() const { return terminal_; }
     bool Started() const { return !terminal_.empty(); }

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace trelvix::halvo {
 namespace {
@@ -75,6 +77,31 @@ TEST_F(ToolDeviceTest, DownloadPurgeAndDownloadAgain) {
     r = RunTool({"download", "--device", emulator.Terminal(), "--unit", "2", "--tz", "8", Work()});
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", test::ReadText(dir_ / "work" / "gps_log.nav"));
+    // The log the empty download replaced is kept, and the tool says where.
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_match(r.out, kept,
+                                 std::regex("Memory usage: 0%\nThe logger holds no points; the previous log was "
+                                            "kept as (history/gps_log-[0-9]{8}-[0-9]{6}\\.nav)\n")))
+        << r.out;
+    EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / kept[1].str()));
+
+    r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("Memory usage: 0%\nThe logger holds no points\n", r.out);
+}
+
+TEST_F(ToolDeviceTest, DownloadSaysWhereThePreviousLogWasKept) {
+    std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string()});
+    const auto r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_match(
+        r.out, kept,
+        std::regex("Memory usage: 0%\nThe previous log was kept as (history/gps_log-[0-9]{8}-[0-9]{6}\\.nav)\n")))
+        << r.out;
+    EXPECT_EQ("2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n", test::ReadText(dir_ / "work" / kept[1].str()));
+    EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / "gps_log.nav"));
 }
 
 TEST_F(ToolDeviceTest, AFailedDownloadSaysWhyAndKeepsThePreviousLog) {
@@ -85,6 +112,35 @@ TEST_F(ToolDeviceTest, AFailedDownloadSaysWhyAndKeepsThePreviousLog) {
     EXPECT_NE(std::string::npos, r.err.find("trelvix-tool: Download failed: ")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("connection was lost")) << r.err;
     EXPECT_EQ("previous\r\n", test::ReadText(dir_ / "work" / "gps_log.nav"));
+}
+
+// A path that names no character device once received our commands (a log
+// named by mistake began with "$PMTK605*31"): refused, nothing written.
+TEST_F(ToolDeviceTest, ADevicePathThatIsNoCharacterDeviceIsRefused) {
+    const std::filesystem::path file = dir_ / "x.nav", fifo = dir_ / "fifo", link = dir_ / "link";
+    std::ofstream(file, std::ios::binary) << SmallLog();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::filesystem::create_symlink(file, link);
+    const struct {
+        std::filesystem::path Path;
+        const char* Kind;
+    } cases[] = {{file, "a regular file"}, {dir_ / "work", "a folder"}, {fifo, "a FIFO"}, {link, "a regular file"}};
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"download", "--device", c.Path.string(), Work()},
+              std::vector<std::string>{"purge", "--device", c.Path.string()}}) {
+            SCOPED_TRACE(::testing::PrintToString(command));
+            const auto r = RunTool(command);
+            EXPECT_EQ(1, r.status);
+            EXPECT_NE(std::string::npos, r.err.find(c.Path.string() + " is not a serial device: it is " + c.Kind))
+                << r.err;
+        }
+    }
+    EXPECT_EQ(SmallLog(), test::ReadText(file));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(fifo.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "work"));
 }
 
 TEST_F(ToolDeviceTest, ArgumentErrors) {

@@ -46,8 +46,7 @@ TEST(TrackPointsTest, MetricWithoutOffset) {
 TEST(TrackPointsTest, ImperialAndNauticalWithOffsets) {
     const std::vector<TMtkRecord> one = {Rec(T0, 1, 2, 100.0f, 16.09344f)};
     EXPECT_EQ("2008/05/01 15:09:05,2,E,1,N,328,10,1,1,,,\r\n", NavText(MtkTrackPoints(one, {1, 8})));
-    EXPECT_EQ("2008/05/01 03:39:05,2,E,1,N,328,8.68976241900648,1,1,,,\r\n",
-              NavText(MtkTrackPoints(one, {2, -3.5})));
+    EXPECT_EQ("2008/05/01 03:39:05,2,E,1,N,328,8.69,1,1,,,\r\n", NavText(MtkTrackPoints(one, {2, -3.5})));
     // An offset that crosses midnight backwards.
     const std::vector<TMtkRecord> early = {Rec(T0 - 7 * 3600, 1, 2, 0.0f, 0.0f)};
     EXPECT_EQ("2008/04/30 12:09:05,2,E,1,N,0,0,1,1,,,\r\n", NavText(MtkTrackPoints(early, {0, -12})));
@@ -59,6 +58,23 @@ TEST(TrackPointsTest, MissingHeightAndSpeedStayEmpty) {
     r.Latitude = 0.5;
     r.Longitude = -0.000001;
     EXPECT_EQ("2008/05/01 07:09:05,1E-6,W,0.5,N,,,1,1,,,\r\n", NavText(MtkTrackPoints({r}, {})));
+}
+
+// A speed has at most two decimals, halves to even (a float holds these
+// halves exactly), in every unit.
+TEST(TrackPointsTest, SpeedsHaveAtMostTwoDecimals) {
+    struct TCase {
+        float Kmh;
+        int Unit;
+        const char* Speed;
+    };
+    for (const TCase c : {TCase{10.0f, 1, "6.21"}, TCase{10.0f, 2, "5.4"}, TCase{10.125f, 0, "10.12"},
+                          TCase{10.375f, 0, "10.38"}, TCase{3.14159274f, 0, "3.14"}, TCase{0.004f, 0, "0"},
+                          TCase{99.999f, 1, "62.14"}, TCase{25.3f, 0, "25.3"}}) {
+        SCOPED_TRACE(std::to_string(c.Kmh) + " unit " + std::to_string(c.Unit));
+        const std::string line = NavText(MtkTrackPoints({Rec(T0, 1, 2, 0.0f, c.Kmh)}, {c.Unit, 0}));
+        EXPECT_EQ(std::string("2008/05/01 07:09:05,2,E,1,N,0,") + c.Speed + ",1,1,,,\r\n", line);
+    }
 }
 
 }  // namespace

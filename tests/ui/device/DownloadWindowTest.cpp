@@ -220,7 +220,7 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
     EXPECT_EQ(steps_, QStringList({"parameters"}));
     EXPECT_EQ(Dm().Settings.MesureUnit, 1);
     EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav"))
-                    .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52439751849201,1,1"));
+                    .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52,1,1"));
 }
 
 TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {

@@ -1,0 +1,53 @@
+#include "halvo/log/PreviousLog.h"
+
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
+
+#include <cstdio>
+
+namespace trelvix::halvo {
+namespace {
+
+std::string KeptName(const std::filesystem::path& log, std::time_t when, int copy) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = log.stem().string() + "-" + stamp;
+    if (copy > 1) name += "-" + std::to_string(copy);
+    return name + log.extension().string();
+}
+
+}  // namespace
+
+void CheckLogTarget(const std::filesystem::path& log) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(log, ec);
+    if (ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st)) return;
+    throw ETrelvixError(TErrorKind::FileWrite, "Cannot write the log file " + log.string(),
+                        "it is not a regular file");
+}
+
+std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view replacement, std::time_t when) {
+    CheckLogTarget(log);
+    std::string previous;
+    if (!ReadWholeFile(log, previous, "Cannot read the previous log " + log.string())) return {};
+    if (previous.empty() || previous == replacement) return {};
+
+    const std::filesystem::path folder = log.parent_path() / HistoryFolder;
+    const std::string failure = "Cannot keep the previous log in " + folder.string();
+    std::error_code ec;
+    std::filesystem::create_directory(folder, ec);
+    if (ec) throw ETrelvixError(TErrorKind::FileWrite, failure, ec.message());
+    if (!std::filesystem::is_directory(folder, ec))
+        throw ETrelvixError(TErrorKind::FileWrite, failure, "it is not a folder");
+    for (int copy = 1;; ++copy) {
+        const std::string name = KeptName(log, when, copy);
+        // A link counts as taken, even one that leads nowhere.
+        if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, ec))) continue;
+        WriteFileAtomically(folder / name, previous, "Cannot keep the previous log as " + (folder / name).string());
+        return std::string(HistoryFolder) + "/" + name;
+    }
+}
+
+}  // namespace trelvix::halvo

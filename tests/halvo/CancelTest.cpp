@@ -1,0 +1,88 @@
+// HalvoCancel through the library as the program loads it, against the
+// emulator: what a cancelled download leaves (the logger logging again, the
+// previous log, no temporary) and which cancels count.
+#include "tests/halvo/DownloadFixture.h"
+#include "tests/halvo/EmulatorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace trelvix::halvo {
+namespace {
+
+using test::TEmulatorProcess;
+
+class CancelTest : public test::TDownloadFixture {
+protected:
+    void SetUp() override {
+        TDownloadFixture::SetUp();
+        std::ofstream(target_ / "gps_log.nav", std::ios::binary) << previous_;
+    }
+    const std::string previous_ = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+};
+
+TEST_F(CancelTest, ACancelDuringTheTransferStopsAfterTheBlockInHand) {
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    ASSERT_TRUE(emulator.Started());
+    ASSERT_TRUE(test::LoggerLogging(emulator.Terminal()));
+    struct TSeen {
+        TDeviceLibrary* Lib;
+        std::vector<int32_t> Done;
+    } seen{&lib_, {}};
+    // The cancel comes from the progress call after the first of two blocks.
+    lib_.SetProgress(
+        [](void* c, int32_t done, int32_t) {
+            auto* s = static_cast<TSeen*>(c);
+            s->Done.push_back(done);
+            if (done == 1) s->Lib->Cancel();
+        },
+        &seen);
+    EXPECT_EQ(HalvoCancelledResult, DownloadFrom(emulator.Terminal()));
+    EXPECT_STREQ("The download was cancelled; nothing was replaced", lib_.LastMessage());
+    EXPECT_EQ(std::vector<int32_t>{1}, seen.Done);
+    EXPECT_EQ(previous_, Log());
+    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
+    EXPECT_STREQ("", lib_.LastKept());
+    EXPECT_EQ(0, lib_.LastPoints());
+    EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
+}
+
+TEST_F(CancelTest, ACancelWhileNothingRunsIsDropped) {
+    TEmulatorProcess emulator({"--nav", source_.string()});
+    lib_.Cancel();
+    EXPECT_EQ(5, DownloadFrom(emulator.Terminal())) << lib_.LastMessage();
+    EXPECT_EQ(3000, lib_.LastPoints());
+    EXPECT_EQ(0, lib_.LastSkipped());
+    lib_.Cancel();
+    EXPECT_EQ(0, lib_.PurgeDevice(0, emulator.Terminal().c_str())) << lib_.LastMessage();
+}
+
+// A logger that answers memory reads with position sentences only, and an
+// answer timeout far longer than the test: only a cancel seen while
+// waiting ends the call with -7. The cancel is repeated until the call
+// returns, since one made before the call starts is dropped.
+TEST_F(CancelTest, ACancelEndsAWaitForTheLogger) {
+    TEmulatorProcess emulator({"--nav", source_.string(), "--chatter"});
+    ASSERT_TRUE(emulator.Started());
+    lib_.SetTimeout(600000);
+    std::atomic<bool> returned{false};
+    std::thread canceller([&] {
+        while (!returned) {
+            lib_.Cancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const int32_t result = DownloadFrom(emulator.Terminal());
+    returned = true;
+    canceller.join();
+    EXPECT_EQ(HalvoCancelledResult, result) << lib_.LastMessage();
+    EXPECT_EQ(previous_, Log());
+    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
+    EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
+}
+
+}  // namespace
+}  // namespace trelvix::halvo
