@@ -39,7 +39,8 @@ TCloseOnSignal::TCloseOnSignal(QWidget& window, std::function<void(int)> quit)
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // A second signal is not held up here: it ends the program as usual.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (size_t i = 0; i < Signals.size(); ++i) sigaction(Signals[i], &action, &previous[i]);
 }
 

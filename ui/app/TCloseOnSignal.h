@@ -6,8 +6,8 @@
 // on; killed outright, the program would leave it off.
 //
 // The handler only writes the signal's number to a socket; the window's
-// thread reads it. One object at a time; it restores the previous handlers
-// when it goes.
+// thread reads it. A second signal ends the program at once. One object at
+// a time; it restores the previous handlers when it goes.
 #include <QObject>
 
 #include <functional>

@@ -80,13 +80,11 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
 // where the previous log went), damaged records left out. Empty otherwise.
 QString DownloadNotice(const TDownloadReport& r) {
     QStringList lines;
+    // The tool's words for the same report.
     if (r.Points == 0)
-        lines << (r.Kept.isEmpty() ? QString("The logger holds no points.")
-                                   : "The logger holds no points; the previous log was kept as " + r.Kept);
+        lines << "The logger holds no points" + (r.Kept.isEmpty() ? QString() : "; the previous log was kept as " + r.Kept);
     if (r.Skipped > 0)
-        lines << (*r.Skipped == 1 ? QString("1 damaged record on the logger could not be read and was skipped.")
-                                  : QString("%1 damaged records on the logger could not be read and were skipped.")
-                                        .arg(*r.Skipped));
+        lines << QString("%1 damaged record%2 skipped").arg(*r.Skipped).arg(*r.Skipped == 1 ? " was" : "s were");
     return lines.join("\n");
 }
 

@@ -143,21 +143,27 @@ protected:
         answer_.start(20);
     }
     // The Open dialog as a user goes through it: each name of `openTyped_`
-    // is typed (a folder to go into, then a file) once the dialog's list
-    // shows it, that is, once the name filter lets it through.
+    // (a folder to go into, then a file) is double-clicked once the dialog's
+    // list shows it, that is, once the name filter lets it through. A dialog
+    // that never lists the name is given up, not waited on for ever.
     void TypeIntoOpenDialog(QFileDialog& dialog) {
         if (openStartFolder_.isEmpty()) openStartFolder_ = dialog.directory().absolutePath();
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         auto* list = dialog.findChild<QListView*>("listView");
-        if (openTyped_.isEmpty() || !name || !list || !list->model()) return;
-        bool listed = false;
-        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
-            listed |= list->model()->index(row, 0, list->rootIndex()).data().toString() == openTyped_.front();
-        if (!listed) return;
-        name->setFocus();
-        name->clear();
-        QTest::keyClicks(name, openTyped_.takeFirst());
-        QTest::keyClick(name, Qt::Key_Return);
+        if (openTyped_.isEmpty() || !list || !list->model()) return;
+        QModelIndex item;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex i = list->model()->index(row, 0, list->rootIndex());
+            if (i.data().toString() == openTyped_.front()) item = i;
+        }
+        if (!item.isValid()) {
+            if (++openWaits_ > 500) dialog.reject();
+            return;
+        }
+        openWaits_ = 0;
+        openTyped_.removeFirst();
+        const QPoint at = list->visualRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     void PressDownload(int downs = 0) {
         downs_ = downs;
@@ -187,6 +193,7 @@ protected:
     TProgressSeen seenAtBlocks_, lastSeen_;
     QStringList openTyped_;
     QString openStartFolder_;
+    int openWaits_ = 0;
 };
 
 // The scripted desktop, but with the program's own Open dialog.
@@ -405,7 +412,7 @@ TEST_F(DownloadWindow, DamagedRecordsAreCountedInTheMessage) {
     PressDownload();
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_EQ(desktop_->Notices,
-              QStringList({Window().windowTitle() + "|1 damaged record on the logger could not be read and was skipped."}));
+              QStringList({Window().windowTitle() + "|1 damaged record was skipped"}));
     QList<QByteArray> lines = SourceLog.split('\n');
     lines.removeAt(2);
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), lines.join('\n'));
