@@ -75,7 +75,9 @@ TCancelOnSignal::TCancelOnSignal(const TDeviceLibrary& lib) {
     struct sigaction action {};
     action.sa_handler = OnCancellingSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // a second signal is not stopped here
+    // A second signal is not stopped here; calls it interrupts go on (the
+    // line's waits look at the cancel themselves).
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     for (size_t i = 0; i < std::size(CancellingSignals); ++i)
         sigaction(CancellingSignals[i], &action, &previous[i]);
     installed_ = true;

@@ -104,8 +104,8 @@ TMilliseconds TMtkClient::LineTime(size_t bytes) const {
     return TMilliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
 }
 
-// The block's answer on the line: two hex digits a byte, a frame of some 25
-// bytes for every line of AnswerLineBytes, and the closing acknowledgement;
+// The block's answer on the line: two hex digits a byte, a frame of at most
+// 32 bytes for every line of AnswerLineBytes, and the closing acknowledgement;
 // given twice its time on the line (a logger may send slower than its line
 // runs), after the answer timeout its first line may take.
 TMilliseconds TMtkClient::BlockTime(size_t size) const {

@@ -19,9 +19,8 @@ class CancelTest : public test::TDownloadFixture {
 protected:
     void SetUp() override {
         TDownloadFixture::SetUp();
-        std::ofstream(target_ / "gps_log.nav", std::ios::binary) << previous_;
+        PutOldLog();
     }
-    const std::string previous_ = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
 };
 
 TEST_F(CancelTest, ACancelDuringTheTransferStopsAfterTheBlockInHand) {
@@ -43,7 +42,7 @@ TEST_F(CancelTest, ACancelDuringTheTransferStopsAfterTheBlockInHand) {
     EXPECT_EQ(HalvoCancelledResult, DownloadFrom(emulator.Terminal()));
     EXPECT_STREQ("The download was cancelled; nothing was replaced", lib_.LastMessage());
     EXPECT_EQ(std::vector<int32_t>{1}, seen.Done);
-    EXPECT_EQ(previous_, Log());
+    EXPECT_EQ(test::OldLog, Log());
     EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
     EXPECT_STREQ("", lib_.LastKept());
     EXPECT_EQ(0, lib_.LastPoints());
@@ -79,7 +78,7 @@ TEST_F(CancelTest, ACancelEndsAWaitForTheLogger) {
     returned = true;
     canceller.join();
     EXPECT_EQ(HalvoCancelledResult, result) << lib_.LastMessage();
-    EXPECT_EQ(previous_, Log());
+    EXPECT_EQ(test::OldLog, Log());
     EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
     EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
 }

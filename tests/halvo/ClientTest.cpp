@@ -102,6 +102,30 @@ TEST(ClientTest, SilentAndVanishedLoggers) {
     }
 }
 
+// A block's deadline grows with the block and shrinks with the line's rate.
+TEST(ClientTest, BlockDeadlinesAreSizedFromTheBlockAndTheLinesRate) {
+    struct TNoLine final : TTransport {
+        size_t Read(uint8_t*, size_t, TMilliseconds) override { return 0; }
+        void Write(const void*, size_t) override {}
+        using TTransport::Write;
+        void DiscardInput() override {}
+        std::string Name() const override { return "no line"; }
+    } line;
+    struct TCase {
+        int Baud;
+        size_t Size;
+        long long Milliseconds;
+    };
+    // 64 KiB: 131072 hex digits, 32 lines of 32 bytes of frame, 32 more:
+    // 132128 bytes, 11470 ms at 115200 baud, twice that after the 2 s answer timeout.
+    for (const TCase c : {TCase{115200, 0x10000, 2000 + 2 * 11470}, TCase{38400, 0x10000, 2000 + 2 * 34409},
+                          TCase{115200, 0x200, 2000 + 2 * 95}}) {
+        TLinkTimeouts t;
+        t.Baud = c.Baud;
+        EXPECT_EQ(c.Milliseconds, TMtkClient(line, t).BlockTime(c.Size).count()) << c.Baud << " " << c.Size;
+    }
+}
+
 TEST(ClientTest, EraseEmptiesTheMemory) {
     TLine line({});
     TMtkClient client(*line.client, Quick());

@@ -113,14 +113,13 @@ TEST(DownloadAnswersTest, AnAnswerThatIsNoHexNumberIsDamagedData) {
                           TCase{"00000000", "00000300", "1G000", "memory size"}}) {
         SCOPED_TRACE(std::string(c.Status) + " " + c.Next + " " + c.Flash);
         test::TScratchDir dir;
-        const std::string previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
-        std::ofstream(dir / LogFileName, std::ios::binary) << previous;
+        std::ofstream(dir / LogFileName, std::ios::binary) << test::OldLog;
         TAnswersLine line(Answers(c.Next, c.Flash, false, image, c.Status));
         TMtkClient client(line);
         const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, 0, dir.Path());
         EXPECT_EQ(HalvoBadData, outcome.Result);
         EXPECT_NE(std::string::npos, outcome.Message.find(c.Named)) << outcome.Message;
-        EXPECT_EQ(previous, test::ReadText(dir / LogFileName));
+        EXPECT_EQ(test::OldLog, test::ReadText(dir / LogFileName));
     }
 }
 

@@ -59,6 +59,8 @@ TWatchdog::~TWatchdog() {
     thread_.join();
 }
 
+void TDownloadFixture::PutOldLog() const { std::ofstream(target_ / "gps_log.nav", std::ios::binary) << OldLog; }
+
 void TDownloadFixture::SetUp() {
     ASSERT_TRUE(lib_.Load({TRELVIX_HALVO_LIBRARY})) << lib_.Error();
     source_ = dir_ / "source.nav";

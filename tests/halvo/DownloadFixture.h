@@ -56,6 +56,8 @@ protected:
         return lib_.DownloadDevice(device.c_str(), unit, tz, target_.c_str());
     }
     std::string Log() const { return ReadText(target_ / "gps_log.nav"); }
+    // OldLog as the folder's log.
+    void PutOldLog() const;
 
     TScratchDir dir_;
     TDeviceLibrary lib_;

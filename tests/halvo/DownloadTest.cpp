@@ -1,6 +1,5 @@
 // End to end: the emulator on a pseudo-terminal, the library loaded as the
 // program loads it, gpsbabel's mtk download as the reference client.
-#include "core/app/DateTime.h"
 #include "core/device/TDeviceLibrary.h"
 #include "halvo/link/TFdTransport.h"
 #include "halvo/log/MtkLogFormat.h"
@@ -84,30 +83,45 @@ struct TFaultCase {
     const char* Name;
     std::vector<std::string> Options;
     int32_t Expected;
+    const char* Said;   // a part of the message
+    bool StillListens;  // the emulator answers after the fault: it must be logging again
 };
 
 class FaultTest : public DownloadTest, public ::testing::WithParamInterface<TFaultCase> {};
 
 TEST_P(FaultTest, FailsBelowZeroWithAMessageAndLeavesThePreviousLogAlone) {
-    const std::string previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
-    std::ofstream(target_ / "gps_log.nav", std::ios::binary) << previous;
+    PutOldLog();
     std::vector<std::string> args = {"--nav", source_.string()};
     args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
     TEmulatorProcess emulator(args);
     ASSERT_TRUE(emulator.Started());
-    EXPECT_EQ(GetParam().Expected, DownloadFrom(emulator.Terminal()));
-    EXPECT_STRNE("", lib_.LastMessage());
-    EXPECT_EQ(previous, Log());
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(target_)) left.push_back(e.path().filename().string());
-    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, left);  // no temporary left behind
+    int32_t result = 0;
+    {
+        // Far beyond the few seconds each takes with a 400 ms answer timeout.
+        test::TWatchdog watchdog(lib_, std::chrono::seconds(120));
+        result = DownloadFrom(emulator.Terminal());
+        EXPECT_FALSE(watchdog.Fired()) << "the download did not end by itself";
+    }
+    EXPECT_EQ(GetParam().Expected, result);
+    EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find(GetParam().Said)) << lib_.LastMessage();
+    EXPECT_EQ(test::OldLog, Log());
+    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));  // no temporary left behind
+    if (GetParam().StillListens) {
+        EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
+    }
 }
 
 const TFaultCase FaultCases[] = {
-    {"DroppedBytes", {"--drop", "3000"}, -4},
-    {"CorruptedBytes", {"--corrupt", "2500"}, -4},
-    {"Stall", {"--stall", "2"}, -2},
-    {"DisconnectMidTransfer", {"--disconnect", "2"}, -3},
+    {"DroppedBytes", {"--drop", "3000"}, -4, "address 0x", true},
+    {"CorruptedBytes", {"--corrupt", "2500"}, -4, "address 0x", true},
+    {"Stall", {"--stall", "2"}, -2, "stopped answering", false},
+    {"DisconnectMidTransfer", {"--disconnect", "2"}, -3, "connection was lost", false},
+    // Loggers that keep talking without finishing a block: each block's
+    // deadline ends the download, where the answer timeout once started
+    // again with every sentence.
+    {"PositionSentencesOnly", {"--chatter"}, -2, "stopped answering", true},
+    {"EmptyDataLines", {"--empty-chunks"}, -2, "stopped answering", true},
+    {"OneByteEveryOneAndAHalfSeconds", {"--trickle", "1500"}, -2, "stopped answering", false},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(FaultCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -160,7 +174,7 @@ TEST_F(DownloadTest, NoLoggerAndBadArguments) {
     EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("/dev/does-not-exist"));
     EXPECT_EQ(-1, lib_.PurgeDevice(0, "/dev/does-not-exist"));
     // A file named as the device is a bad argument, and is not written.
-    std::ofstream(dir_ / "x.nav", std::ios::binary) << "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    std::ofstream(dir_ / "x.nav", std::ios::binary) << test::OldLog;
     EXPECT_EQ(-6, DownloadFrom((dir_ / "x.nav").string()));
     EXPECT_EQ((dir_ / "x.nav").string() + " is not a serial device: it is a regular file",
               std::string(lib_.LastMessage()));
@@ -170,7 +184,7 @@ TEST_F(DownloadTest, NoLoggerAndBadArguments) {
     EXPECT_EQ(-1, lib_.PurgeDevice(193, nullptr));
     EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("is not a serial device")) << lib_.LastMessage();
     lib_.SetDevices("");
-    EXPECT_EQ("2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n", ReadText(dir_ / "x.nav"));
+    EXPECT_EQ(test::OldLog, ReadText(dir_ / "x.nav"));
     // A terminal with nothing behind it.
     TPtyTransport silent;
     EXPECT_EQ(-1, DownloadFrom(silent.TerminalPath()));

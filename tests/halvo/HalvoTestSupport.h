@@ -39,6 +39,9 @@ bool GpsbabelAvailable();
 std::vector<TRefPoint> GpsbabelTrack(const std::string& inputArgs, std::string* waypointsOut = nullptr);
 std::vector<TRefPoint> RefPoints(const std::vector<TMtkRecord>& records);
 
+// A one-line log for the folder before a download: what must survive one that fails.
+inline constexpr const char* OldLog = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 std::string ReadText(const std::filesystem::path& file);
 

@@ -99,15 +99,14 @@ protected:
 };
 
 TEST_F(HistoryTest, EachDownloadKeepsTheLogItReplaces) {
-    const std::string previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
-    Write(target_ / "gps_log.nav", previous);
+    PutOldLog();
     TEmulatorProcess emulator({"--nav", source_.string()});
     ASSERT_TRUE(emulator.Started());
 
     ASSERT_EQ(5, DownloadFrom(emulator.Terminal())) << lib_.LastMessage();
     const std::string kept = lib_.LastKept();
     EXPECT_TRUE(std::regex_match(kept, std::regex(R"(history/gps_log-\d{8}-\d{6}\.nav)"))) << kept;
-    EXPECT_EQ(previous, ReadText(target_ / kept));
+    EXPECT_EQ(test::OldLog, ReadText(target_ / kept));
     EXPECT_EQ(ReadText(source_), Log());
 
     // The same memory again: nothing new to keep.

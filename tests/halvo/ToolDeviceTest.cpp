@@ -91,7 +91,7 @@ TEST_F(ToolDeviceTest, DownloadPurgeAndDownloadAgain) {
 }
 
 TEST_F(ToolDeviceTest, DownloadSaysWhereThePreviousLogWasKept) {
-    std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+    std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << test::OldLog;
     test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string()});
     const auto r = RunTool({"download", "--device", emulator.Terminal(), Work()});
     EXPECT_EQ(0, r.status) << r.err;
@@ -100,7 +100,7 @@ TEST_F(ToolDeviceTest, DownloadSaysWhereThePreviousLogWasKept) {
         r.out, kept,
         std::regex("Memory usage: 0%\nThe previous log was kept as (history/gps_log-[0-9]{8}-[0-9]{6}\\.nav)\n")))
         << r.out;
-    EXPECT_EQ("2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n", test::ReadText(dir_ / "work" / kept[1].str()));
+    EXPECT_EQ(test::OldLog, test::ReadText(dir_ / "work" / kept[1].str()));
     EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / "gps_log.nav"));
 }
 

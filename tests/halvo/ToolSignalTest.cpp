@@ -79,8 +79,7 @@ struct TSignalCase {
 class ToolSignalTest : public test::TDownloadFixture, public ::testing::WithParamInterface<TSignalCase> {};
 
 TEST_P(ToolSignalTest, StopsTheTransferAndLeavesTheLoggerLogging) {
-    const std::string previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
-    std::ofstream(target_ / "gps_log.nav", std::ios::binary) << previous;
+    PutOldLog();
     // A few points at 19200 baud: the memory reads take a second or two.
     std::ofstream(source_, std::ios::binary) << test::SourceLog(12);
     const std::filesystem::path heard = dir_ / "emulator.err";
@@ -99,7 +98,7 @@ TEST_P(ToolSignalTest, StopsTheTransferAndLeavesTheLoggerLogging) {
     const std::string commands = ReadText(heard);
     EXPECT_NE(std::string::npos, commands.find("<- PMTK182,4\n", commands.find("<- PMTK182,5\n"))) << commands;
     EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
-    EXPECT_EQ(previous, Log());
+    EXPECT_EQ(test::OldLog, Log());
     EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
 }
 

@@ -84,7 +84,7 @@ class UnreadableMemoryDownload : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_ / "work");
-        std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << previous_;
+        std::ofstream(dir_ / "work" / "gps_log.nav", std::ios::binary) << test::OldLog;
     }
     trelvix::test::TToolResult DownloadImage(const std::vector<uint8_t>& image) {
         test::WriteBytes(dir_ / "memory.bin", image);
@@ -95,7 +95,6 @@ protected:
     std::string Log() const { return ReadText(dir_ / "work" / "gps_log.nav"); }
 
     TScratchDir dir_;
-    const std::string previous_ = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
 };
 
 TEST_F(UnreadableMemoryDownload, HalfTheRecordsDamagedIsALogAndTheToolSaysHowManyWereSkipped) {
@@ -123,7 +122,7 @@ TEST_F(UnreadableMemoryDownload, WhatCannotBeReadFailsAndKeepsThePreviousLog) {
         EXPECT_NE(std::string::npos, r.err.find("Download failed: ")) << r.err;
         EXPECT_NE(std::string::npos, r.err.find(c.Reason)) << r.err;
         EXPECT_EQ("", r.out);
-        EXPECT_EQ(previous_, Log());
+        EXPECT_EQ(test::OldLog, Log());
         EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "history"));
     }
 }
