@@ -124,7 +124,9 @@ protected:
                 TFrmParameters* dialog = Window().FrmParameters;
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
-                if (parametersAnswer_ == TParametersAnswer::Escape) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                // Escape goes to the dialog's focused control, the unit box.
+                if (parametersAnswer_ == TParametersAnswer::Escape)
+                    QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
                 else if (parametersAnswer_ == TParametersAnswer::CloseBox) dialog->close();
                 else QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
             } else if (auto* open = qobject_cast<QFileDialog*>(modal); open && open->objectName() == "OpenDialog1") {
