@@ -1,6 +1,7 @@
 #include "tool/DeviceLink.h"
 
 #include "core/app/TrelvixError.h"
+#include "core/device/TPortList.h"
 
 #include <atomic>
 #include <csignal>
@@ -43,6 +44,8 @@ TPortChoice TakePortChoice(TArgs& args) {
 void LoadDeviceLibrary(TDeviceLibrary& lib) {
     if (!lib.Load(TDeviceLibrary::Candidates(TDeviceLibrary::ProgramFolder())))
         throw ETrelvixError(TErrorKind::Device, lib.Error());
+    // The ports named in the settings are numbered as `ports` lists them.
+    if (lib.SetDevices) lib.SetDevices(JoinDeviceList(ReadNamedSerialDevices(TRegistryStore::DefaultFolder())).c_str());
 }
 
 void ShowProgressOnStderr(TDeviceLibrary& lib) {

@@ -3,6 +3,7 @@
 #include "ui/app/AppLook.h"
 #include "ui/app/ProcessSetup.h"
 #include "ui/app/TApplicationObjects.h"
+#include "ui/app/TCloseOnSignal.h"
 #include "ui/app/TFrmMain.h"
 #include "ui/app/TSingleInstance.h"
 #include "ui/app/TSplashForm.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         QObject::connect(&instance, &TSingleInstance::ActivationRequested, objects.FrmMain, &TFrmMain::BringForward);
         objects.FrmMain->show();
         if (objects.CreateError) objects.FrmMain->Desktop().Error(objects.FrmMain, FromBytes(*objects.CreateError));
+        TCloseOnSignal closeOnSignal(*objects.FrmMain);
         result = app.exec();
     }
     return result;

@@ -30,6 +30,9 @@ public:
 
     // The folder for the hives: $XDG_CONFIG_HOME/trelvix or ~/.config/trelvix.
     static std::filesystem::path DefaultFolder();
+    // The hives' files in that folder: the program's settings, and the browser's.
+    static constexpr const char* MachineHive = "HKEY_LOCAL_MACHINE.reg";
+    static constexpr const char* UserHive = "HKEY_CURRENT_USER.reg";
 
     bool KeyExists(const std::string& keyPath) const;
     void CreateKey(const std::string& keyPath);

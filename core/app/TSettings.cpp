@@ -19,10 +19,14 @@ std::vector<uint8_t> DoubleBytes(double value) {
 TSettingsStore::TSettingsStore(TRegistryStore& machine, TRegistryStore& user, TFileExists fileExists)
     : machine_(machine), user_(user), fileExists_(std::move(fileExists)) {}
 
+std::string TSettingsStore::KeyPathFor(const std::string& applicationTitle) {
+    return "\\Software\\" + applicationTitle.substr(0, 255);
+}
+
 std::optional<std::string> TSettingsStore::DataModuleCreate(TSettings& settings,
                                                             const std::string& applicationTitle) {
     // Writers need the key even when the browser step fails.
-    keyPath_ = "\\Software\\" + applicationTitle.substr(0, 255);
+    keyPath_ = KeyPathFor(applicationTitle);
     std::optional<std::string> error;
     try {
         BrowserLimit();

@@ -45,6 +45,8 @@ public:
     void WriteGoogleEarthPath(const std::string& path);
 
     const std::string& KeyPath() const { return keyPath_; }
+    // The settings key of a program: "\Software\" + its title.
+    static std::string KeyPathFor(const std::string& applicationTitle);
 
 private:
     void BrowserLimit();

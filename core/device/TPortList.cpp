@@ -1,6 +1,8 @@
 #include "core/device/TPortList.h"
 
+#include "core/app/TSettings.h"
 #include "core/app/TrelvixError.h"
+#include "core/datamodule/TdmVelmora.h"
 
 #include <algorithm>
 #include <charconv>
@@ -101,6 +103,12 @@ std::vector<std::string> SplitDeviceList(const std::string& text) {
     return out;
 }
 
+std::string JoinDeviceList(const std::vector<std::string>& devices) {
+    std::string text;
+    for (const std::string& d : devices) text += (text.empty() ? "" : ";") + d;
+    return text;
+}
+
 std::vector<std::string> ReadNamedSerialDevices(const TRegistryStore& machine, const std::string& keyPath) {
     try {
         const auto value = machine.ReadValue(keyPath, SerialDevicesValue);
@@ -109,6 +117,11 @@ std::vector<std::string> ReadNamedSerialDevices(const TRegistryStore& machine, c
         // unreadable settings: no named devices, as for the other settings
     }
     return {};
+}
+
+std::vector<std::string> ReadNamedSerialDevices(const std::filesystem::path& settingsFolder) {
+    const TRegistryStore machine(settingsFolder / TRegistryStore::MachineHive);
+    return ReadNamedSerialDevices(machine, TSettingsStore::KeyPathFor(TdmVelmora::ApplicationTitle));
 }
 
 }  // namespace trelvix

@@ -44,9 +44,14 @@ std::string PortDevice(const std::vector<TSerialPort>& ports, int number);
 
 // The settings value that names extra devices: paths separated by ";".
 std::vector<std::string> SplitDeviceList(const std::string& text);
+// The other way, as the device library takes them.
+std::string JoinDeviceList(const std::vector<std::string>& devices);
 constexpr const char* SerialDevicesValue = "SerialDevices";
 // The named devices from the settings key; none when the value is missing,
 // not a text, or the settings cannot be read.
 std::vector<std::string> ReadNamedSerialDevices(const TRegistryStore& machine, const std::string& keyPath);
+// The same from the program's settings in `settingsFolder`, for a reader
+// other than the program (the tool), so both offer the same ports.
+std::vector<std::string> ReadNamedSerialDevices(const std::filesystem::path& settingsFolder);
 
 }  // namespace trelvix

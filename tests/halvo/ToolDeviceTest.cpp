@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/TRegistryStore.h"
+#include "core/device/TPortList.h"
+
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace trelvix::halvo {
@@ -18,6 +25,32 @@ std::string SmallLog() {
     return "2024/05/01 07:00:00,8.5,E,47.25,N,400,10.5,1,1,,,\r\n"
            "2024/05/01 07:00:05,8.5001,E,47.2501,N,401,11,-1,1,,,\r\n"
            "2024/05/01 09:00:00,8.6,E,47.3,N,380,0,1,2,,,\r\n";
+}
+
+// Points the settings folder of the programs this test starts at `home`.
+class TScopedConfigHome {
+public:
+    explicit TScopedConfigHome(const std::filesystem::path& home) {
+        if (const char* was = std::getenv("XDG_CONFIG_HOME")) previous_ = was;
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    }
+    ~TScopedConfigHome() {
+        if (previous_) setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+    }
+    TScopedConfigHome(const TScopedConfigHome&) = delete;
+    TScopedConfigHome& operator=(const TScopedConfigHome&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// The window's setting that names extra serial devices, in the settings
+// folder under `home` as the program keeps it.
+void WriteSerialDevices(const std::filesystem::path& home, const TRegValue& value) {
+    std::filesystem::create_directories(home / "trelvix");
+    TRegistryStore machine(home / "trelvix" / "HKEY_LOCAL_MACHINE.reg");
+    machine.WriteValue("\\Software\\Trelvix", "SerialDevices", value);
 }
 
 class ToolDeviceTest : public ::testing::Test {
@@ -124,19 +157,66 @@ TEST_F(ToolDeviceTest, ArgumentErrors) {
     for (const auto& c : cases) EXPECT_EQ(2, RunTool(c).status) << ::testing::PrintToString(c);
 }
 
-TEST_F(ToolDeviceTest, PortsListsNumberedDevices) {
-    const auto r = RunTool({"ports"});
-    EXPECT_EQ(0, r.status);
-    std::istringstream in(r.out);
+// The numbered lines of `ports`, by number.
+std::map<int, std::string> PortLines(const std::string& out) {
+    std::map<int, std::string> ports;
+    std::istringstream in(out);
     std::string line;
     while (std::getline(in, line)) {
         int n = 0;
         char device[256] = {};
-        ASSERT_EQ(2, std::sscanf(line.c_str(), "%d %255s", &n, device)) << line;
-        EXPECT_GE(n, 1);
-        EXPECT_LE(n, 256);
-        EXPECT_EQ(0, std::string(device).rfind("/dev/tty", 0)) << line;
+        EXPECT_EQ(2, std::sscanf(line.c_str(), "%d %255s", &n, device)) << line;
+        ports[n] = device;
     }
+    return ports;
+}
+
+TEST_F(ToolDeviceTest, PortsListsNumberedDevices) {
+    TScopedConfigHome config(dir_ / "config");  // no settings there
+    const auto r = RunTool({"ports"});
+    EXPECT_EQ(0, r.status);
+    for (const auto& [n, device] : PortLines(r.out)) {
+        EXPECT_GE(n, 1);
+        EXPECT_LT(n, FirstSettingsPort);
+        EXPECT_EQ(0, device.rfind("/dev/tty", 0)) << n << " " << device;
+    }
+}
+
+// The devices named in the program's settings join the list from port 193
+// on, as the window offers them; a value that is no text names none.
+TEST_F(ToolDeviceTest, PortsAndDownloadTakeTheDevicesNamedInTheSettings) {
+    struct TCase {
+        std::optional<TRegValue> Value;
+        std::vector<std::string> Named;  // at 193, 194, ...
+    };
+    const std::vector<TCase> cases = {
+        {TRegValue::FromString("/dev/pts/77; /tmp/second"), {"/dev/pts/77", "/tmp/second"}},
+        {TRegValue::FromString(""), {}},
+        {TRegValue::FromDWord(5), {}},
+        {std::nullopt, {}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::filesystem::path home = dir_ / ("config" + std::to_string(i));
+        if (cases[i].Value) WriteSerialDevices(home, *cases[i].Value);
+        TScopedConfigHome config(home);
+        const auto r = RunTool({"ports"});
+        EXPECT_EQ(0, r.status) << r.err;
+        std::vector<std::string> named;
+        for (const auto& [n, device] : PortLines(r.out))
+            if (n >= FirstSettingsPort) named.push_back(device);
+        EXPECT_EQ(cases[i].Named, named) << "case " << i << ":\n" << r.out;
+    }
+
+    // The number `ports` gives the emulator is the one `download` reaches.
+    test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string()});
+    ASSERT_TRUE(emulator.Started());
+    WriteSerialDevices(dir_ / "emulator", TRegValue::FromString(emulator.Terminal()));
+    TScopedConfigHome config(dir_ / "emulator");
+    auto r = RunTool({"ports"});
+    EXPECT_EQ(emulator.Terminal(), PortLines(r.out)[FirstSettingsPort]) << r.out;
+    r = RunTool({"download", "--port", std::to_string(FirstSettingsPort), Work()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(SmallLog(), test::ReadText(dir_ / "work" / "gps_log.nav"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 # installed device library and downloads from the installed emulator, the
 # desktop files validate, and the program comes up through the menu entry.
 # Then CPack builds the Debian package into the scratch folder: it holds the
-# same files, and its Depends name the libraries and Leaflet.
+# same files, and its Depends name the libraries, Leaflet and the icon theme.
 # usage: InstallLayout.sh BUILD_DIR TEST_DATA_DIR VERSION UI(0|1)
 set -euo pipefail
 build=$1 data=$2 version=$3 ui=$4
@@ -148,7 +148,7 @@ if [ "$ui" = 1 ] && command -v dpkg-shlibdeps >/dev/null && [ -f "$build/CPackCo
                 fail "the package and cmake --install differ: $(cat "$work/lists.diff")"
             [ "$(dpkg-deb -f "$deb" Package)" = trelvix ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
             depends=$(dpkg-deb -f "$deb" Depends)
-            for need in libjs-leaflet libqt6svg6 libqt6webenginewidgets6 libexiv2 libzip libsqlite3; do
+            for need in libjs-leaflet libqt6svg6 adwaita-icon-theme libqt6webenginewidgets6 libexiv2 libzip libsqlite3; do
                 grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
             done
             dpkg-deb -f "$deb" Description | grep -q dialout || fail "the package description does not name dialout"

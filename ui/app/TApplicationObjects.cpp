@@ -24,8 +24,8 @@ TApplicationObjects* current = nullptr;
 TApplicationObjects* ApplicationObjects() { return current; }
 
 TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder)
-    : machine_(settingsFolder / "HKEY_LOCAL_MACHINE.reg"),
-      user_(settingsFolder / "HKEY_CURRENT_USER.reg"),
+    : machine_(settingsFolder / TRegistryStore::MachineHive),
+      user_(settingsFolder / TRegistryStore::UserHive),
       settingsStore_(machine_, user_, [](const std::string& file) { return std::filesystem::exists(file); }) {
     current = this;
     frmMain_ = std::make_unique<TFrmMain>();

@@ -9,6 +9,7 @@
 // TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
 // and KMZ), TFrmMainDevice.cpp (Download, Delete Log, the port list). The data module is created after the window and attached to it.
 #include "ui/app/TDesktop.h"
+#include "ui/device/TDeviceCallDialog.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
 
@@ -177,6 +178,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // TFrmMainDevice.cpp: a close during a device call waits for its end.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -202,6 +205,11 @@ private:
     TDeviceLibrary* LoadedDeviceLibrary(QString& why);
     void CloseLogForDownload();
     void LoadDownloadedLog(int32_t usage);
+    void LoadLogAgain(const QString& log);
+    void StoreDownloadSettings(double daylightSaving, int32_t unit);
+    // Runs a library call behind its dialog; a close of the window asked for
+    // meanwhile cancels the call and is carried out after it.
+    int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);
     // TFrmMainExport.cpp
     bool HasPoints() const;
     QString ProposedExportName() const;
@@ -221,6 +229,8 @@ private:
     TKmzWorker* kmzWorker_ = nullptr;
     bool kmzWaiting_ = false;
     std::unique_ptr<TDeviceLibrary> deviceLibrary_;
+    TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any
+    bool closeAfterDeviceCall_ = false;
 };
 
 }  // namespace trelvix::ui

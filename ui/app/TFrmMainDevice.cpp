@@ -1,7 +1,10 @@
 // TFrmMain: the device side. "Download" fetches the logger's log through the
 // device library into the working folder's gps_log.nav and loads it; "Delete
 // Log" erases the logger. The library is loaded at the first use; its calls
-// run off the window's thread behind a modal busy indicator.
+// run off the window's thread behind a modal progress dialog, the download's
+// with a Cancel. A cancelled download leaves the previous log as it was and
+// loads it again; closing the window meanwhile cancels it too, and the
+// window goes once the library has returned.
 #include "ui/app/TFrmMain.h"
 
 #include "ui/app/Text8Bit.h"
@@ -16,13 +19,17 @@
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
+
+#include <optional>
 
 namespace trelvix::ui {
 
@@ -35,10 +42,50 @@ std::vector<std::string> Named(const std::function<std::vector<std::string>()>& 
     return source ? source() : std::vector<std::string>{};
 }
 
-std::string DeviceList(const std::vector<std::string>& devices) {
-    std::string text;
-    for (const std::string& d : devices) text += (text.empty() ? "" : ";") + d;
-    return text;
+// What a download call left: its result and what the library said of it,
+// read on the call's own thread (the library keeps them per thread). A
+// library without the report calls leaves the counts unknown.
+struct TDownloadReport {
+    int32_t Result = -1;
+    QString Why;
+    std::optional<int32_t> Points, Skipped;
+    QString Kept;  // the previous log's history file, relative to the folder
+};
+
+TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port, int32_t unit,
+                             double daylightSaving, const std::string& folderText) {
+    if (lib.SetProgress)
+        lib.SetProgress(
+            [](void* context, int32_t done, int32_t total) {
+                auto* c = static_cast<TDeviceCallDialog::TCounters*>(context);
+                c->Total = total;
+                c->Done = done;
+            },
+            &counters);
+    TDownloadReport r;
+    r.Result = lib.Download(port, unit, daylightSaving, reinterpret_cast<const unsigned char*>(folderText.data()));
+    if (lib.SetProgress) lib.SetProgress(nullptr, nullptr);
+    if (r.Result < 0) {
+        if (lib.LastMessage) r.Why = FromBytes(lib.LastMessage());
+        if (r.Why.isEmpty()) r.Why = QString("The device library reported %1.").arg(r.Result);
+        return r;
+    }
+    if (lib.LastPoints) r.Points = lib.LastPoints();
+    if (lib.LastSkipped) r.Skipped = lib.LastSkipped();
+    if (lib.LastKept) r.Kept = FromBytes(lib.LastKept());
+    return r;
+}
+
+// What a download that worked has to tell: a logger with no points (and
+// where the previous log went), damaged records left out. Empty otherwise.
+QString DownloadNotice(const TDownloadReport& r) {
+    QStringList lines;
+    // The tool's words for the same report.
+    if (r.Points == 0)
+        lines << "The logger holds no points" + (r.Kept.isEmpty() ? QString() : "; the previous log was kept as " + r.Kept);
+    if (r.Skipped > 0)
+        lines << QString("%1 damaged record%2 skipped").arg(*r.Skipped).arg(*r.Skipped == 1 ? " was" : "s were");
+    return lines.join("\n");
 }
 
 }  // namespace
@@ -73,7 +120,7 @@ TDeviceLibrary* TFrmMain::LoadedDeviceLibrary(QString& why) {
         deviceLibrary_ = std::move(lib);
     }
     TDeviceLibrary& lib = *deviceLibrary_;
-    if (lib.SetDevices) lib.SetDevices(DeviceList(Named(NamedSerialDevices)).c_str());
+    if (lib.SetDevices) lib.SetDevices(JoinDeviceList(Named(NamedSerialDevices)).c_str());
     if (lib.SetTimeout) lib.SetTimeout(DeviceAnswerMilliseconds);
     return &lib;
 }
@@ -82,46 +129,65 @@ TDeviceLibrary* TFrmMain::LoadedDeviceLibrary(QString& why) {
 // changed on disk meanwhile kept and the user told) and the tree empties; a
 // failed rewrite ends the download before it starts.
 void TFrmMain::CloseLogForDownload() {
-    treeModel_->BeginRebuild();
-    try {
-        dm_->CloseLog();
-        journeyTree_.Clear();
-    } catch (...) {
-        treeModel_->EndRebuild();
-        throw;
-    }
-    treeModel_->EndRebuild();
+    TTreeRebuild rebuild(treeModel_);
+    dm_->CloseLog();
+    journeyTree_.Clear();
+}
+
+void TFrmMain::LoadLogAgain(const QString& log) {
+    Guarded(
+        [&] {
+            const TJourneyNode* selected = nullptr;
+            {
+                TTreeRebuild rebuild(treeModel_);
+                selected = dm_->OpenLogFile(QFile::encodeName(log).toStdString(), journeyTree_, LocaleTextLess());
+            }
+            TreeView1->SelectQuietly(selected);
+        },
+        log);
 }
 
 void TFrmMain::LoadDownloadedLog(int32_t usage) {
     QEventLoop settle;
     QTimer::singleShot(SettleMilliseconds, &settle, &QEventLoop::quit);
     settle.exec();
-    const QString log = workingFolder_ + "/gps_log.nav";
-    Guarded(
-        [&] {
-            const TJourneyNode* selected = nullptr;
-            treeModel_->BeginRebuild();
-            try {
-                selected = dm_->OpenLogFile(QFile::encodeName(log).toStdString(), journeyTree_, LocaleTextLess());
-            } catch (...) {
-                treeModel_->EndRebuild();
-                throw;
-            }
-            treeModel_->EndRebuild();
-            TreeView1->SelectQuietly(selected);
-        },
-        log);
+    LoadLogAgain(workingFolder_ + "/gps_log.nav");
     slblUsage->setText(QString::number(usage) + "%");
+}
+
+int32_t TFrmMain::RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call) {
+    deviceCall_ = &dialog;
+    const int32_t result = dialog.Run(call);
+    deviceCall_ = nullptr;
+    if (closeAfterDeviceCall_) QTimer::singleShot(0, this, &QWidget::close);
+    return result;
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    // While the logger's memory is read its logging is off: the download
+    // stops after the block in hand, the library switches logging back on,
+    // and then the window closes.
+    if (deviceCall_) {
+        closeAfterDeviceCall_ = true;
+        deviceCall_->RequestCancel();
+        event->ignore();
+        return;
+    }
+    closeAfterDeviceCall_ = false;
+    QMainWindow::closeEvent(event);
 }
 
 void TFrmMain::ButtonDownloadClick() {
     if (!dm_) return;
     if (CloseTrainingPlan) CloseTrainingPlan();
-    if (BlankMapView) BlankMapView();
     if (!QFileInfo::exists(workingFolder_ + "/gps_log.nav") && ShowFirstDownloadProfile)
         Guarded(ShowFirstDownloadProfile);
-    if (FrmParameters) FrmParameters->exec();
+    // Escape or the close box on the parameters means no: nothing has changed yet.
+    if (FrmParameters && FrmParameters->exec() != QDialog::Accepted) return;
+    if (BlankMapView) BlankMapView();
+    // The log in the window now: loaded again after a cancel, named after a failure.
+    const QString previous = dm_->CDSVelmora.Active() ? QFile::decodeName(dm_->CSVDSVelmora.FileName().c_str())
+                                                       : QString();
     bool closed = false;
     Guarded([&] {
         CloseLogForDownload();
@@ -132,45 +198,51 @@ void TFrmMain::ButtonDownloadClick() {
     const int32_t port = ChosenPort();
     const double daylightSaving = FrmParameters ? FrmParameters->DaylightSaving() : 0.0;
     const int32_t unit = FrmParameters ? FrmParameters->Unit() : 0;
-    QString why;
-    int32_t result = -1;
+    TDownloadReport report;
     const std::string folder = QFile::encodeName(QDir::toNativeSeparators(workingFolder_)).toStdString();
-    if (TDeviceLibrary* lib = LoadedDeviceLibrary(why)) {
+    if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
         if (folder.size() > 255) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.
-            why = "The working folder's path is longer than 255 characters: " + workingFolder_;
+            report.Why = "The working folder's path is longer than 255 characters: " + workingFolder_;
         } else {
             const std::string text = LengthPrefixedText(folder);
-            TDeviceCallDialog busy("Downloading the log from the logger...", this);
-            result = busy.Run([&](TDeviceCallDialog::TCounters& counters) {
-                if (lib->SetProgress)
-                    lib->SetProgress(
-                        [](void* context, int32_t done, int32_t total) {
-                            auto* c = static_cast<TDeviceCallDialog::TCounters*>(context);
-                            c->Total = total;
-                            c->Done = done;
-                        },
-                        &counters);
-                const int32_t r = lib->Download(port, unit, daylightSaving,
-                                                reinterpret_cast<const unsigned char*>(text.data()));
-                if (r < 0 && lib->LastMessage) why = FromBytes(lib->LastMessage());
-                if (lib->SetProgress) lib->SetProgress(nullptr, nullptr);
-                return r;
+            TDeviceCallDialog busy("Downloading the log from the logger...", this, lib->Cancel);
+            RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters& counters) {
+                report = CallDownload(*lib, counters, port, unit, daylightSaving, text);
+                return report.Result;
             });
-            if (result < 0 && why.isEmpty()) why = QString("The device library reported %1.").arg(result);
         }
     }
-    if (result < 0) {
+    if (closeAfterDeviceCall_) {
+        // The window goes: a finished download's unit is kept, nothing more shown.
+        if (report.Result >= 0) StoreDownloadSettings(daylightSaving, unit);
+        return;
+    }
+    if (report.Result == HalvoCancelledResult) {
+        if (!previous.isEmpty()) LoadLogAgain(previous);
+        desktop_->Notice(this, windowTitle(), "Download cancelled");
+    } else if (report.Result < 0) {
         slblUsage->setText("0");
-        desktop_->Error(this, "The download from the logger failed.\n" + why);
+        // Nothing is loaded now: the summary shows no totals either.
+        dm_->Statistics.ResetParameters();
+        QString text = "The download from the logger failed.\n" + report.Why;
+        const QString kept = previous.isEmpty() ? workingFolder_ + "/gps_log.nav" : previous;
+        if (QFileInfo::exists(kept)) text += "\nThe previous log is still on disk: " + kept;
+        desktop_->Error(this, text);
     } else {
-        dm_->Settings.DayLightSavingTime = daylightSaving;
-        dm_->Settings.MesureUnit = unit;
-        if (dm_->SettingsStore) Guarded([&] { dm_->SettingsStore->WriteDownload(daylightSaving, unit); });
-        LoadDownloadedLog(result);
+        StoreDownloadSettings(daylightSaving, unit);
+        LoadDownloadedLog(report.Result);
+        const QString notice = DownloadNotice(report);
+        if (!notice.isEmpty()) desktop_->Notice(this, windowTitle(), notice);
     }
     dm_->PublishParameters();
+}
+
+void TFrmMain::StoreDownloadSettings(double daylightSaving, int32_t unit) {
+    dm_->Settings.DayLightSavingTime = daylightSaving;
+    dm_->Settings.MesureUnit = unit;
+    if (dm_->SettingsStore) Guarded([&] { dm_->SettingsStore->WriteDownload(daylightSaving, unit); });
 }
 
 void TFrmMain::ButtonDeleteLogClick() {
@@ -184,7 +256,7 @@ void TFrmMain::ButtonDeleteLogClick() {
         return;
     }
     TDeviceCallDialog busy("Deleting the log on the logger...", this);
-    const int32_t result = busy.Run([&](TDeviceCallDialog::TCounters&) {
+    const int32_t result = RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters&) {
         if (!lib->PurgeDevice) {
             lib->Purge(port);
             return 0;
@@ -193,7 +265,7 @@ void TFrmMain::ButtonDeleteLogClick() {
         if (r < 0 && lib->LastMessage) why = FromBytes(lib->LastMessage());
         return r;
     });
-    if (result < 0) desktop_->Error(this, "The log on the logger was not deleted.\n" + why);
+    if (result < 0 && !closeAfterDeviceCall_) desktop_->Error(this, "The log on the logger was not deleted.\n" + why);
 }
 
 }  // namespace trelvix::ui

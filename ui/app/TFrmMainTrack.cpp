@@ -25,18 +25,6 @@ namespace trelvix::ui {
 
 namespace {
 
-// Rebuilding the tree replaces its nodes; the model must not be read meanwhile.
-class TTreeRebuild {
-public:
-    explicit TTreeRebuild(TJourneyTreeModel* model) : model_(model) { model_->BeginRebuild(); }
-    ~TTreeRebuild() { model_->EndRebuild(); }
-    TTreeRebuild(const TTreeRebuild&) = delete;
-    TTreeRebuild& operator=(const TTreeRebuild&) = delete;
-
-private:
-    TJourneyTreeModel* model_;
-};
-
 QString Message(TMessage m) { return FromBytes(InterfaceTexts().Text(m)); }
 
 TDateTime PickerDateTime(const QDateEdit* date, const QTimeEdit* time) {

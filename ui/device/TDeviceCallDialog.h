@@ -1,14 +1,22 @@
 #pragma once
-// A device library call run off the window's thread behind a modal busy
-// indicator: the window keeps repainting, nothing else can start, and the
-// indicator shows the blocks received so far. It cannot be cancelled (the
-// library has no way to stop a call); the library's own timeouts end it.
+// A device library call run off the window's thread behind a modal progress
+// dialog: the window keeps repainting, nothing else can start, and the bar
+// follows the blocks received so far (busy until the library names a total).
+//
+// A call that can be stopped gets a Cancel button; Cancel, Escape and the
+// close box then ask the library to stop after the block in hand, and the
+// dialog stays until the call has returned (the library switches the
+// logger's logging back on on its way out). A call that cannot be stopped
+// (an erase) has no Cancel, and Escape and the close box do nothing.
 #include <QProgressDialog>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+
+class QProgressBar;
+class QPushButton;
 
 namespace trelvix::ui {
 
@@ -23,21 +31,31 @@ public:
         std::atomic<int32_t> Total{0};
     };
     using TCall = std::function<int32_t(TCounters&)>;
+    using TCancel = std::function<void()>;
 
-    TDeviceCallDialog(const QString& text, QWidget* parent);
+    // cancel: asks the running call to stop; empty for a call that cannot be
+    // stopped.
+    TDeviceCallDialog(const QString& text, QWidget* parent, TCancel cancel = {});
     // Runs `call` on a worker thread while the dialog shows; returns its result.
     int32_t Run(const TCall& call);
+    // Asks the call to stop, once for all; nothing when it cannot be stopped.
+    void RequestCancel();
+    bool CancelRequested() const { return cancelRequested_; }
 
 protected:
-    void reject() override;  // Escape and the close box do nothing while the call runs
+    void reject() override;  // Escape and the close box
 
 private:
     void Tick();
 
     QString text_;
+    TCancel cancel_;
     TCounters counters_;
     QTimer timer_;
+    QProgressBar* bar_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     bool running_ = false;
+    bool cancelRequested_ = false;
 };
 
 }  // namespace trelvix::ui

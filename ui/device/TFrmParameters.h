@@ -1,8 +1,9 @@
 #pragma once
 // FrmParameters, the download parameters dialog: the measurement unit (and
 // the daylight saving offset, present but hidden) for the next download.
-// A small tool window centred on the main window; however it is closed, the
-// download goes on with what it shows.
+// A small tool window centred on the main window. OK goes on with the
+// download; Escape or the close box means no, and the download stops before
+// it changed anything.
 #include <QDialog>
 
 #include <cstdint>

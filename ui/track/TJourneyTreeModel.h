@@ -57,4 +57,17 @@ private:
     bool held_ = false;
 };
 
+// Rebuilding the tree replaces its nodes; the model must not be read
+// meanwhile. BeginRebuild for the scope, EndRebuild however it ends.
+class TTreeRebuild {
+public:
+    explicit TTreeRebuild(TJourneyTreeModel* model) : model_(model) { model_->BeginRebuild(); }
+    ~TTreeRebuild() { model_->EndRebuild(); }
+    TTreeRebuild(const TTreeRebuild&) = delete;
+    TTreeRebuild& operator=(const TTreeRebuild&) = delete;
+
+private:
+    TJourneyTreeModel* model_;
+};
+
 }  // namespace trelvix::ui

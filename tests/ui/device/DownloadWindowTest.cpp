@@ -4,6 +4,12 @@
 #include "tests/halvo/EmulatorProcess.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include "halvo/link/TFdTransport.h"
+#include "halvo/link/TMtkClient.h"
+#include "halvo/log/MtkLogFormat.h"
+#include "halvo/logger/EmulatorMemory.h"
+#include "ui/app/TCloseOnSignal.h"
+
 #include "ui/app/TImage.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
@@ -16,11 +22,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 
 namespace trelvix::ui::test {
 
@@ -32,17 +49,59 @@ const QByteArray SourceLog =
     "2024/05/01 07:00:10,8.5002,E,47.2502,N,402,12,1,1,,,\r\n"
     "2024/05/01 09:00:00,8.6,E,47.3,N,380,0,1,2,,,\r\n";
 
+// A log of `count` points five seconds apart in one journey: 34 bytes of
+// logger memory each, so 5000 points take three 64 KiB blocks.
+QByteArray ManyPoints(int count) {
+    QByteArray log;
+    for (int i = 0; i < count; ++i) {
+        const int t = 6 * 3600 + 5 * i;
+        char line[96];
+        std::snprintf(line, sizeof line, "2024/05/01 %02d:%02d:%02d,8.%04d,E,47.%04d,N,400,10.5,1,1,,,\r\n", t / 3600,
+                      t / 60 % 60, t % 60, i, i);
+        log += line;
+    }
+    return log;
+}
+
+// Whether the logger on `terminal` says its logging is on, asked as a client
+// asks; nullopt when it does not answer.
+std::optional<bool> LoggerLogging(const std::string& terminal) {
+    try {
+        halvo::TSerialTransport line(terminal);
+        halvo::TMtkClient client(line);
+        return (std::stoul(client.Query(7), nullptr, 16) & 0x02) != 0;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// What the download's progress dialog showed when the answerer saw it.
+struct TProgressSeen {
+    int Maximum = -1;
+    int Value = -1;
+    QString Label;
+};
+
 class DownloadWindow : public TWindowTest {
 protected:
+    enum class TParametersAnswer { Ok, Escape, CloseBox };
+
     void SetUp() override {
         TWindowTest::SetUp();
+        WriteSource(SourceLog);
+    }
+    void WriteSource(const QByteArray& log) {
         QFile source(WorkPath("source.nav.txt"));
         ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-        source.write(SourceLog);
+        source.write(log);
     }
     void StartWith(const std::vector<std::string>& emulatorOptions) {
         std::vector<std::string> args = {"--nav", WorkPath("source.nav.txt").toStdString()};
         args.insert(args.end(), emulatorOptions.begin(), emulatorOptions.end());
+        StartWithArguments(args);
+    }
+    // The emulator started with exactly these arguments.
+    void StartWithArguments(const std::vector<std::string>& args) {
         emulator_ = std::make_unique<halvo::test::TEmulatorProcess>(args);
         ASSERT_TRUE(emulator_->Started());
         Start();
@@ -53,7 +112,8 @@ protected:
         // Answers the dialogs as a user does when they show: the profile
         // dialog is closed with Escape; in the parameters dialog the unit
         // `downs_` entries below the current one is picked with the keyboard,
-        // then OK.
+        // then OK (or Escape, or the close box). Once the download's dialog
+        // counts blocks, `onBlocks_` runs, once.
         QObject::connect(&answer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal == objects_->frmPhysical) {
@@ -64,10 +124,48 @@ protected:
                 TFrmParameters* dialog = Window().FrmParameters;
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
-                QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+                // Escape goes to the dialog's focused control, the unit box.
+                if (parametersAnswer_ == TParametersAnswer::Escape)
+                    QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+                else if (parametersAnswer_ == TParametersAnswer::CloseBox) dialog->close();
+                else QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+            } else if (auto* open = qobject_cast<QFileDialog*>(modal); open && open->objectName() == "OpenDialog1") {
+                TypeIntoOpenDialog(*open);
+            } else if (modal && modal->objectName() == "DeviceCallDialog") {
+                auto* bar = modal->findChild<QProgressBar*>("DeviceCallBar");
+                if (!bar || bar->maximum() <= 0) return;
+                lastSeen_ = {bar->maximum(), bar->value(), static_cast<QProgressDialog*>(modal)->labelText()};
+                if (!onBlocks_) return;
+                seenAtBlocks_ = lastSeen_;
+                std::function<void(QWidget*)> once;
+                once.swap(onBlocks_);
+                once(modal);
             }
         });
         answer_.start(20);
+    }
+    // The Open dialog as a user goes through it: each name of `openTyped_`
+    // (a folder to go into, then a file) is double-clicked once the dialog's
+    // list shows it, that is, once the name filter lets it through. A dialog
+    // that never lists the name is given up, not waited on for ever.
+    void TypeIntoOpenDialog(QFileDialog& dialog) {
+        if (openStartFolder_.isEmpty()) openStartFolder_ = dialog.directory().absolutePath();
+        auto* list = dialog.findChild<QListView*>("listView");
+        if (openTyped_.isEmpty() || !list || !list->model()) return;
+        QModelIndex item;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex i = list->model()->index(row, 0, list->rootIndex());
+            if (i.data().toString() == openTyped_.front()) item = i;
+        }
+        if (!item.isValid()) {
+            if (++openWaits_ > 500) dialog.reject();
+            return;
+        }
+        openWaits_ = 0;
+        openTyped_.removeFirst();
+        const QPoint at = list->visualRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     void PressDownload(int downs = 0) {
         downs_ = downs;
@@ -78,12 +176,37 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    QStringList WorkFolderEntries() const {
+        return QDir(work_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QStringList SummaryValues() const {
+        const TFrmMain& w = Window();
+        return {w.slblTotalDistance->text(), w.slblTotalTime->text(), w.slblTotalMoveTime->text(),
+                w.slblMaxHeight->text(),     w.slblMinHeight->text(), w.slblMaxSpeed->text(),
+                w.slblAvgSpeed->text()};
+    }
 
     std::unique_ptr<halvo::test::TEmulatorProcess> emulator_;
     QStringList steps_;
     QTimer answer_;
     int downs_ = 0;
+    TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
+    std::function<void(QWidget*)> onBlocks_;
+    TProgressSeen seenAtBlocks_, lastSeen_;
+    QStringList openTyped_;
+    QString openStartFolder_;
+    int openWaits_ = 0;
 };
+
+// The scripted desktop, but with the program's own Open dialog.
+class TOwnOpenDialogDesktop : public TScriptedDesktop {
+public:
+    QString OpenLogFile(QWidget* parent) override { return TDesktop::OpenLogFile(parent); }
+};
+
+// A log in time order (no rewrite on close) of two points 111 m apart.
+const QByteArray PreviousLog = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n"
+                               "2001/01/01 00:00:05,1.001,E,2,N,3,4,1,1,,,\r\n";
 
 }  // namespace
 
@@ -111,20 +234,190 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
 
 TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
     StartWith({"--stall", "1"});
-    const QByteArray previous = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
-    WritePrevious(previous);
+    WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
+    ASSERT_EQ(Window().slblTotalDistance->text(), "0.11 KMs");
     const int unitBefore = Dm().Settings.MesureUnit;
     PressDownload(2);
     EXPECT_EQ(Window().slblUsage->text(), "0");
     ASSERT_EQ(desktop_->Errors.size(), 1);
     EXPECT_TRUE(desktop_->Errors[0].contains("stopped answering")) << desktop_->Errors[0].toStdString();
-    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), previous);
+    // The message names the log that is still there, and nothing shows its totals any more.
+    EXPECT_TRUE(desktop_->Errors[0].endsWith("\nThe previous log is still on disk: " + WorkPath("gps_log.nav")))
+        << desktop_->Errors[0].toStdString();
+    EXPECT_EQ(SummaryValues(),
+              QStringList({"0 KMs", "0:0:0", "0:0:0", "0 Meters", "0 Meters", "0 KMs/h", "0 KMs/h"}));
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
     EXPECT_FALSE(Dm().CDSVelmora.Active());
     EXPECT_EQ(Window().JourneyTreeModel()->rowCount(), 0);
     EXPECT_EQ(Dm().Settings.MesureUnit, unitBefore);
     EXPECT_EQ(Window().FrmParameters->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
     EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
+    StartWith({});
+    WritePrevious(PreviousLog);
+    OpenLog(WorkPath("gps_log.nav"));
+    bool blanked = false;
+    Window().BlankMapView = [&blanked] { blanked = true; };
+    const QStringList summary = SummaryValues();
+    for (const TParametersAnswer answer : {TParametersAnswer::Escape, TParametersAnswer::CloseBox}) {
+        SCOPED_TRACE(answer == TParametersAnswer::Escape ? "Escape" : "close box");
+        steps_.clear();
+        parametersAnswer_ = answer;
+        PressDownload(1);
+        EXPECT_EQ(steps_, QStringList({"parameters"}));
+        EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+        EXPECT_FALSE(blanked);
+        // Nothing was fetched, the log stays loaded and the settings as they were.
+        EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
+        EXPECT_TRUE(Dm().CDSVelmora.Active());
+        EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
+        EXPECT_TRUE(NodeIndex("General").isValid());
+        EXPECT_EQ(SummaryValues(), summary);
+        EXPECT_EQ(Window().slblUsage->text(), "0");
+        EXPECT_EQ(Dm().Settings.MesureUnit, 0);
+    }
+    // OK goes on with the download, in the unit the dialog kept (two entries
+    // down by now: Nautical).
+    parametersAnswer_ = TParametersAnswer::Ok;
+    PressDownload();
+    EXPECT_TRUE(blanked);
+    EXPECT_EQ(Dm().Settings.MesureUnit, 2);
+    EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,"));
+}
+
+TEST_F(DownloadWindow, CancelStopsAfterTheBlockInHandAndLoadsThePreviousLogAgain) {
+    WriteSource(ManyPoints(5000));
+    StartWith({"--baud", "460800"});  // three blocks of about three seconds each
+    WritePrevious(PreviousLog);
+    OpenLog(WorkPath("gps_log.nav"));
+    const QStringList summary = SummaryValues();
+    const QStringList entries = WorkFolderEntries();
+    desktop_->Notices.clear();
+    onBlocks_ = [](QWidget* dialog) {
+        auto* cancel = dialog->findChild<QPushButton*>("ButtonCancel");
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    PressDownload();
+    // The bar followed the library's block counts until the transfer stopped,
+    // before its end.
+    EXPECT_EQ(seenAtBlocks_.Maximum, 3);
+    EXPECT_TRUE(seenAtBlocks_.Label.contains(QString("Blocks received: %1 of 3").arg(seenAtBlocks_.Value)))
+        << seenAtBlocks_.Label.toStdString();
+    EXPECT_LT(lastSeen_.Value, 3);
+    EXPECT_TRUE(lastSeen_.Label.contains("Stopping after the block in hand")) << lastSeen_.Label.toStdString();
+
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Notices, QStringList({Window().windowTitle() + "|Download cancelled"}));
+    // The previous log is as it was, nothing was left beside it, and it is loaded again.
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
+    EXPECT_EQ(WorkFolderEntries(), entries);
+    EXPECT_TRUE(Dm().CDSVelmora.Active());
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
+    EXPECT_TRUE(NodeIndex("General").isValid());
+    EXPECT_EQ(SummaryValues(), summary);
+    EXPECT_EQ(Window().slblUsage->text(), "0");
+    // The logger logs again.
+    EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+}
+
+// The window's close, and the signals that close it: each cancels the
+// download and the window goes once the library returned, logging on again.
+TEST_F(DownloadWindow, ClosingTheWindowDuringADownloadCancelsItAndClosesOnceTheLibraryReturned) {
+    WriteSource(ManyPoints(5000));
+    StartWith({"--baud", "460800"});
+    WritePrevious(PreviousLog);
+    int status = -1;
+    TCloseOnSignal closeOnSignal(Window(), [&status](int s) { status = s; });
+    ASSERT_TRUE(closeOnSignal.Installed());
+    struct TCase {
+        const char* Name;
+        int Signal;  // 0: the window's close
+    };
+    for (const TCase& c : {TCase{"close", 0}, TCase{"SIGTERM", SIGTERM}}) {
+        SCOPED_TRACE(c.Name);
+        Window().show();
+        status = -1;
+        bool openWhenAsked = false;
+        onBlocks_ = [this, c, &openWhenAsked](QWidget*) {
+            if (c.Signal) std::raise(c.Signal);
+            else Window().close();
+            QCoreApplication::processEvents();
+            openWhenAsked = Window().isVisible();
+        };
+        PressDownload();
+        EXPECT_TRUE(openWhenAsked);  // the window waited for the library
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Window().isVisible(); }));
+        EXPECT_EQ(status, c.Signal ? 128 + c.Signal : -1);
+        EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+        EXPECT_TRUE(desktop_->Notices.isEmpty()) << desktop_->Notices.join("\n").toStdString();
+        EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
+        EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+    }
+    // Without a download the window closes at once; Ctrl-C ends with 130.
+    Window().show();
+    std::raise(SIGINT);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Window().isVisible(); }));
+    EXPECT_EQ(status, 130);
+}
+
+TEST_F(DownloadWindow, ALoggerWithNoPointsSaysSoAndTheKeptLogOpensFromHistory) {
+    StartWith({});
+    PressDownload();
+    ASSERT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
+    desktop_->ConfirmAnswers = {true};
+    QTest::mouseClick(Window().ButtonDeleteLog, Qt::LeftButton);
+    desktop_->Notices.clear();
+    PressDownload();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    ASSERT_EQ(desktop_->Notices.size(), 1);
+    const QString prefix = Window().windowTitle() + "|The logger holds no points; the previous log was kept as history/";
+    ASSERT_TRUE(desktop_->Notices[0].startsWith(prefix)) << desktop_->Notices[0].toStdString();
+    const QString kept = desktop_->Notices[0].mid(prefix.size());
+    EXPECT_TRUE(QRegularExpression("^gps_log-\\d{8}-\\d{6}\\.nav$").match(kept).hasMatch()) << kept.toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("history/" + kept)), SourceLog);
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), QByteArray());
+    EXPECT_EQ(Window().JourneyTreeModel()->rowCount(), 0);
+
+    // Open starts in the working folder; the kept log is found under history/ and opens.
+    auto desktop = std::make_unique<TOwnOpenDialogDesktop>();
+    desktop_ = desktop.get();
+    Window().SetDesktop(std::move(desktop));
+    openTyped_ = {"history", kept};
+    QTest::mouseClick(Window().ButtonOpenFile, Qt::LeftButton);
+    EXPECT_EQ(openStartFolder_, QDir(work_.path()).absolutePath());
+    EXPECT_TRUE(openTyped_.isEmpty()) << openTyped_.join(", ").toStdString();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_TRUE(NodeIndex("General").isValid());
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+}
+
+TEST_F(DownloadWindow, DamagedRecordsAreCountedInTheMessage) {
+    // The emulator's memory made from the source log, with one record's
+    // position damaged: the third point (07:00:10 UTC) is skipped.
+    halvo::TEmulatorMemory memory = halvo::MemoryFromNav(
+        WorkPath("source.nav.txt").toStdString(), halvo::FieldUtc | halvo::FieldValid | halvo::FieldLatitude |
+                                                      halvo::FieldLongitude | halvo::FieldHeight | halvo::FieldSpeed |
+                                                      halvo::FieldRcr,
+        false);
+    const uint32_t utc = 1714546810;
+    const std::string time(reinterpret_cast<const char*>(&utc), 4);
+    const size_t at = std::string(memory.Image.begin(), memory.Image.end()).find(time);
+    ASSERT_NE(at, std::string::npos);
+    memory.Image[at + 8] ^= 0x10;
+    std::ofstream(WorkPath("memory.bin").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(memory.Image.data()), static_cast<std::streamsize>(memory.Image.size()));
+    StartWithArguments({"--memory", WorkPath("memory.bin").toStdString()});
+    PressDownload();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Notices,
+              QStringList({Window().windowTitle() + "|1 damaged record was skipped"}));
+    QList<QByteArray> lines = SourceLog.split('\n');
+    lines.removeAt(2);
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), lines.join('\n'));
 }
 
 TEST_F(DownloadWindow, AMissingLibraryIsNamed) {
