@@ -9,6 +9,7 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace trelvix {
@@ -59,16 +60,10 @@ int64_t TJourneyStatistics::MovingStepMs(TDateTime previous, TDateTime time) {
 void TJourneyStatistics::ResetParameters() { *this = TJourneyStatistics(); }
 
 int32_t TJourneyStatistics::WholeSpeed(const TTrackPoint& point) {
-    if (point.IsNull(TField::SPEED)) return Missing;
-    const double value = point.SPEED;
-    const double whole = std::nearbyint(value);
-    if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
+    const std::optional<double> speed = RoundedSpeed(point);
+    if (!speed || !(*speed >= std::numeric_limits<int32_t>::min() && *speed <= std::numeric_limits<int32_t>::max()))
         return Missing;
-    if (value == whole) return static_cast<int32_t>(whole);
-    // The value reads as its text, 15 significant digits: a fraction too
-    // small to show there (0.99999999999999989) still makes a whole number.
-    if (std::fabs(value - whole) > std::fabs(value) * 1e-14) return Missing;
-    return TryStrToInt(FloatToStr(value)).value_or(Missing);
+    return static_cast<int32_t>(*speed);
 }
 
 double TJourneyStatistics::SignedLongitude(const TTrackPoint& point) {

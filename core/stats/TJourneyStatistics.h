@@ -46,7 +46,8 @@ public:
     static constexpr int64_t MaxStepMs = 300 * 1000;
     static int64_t MovingStepMs(TDateTime previous, TDateTime time);
 
-    // The point's SPEED as a whole number, Missing when null or fractional.
+    // The point's SPEED rounded to a whole number (RoundedSpeed), Missing when
+    // null or beyond a 32-bit number.
     static int32_t WholeSpeed(const TTrackPoint& point);
     // Signed coordinates (W and S negative), Missing when null.
     static double SignedLongitude(const TTrackPoint& point);
