@@ -62,11 +62,13 @@ public:
     double PreviousLongitude = Missing;
     double PreviousLatitude = Missing;
     TDateTime PreviousTime = 0;
-    double TripTime = 0;    // days
-    double MovingTime = 0;  // days: the moving steps (MovingStepMs) summed
-    int64_t MovingMs = 0;   // the same in milliseconds, summed exactly
+    double TripTime = 0;   // days
+    int64_t MovingMs = 0;  // the moving steps (MovingStepMs) summed, in milliseconds
     int32_t MovingCount = 0;
-    int32_t AverageSpeed = 0;  // whole distance units per moving hour
+    // Both found when read, not on every moving point: the moving time in
+    // days, and the average in whole distance units per moving hour.
+    double MovingTime() const;
+    int32_t AverageSpeed() const;
     int32_t HighestSpeed = 0;
     int32_t HighestAltitude = 0;
     int32_t LowestAltitude = NoAltitude;
@@ -88,6 +90,8 @@ private:
     // Points added since the reset: every AnchorEvery-th is an anchor of the
     // distance steps, where a second piece can start.
     uint64_t fed_ = 0;
+    // The total distance when the last moving point came (before the rounding).
+    long double distanceAtLastMove_ = 0;
     TAddends* addends_ = nullptr;
     // The texts are formatted when read, not on every point.
     bool tripTimeSet_ = false;

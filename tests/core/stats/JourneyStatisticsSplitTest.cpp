@@ -53,10 +53,11 @@ void ExpectSame(const TJourneyStatistics& one, const TJourneyStatistics& two, in
     EXPECT_TRUE(SameBits(one.TotalDistance, two.TotalDistance))
         << static_cast<double>(one.TotalDistance) << " " << static_cast<double>(two.TotalDistance);
     EXPECT_EQ(std::memcmp(&one.TripTime, &two.TripTime, sizeof(double)), 0) << one.TripTime << " " << two.TripTime;
-    EXPECT_EQ(std::memcmp(&one.MovingTime, &two.MovingTime, sizeof(double)), 0);
+    const double movingOne = one.MovingTime(), movingTwo = two.MovingTime();
+    EXPECT_EQ(std::memcmp(&movingOne, &movingTwo, sizeof(double)), 0);
     EXPECT_EQ(one.MovingMs, two.MovingMs);
     EXPECT_EQ(one.MovingCount, two.MovingCount);
-    EXPECT_EQ(one.AverageSpeed, two.AverageSpeed);
+    EXPECT_EQ(one.AverageSpeed(), two.AverageSpeed());
     EXPECT_EQ(one.HighestSpeed, two.HighestSpeed);
     EXPECT_EQ(one.HighestAltitude, two.HighestAltitude);
     EXPECT_EQ(one.LowestAltitude, two.LowestAltitude);

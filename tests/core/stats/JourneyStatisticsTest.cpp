@@ -100,7 +100,7 @@ TEST(JourneyStatistic, MovingTimeCountsTheRealStepsOfAMovingPoint) {
         s.RoundTotalDistance();
         EXPECT_EQ(s.MovingCount, c.movingCount) << c.name;
         EXPECT_EQ(s.MovingTimeText(), c.movingTime) << c.name;
-        EXPECT_EQ(s.AverageSpeed, c.averageSpeed) << c.name;
+        EXPECT_EQ(s.AverageSpeed(), c.averageSpeed) << c.name;
         EXPECT_EQ(s.HighestSpeed, c.highestSpeed) << c.name;
         if (c.averageSpeed) {
             EXPECT_EQ(SummaryTexts(s, c.unit).AvgSpeed,
@@ -186,14 +186,14 @@ TEST(JourneyStatistic, MovingTimeCountsPointsWhoseRoundedSpeedIsAboveZero) {
     long double sum = 0;
     const double lats[] = {0, 0.1, 0.2, 0.3, 0.4};
     for (int i = 1; i < 5; ++i) sum += static_cast<double>(GeodesicDistance(0, lats[i - 1], 0, lats[i], 0));
-    EXPECT_EQ(s.AverageSpeed, static_cast<int32_t>(sum / (45 / 3600.0)));
-    EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, std::to_string(s.AverageSpeed) + " KMs/h");
+    EXPECT_EQ(s.AverageSpeed(), static_cast<int32_t>(sum / (45 / 3600.0)));
+    EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, std::to_string(s.AverageSpeed()) + " KMs/h");
 }
 
 TEST(JourneyStatistic, AJourneyStandingStill) {
     const TJourneyStatistics s = Pass({"2008/05/01 07:00:00,1,E,1,N,5,0,1,1", "2008/05/01 08:00:00,1,E,1,N,5,0,1,1"});
     EXPECT_EQ(s.MovingTimeText(), "0:0:0");
-    EXPECT_EQ(s.AverageSpeed, 0);
+    EXPECT_EQ(s.AverageSpeed(), 0);
     EXPECT_EQ(s.TripTimeText(), "01:00:00");
     EXPECT_EQ(s.TotalDistance, 0);
 }
