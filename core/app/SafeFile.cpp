@@ -224,6 +224,19 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     writer.Commit();
 }
 
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& file) {
+    try {
+        return ResolveLinks(file);
+    } catch (int) {
+        return std::nullopt;
+    }
+}
+
+int WriteRefusal(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? RefusedReason(st, file) : 0;
+}
+
 namespace {
 
 // Reads the whole file through `grow`, which must return a buffer of at least

@@ -64,6 +64,15 @@ private:
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
                          const std::string& errorText);
 
+// For files written in place by a library of their own (the plan file, which
+// SQLite writes), so they follow the same rules as the files replaced here:
+// the file a path finally names, its links followed as the writer follows
+// them (a dangling link names the file it would make; nullopt when the links
+// loop), and why the writer would refuse to write an existing file (an errno
+// value; 0 when it would write it or the file does not exist).
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& file);
+int WriteRefusal(const std::filesystem::path& file);
+
 // Whole file into memory; throws ETrelvixError(FileRead) with errorText.
 // Returns false (and leaves out empty) when the file does not exist.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, const std::string& errorText);

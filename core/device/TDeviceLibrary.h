@@ -1,10 +1,9 @@
 #pragma once
-// The device library (libhalvo.so), loaded at run time as the program has
-// always done with its device library: the program runs without it and
-// says so when a download is asked for.
+// The device library (libhalvo.so), loaded at run time so that the program
+// runs without it and says so when a download is asked for.
 //
-// Its C calls: the two of the program's contract, and a few more for the
-// command-line tool and for clear messages.
+// Its C calls: Download and Purge, which every version of the library has,
+// and a few more for the command-line tool, cancelling and clear messages.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -7,15 +7,6 @@
 
 namespace trelvix {
 
-const char* UnitText(int munit) {
-    switch (munit) {
-    case 0: return "KM";
-    case 1: return "Miles";
-    case 2: return "Knots";
-    default: return nullptr;
-    }
-}
-
 TDaySummary DaySummary(TdmSta& dm, TDateTime day) {
     dm.QueryDaily(day);
     return DaySummary(day, dm.qryDaily());
@@ -28,11 +19,12 @@ TDaySummary DaySummary(TDateTime day, const std::vector<TPlanEntry>& rows) {
     s.Grid.push_back(dateRow);
     if (rows.empty()) return s;
 
-    std::string unit;  // an unknown MUNIT keeps the unit of the row before
-    double distance = 0, moved = 0, energy = 0;
+    TPlanDistanceSum distance;  // an unknown MUNIT keeps the unit of the row before
+    double moved = 0, energy = 0;
     for (const TPlanEntry& e : rows) {
         const std::string distanceText = FloatToStr(e.Distance);
-        if (const char* u = UnitText(e.MUnit)) unit = u;
+        distance.Add(e.Distance, e.MUnit);
+        const std::string unit = distance.LastEntryUnit();
         s.Hint += e.Subject + ":" + distanceText + " " + unit + "\r\n";
         TSummaryRow row;
         row.Icon = e.Mode;
@@ -40,11 +32,10 @@ TDaySummary DaySummary(TDateTime day, const std::vector<TPlanEntry>& rows) {
         row.Cells[2] = DurationText(e.MoveTime);
         row.Cells[3] = FloatToStr(e.Consume) + " K";
         s.Grid.push_back(row);
-        distance += e.Distance;
         moved += e.MoveTime;
         energy += e.Consume;
     }
-    s.DailyDistance = FloatToStr(distance);
+    s.DailyDistance = FloatToStr(distance.Value());
     // A day's moving time of 24 hours or more keeps its whole hours.
     s.MovedTime = DurationText(moved);
     s.DailyConsume = FloatToStr(energy);
@@ -52,7 +43,7 @@ TDaySummary DaySummary(TDateTime day, const std::vector<TPlanEntry>& rows) {
     s.Grid.push_back({});
     TSummaryRow total;
     total.Cells[1] = "Daily Distance:";
-    total.Cells[2] = s.DailyDistance + " " + unit;
+    total.Cells[2] = s.DailyDistance + " " + distance.Unit();
     s.Grid.push_back(total);
     total.Cells[1] = "Moved Time:";
     total.Cells[2] = s.MovedTime;

@@ -1,6 +1,7 @@
 #pragma once
 // One day's plan entries as the daily summary shows them: the hint text, the
 // three daily labels and the summary grid's rows.
+#include "core/plan/PlanDistance.h"
 #include "core/plan/TPlanEntry.h"
 
 #include <array>
@@ -18,6 +19,8 @@ struct TSummaryRow {
 
 struct TDaySummary {
     std::string Hint;                   // empty for a day without entries
+    // The day's distance (in kilometres when its entries name more than one
+    // unit), without its unit, which the grid's total row shows.
     std::string DailyDistance = "0";
     std::string MovedTime = "00:00:00";
     std::string DailyConsume = "0";
@@ -29,8 +32,5 @@ struct TDaySummary {
 TDaySummary DaySummary(TdmSta& dm, TDateTime day);
 // The same from rows already read (the day's rows in the file's order).
 TDaySummary DaySummary(TDateTime day, const std::vector<TPlanEntry>& rows);
-
-// "KM", "Miles", "Knots" for MUNIT 0, 1, 2; nullptr for any other value.
-const char* UnitText(int munit);
 
 }  // namespace trelvix

@@ -1,8 +1,10 @@
 #include "core/plan/PlanFile.h"
 #include "core/plan/PlanDateText.h"
+#include "core/plan/PlanFileAccess.h"
 #include "core/plan/PlanRows.h"
 #include "core/plan/TSqlite.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 
@@ -107,34 +109,37 @@ std::vector<TPlanEntry> ParsePlanCsv(std::string_view text, const std::string& c
         auto bad = [&](const std::string& what) {
             return ETrelvixError(TErrorKind::Format, csvName + ", line " + std::to_string(rec.Line) + ": " + what);
         };
+        // A field quoted in a message: the CSV is outside data, which must
+        // not act on the terminal or run a message to megabytes.
+        auto quoted = [](const std::string& field) { return "'" + PrintableText(field) + "'"; };
         if (rec.Fields.size() != 10)
             throw bad("expected 10 fields, found " + std::to_string(rec.Fields.size()));
         const std::vector<std::string>& f = rec.Fields;
         TPlanEntry e;
         e.Subject = f[0];
         const std::optional<TDateTime> start = ParseCsvDateTime(f[1]);
-        if (!start) throw bad("STARTTIME '" + f[1] + "' is not YYYY/MM/DD HH:MM:SS");
+        if (!start) throw bad("STARTTIME " + quoted(f[1]) + " is not YYYY/MM/DD HH:MM:SS");
         const std::optional<TDateTime> end = ParseCsvDateTime(f[2]);
-        if (!end) throw bad("ENDTIME '" + f[2] + "' is not YYYY/MM/DD HH:MM:SS");
-        if (*end < *start) throw bad("ENDTIME " + f[2] + " is before STARTTIME " + f[1]);
+        if (!end) throw bad("ENDTIME " + quoted(f[2]) + " is not YYYY/MM/DD HH:MM:SS");
+        if (*end < *start) throw bad("ENDTIME " + f[2] + " is before STARTTIME " + f[1]);  // both read as dates
         e.StartTime = *start;
         e.EndTime = *end;
         const std::optional<int32_t> mode = TryStrToInt(f[3]);
-        if (!mode || *mode < 0 || *mode > 4) throw bad("MODE '" + f[3] + "' is not 0 to 4 (2 jogging, 3 biking, 4 swimming)");
+        if (!mode || *mode < 0 || *mode > 4) throw bad("MODE " + quoted(f[3]) + " is not 0 to 4 (2 jogging, 3 biking, 4 swimming)");
         e.Mode = *mode;
         const std::optional<double> distance = TryStrToFloat(f[4]);
-        if (!distance || !std::isfinite(*distance) || *distance < 0) throw bad("DISTANCE '" + f[4] + "' is not a number of at least 0");
+        if (!distance || !std::isfinite(*distance) || *distance < 0) throw bad("DISTANCE " + quoted(f[4]) + " is not a number of at least 0");
         e.Distance = *distance;
         const std::optional<int32_t> munit = TryStrToInt(f[5]);
-        if (!munit) throw bad("MUNIT '" + f[5] + "' is not a whole number (0 KM, 1 Miles, 2 Knots)");
+        if (!munit) throw bad("MUNIT " + quoted(f[5]) + " is not a whole number (0 KM, 1 Miles, 2 Knots)");
         e.MUnit = *munit;
         const std::optional<TDateTime> move = f[6].size() == 8 ? ParseIsoTime(f[6]) : std::nullopt;
-        if (!move) throw bad("MOVE_TIME '" + f[6] + "' is not HH:MM:SS");
+        if (!move) throw bad("MOVE_TIME " + quoted(f[6]) + " is not HH:MM:SS");
         e.MoveTime = *move;
         const std::optional<double> consume = TryStrToFloat(f[7]);
-        if (!consume || !std::isfinite(*consume) || *consume < 0) throw bad("CONSUME '" + f[7] + "' is not a number of at least 0");
+        if (!consume || !std::isfinite(*consume) || *consume < 0) throw bad("CONSUME " + quoted(f[7]) + " is not a number of at least 0");
         e.Consume = *consume;
-        if (!ParseHtmlColor(f[8], e.Color)) throw bad("COLOR '" + f[8] + "' is not #RRGGBB");
+        if (!ParseHtmlColor(f[8], e.Color)) throw bad("COLOR " + quoted(f[8]) + " is not #RRGGBB");
         e.Notes = f[9];
         rows.push_back(std::move(e));
     }
@@ -142,19 +147,24 @@ std::vector<TPlanEntry> ParsePlanCsv(std::string_view text, const std::string& c
 }
 
 void CreatePlanFile(const std::filesystem::path& file) {
+    // A link is followed, as every writer follows it: a link to nothing gets
+    // the plan file it names.
+    const std::optional<std::filesystem::path> target = FollowLinks(file);
+    if (!target)
+        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(), std::strerror(ELOOP));
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec))
+    if (std::filesystem::exists(*target, ec) || std::filesystem::is_symlink(*target, ec))
         throw ETrelvixError(TErrorKind::FileWrite, "The plan file " + file.string() + " already exists",
                             "it is left as it is");
     // Built beside the target under another name, then linked into place, so
     // no half-made plan file is ever seen and an existing one is never replaced.
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const std::filesystem::path folder = target->parent_path().empty() ? "." : target->parent_path();
     if (!std::filesystem::is_directory(folder, ec))
         throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
                             "the folder " + folder.string() + " does not exist");
     std::random_device rd;
     const std::filesystem::path temp =
-        file.parent_path() / ("." + file.filename().string() + ".new-" + std::to_string(rd()));
+        target->parent_path() / ("." + target->filename().string() + ".new-" + std::to_string(rd()));
     try {
         {
             TSqliteDb db(temp, TSqliteDb::CreateNew);
@@ -163,7 +173,7 @@ void CreatePlanFile(const std::filesystem::path& file) {
             InsertPhysicalRow(db, DefaultPhysicalProfile);
             db.Exec("COMMIT", "cannot be made");
         }
-        if (::link(temp.c_str(), file.c_str()) != 0) {
+        if (::link(temp.c_str(), target->c_str()) != 0) {
             const int err = errno;
             throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
                                 err == EEXIST ? "it already exists" : std::strerror(err));
@@ -187,15 +197,16 @@ size_t ImportPlanCsv(const std::filesystem::path& planFile, const std::filesyste
         throw ETrelvixError(TErrorKind::FileRead, "The CSV file " + csvFile.string() + " does not exist");
     const std::vector<TPlanEntry> rows = ParsePlanCsv(text, csvFile.string());
 
-    std::error_code ec;
-    if (!std::filesystem::exists(planFile, ec))
-        throw ETrelvixError(TErrorKind::Database, "The plan file " + planFile.string() + " does not exist",
-                            "make one with: trelvix-tool plan init " + planFile.string());
+    RequireExistingPlanFile(planFile);
+    RequireWritablePlanFile(planFile);
     TSqliteDb db(planFile, TSqliteDb::ReadWrite);
-    RequirePlanSchema(db);
-    // One transaction: a failure part-way leaves the file as it was.
-    db.Exec("BEGIN IMMEDIATE", "cannot be written");
+    // One transaction: a failure part-way leaves the file as it was. It
+    // begins with a read, so the file is checked in the readers' words.
+    db.Exec("BEGIN", "cannot be written");
     try {
+        // Rows are added only to a file the plan readers take whole: one
+        // they refuse would hide the new rows behind its own fault.
+        ReadPlanContent(db);
         for (const TPlanEntry& e : rows) InsertPlanRow(db, e);
         db.Exec("COMMIT", "cannot be written");
     } catch (...) {

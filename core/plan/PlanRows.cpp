@@ -2,6 +2,7 @@
 #include "core/plan/PlanDateText.h"
 #include "core/plan/TSqlite.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
 
 #include <cmath>
@@ -17,9 +18,10 @@ const char* const PlanColumns =
     throw ETrelvixError(TErrorKind::Database, "The plan file " + db.File().string() + " " + what);
 }
 
-// A field of LOG_PLANS that does not read as its type names the row and the field.
+// A field of LOG_PLANS that does not read as its type names the row and the
+// field, and shows the start of what it holds printable.
 [[noreturn]] void BadField(TSqliteDb& db, int64_t oid, const char* field, const std::string& text) {
-    Bad(db, "has a LOG_PLANS row (OID " + std::to_string(oid) + ") whose " + field + " '" + text +
+    Bad(db, "has a LOG_PLANS row (OID " + std::to_string(oid) + ") whose " + field + " '" + PrintableText(text) +
                 "' cannot be read");
 }
 
@@ -161,6 +163,14 @@ void InsertPlanRow(TSqliteDb& db, const TPlanEntry& e) {
     s.Bind(9, e.Consume);
     s.Bind(10, static_cast<int64_t>(e.Color));
     s.Step();
+}
+
+TPlanContent ReadPlanContent(TSqliteDb& db) {
+    RequirePlanSchema(db);
+    TPlanContent content;
+    content.Physical = ReadPhysicalRow(db);
+    content.Rows = ReadPlanRows(db, "", {});
+    return content;
 }
 
 }  // namespace trelvix

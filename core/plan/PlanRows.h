@@ -33,4 +33,13 @@ std::vector<TPlanEntry> ReadPlanRows(TSqliteDb& db, const std::string& where,
 // Appends one row; its OID is given by the file.
 void InsertPlanRow(TSqliteDb& db, const TPlanEntry& entry);
 
+// Everything a plan reader takes from the file, each part checked: the
+// schema, the profile row and every plan row. Throws as those do, so a file
+// that passes opens in the plan window and in `trelvix-tool plan`.
+struct TPlanContent {
+    TPhysicalRow Physical;
+    std::vector<TPlanEntry> Rows;
+};
+TPlanContent ReadPlanContent(TSqliteDb& db);
+
 }  // namespace trelvix

@@ -1,4 +1,5 @@
 #include "core/plan/PlanStatistics.h"
+#include "core/plan/PlanDistance.h"
 #include "core/app/NumberFormat.h"
 
 #include <cmath>
@@ -18,17 +19,20 @@ TMonthRange MonthRange(TDateTime current) {
 
 TStatisticChart DrawStatisticChart(const std::vector<TPlanEntry>& rows) {
     TStatisticChart chart;
-    double distance[3] = {0, 0, 0}, energy[3] = {0, 0, 0};
+    TPlanDistanceSum distance[3], monthDistance[3];
+    double energy[3] = {0, 0, 0};
     uint32_t color[3] = {0, 0, 0};
-    double* monthDistance[3] = {&chart.TotalJogging, &chart.TotalBiking, &chart.TotalSwimming};
     TDateTime groupDate = 0;
     std::string groupLabel;
 
     auto closeGroup = [&] {
         for (int k = 0; k < 3; ++k)
-            if (distance[k] > 0 || energy[k] > 0)
+            if (distance[k].Value() > 0 || energy[k] > 0)
                 chart.Series[k].push_back({groupDate, groupLabel, energy[k], color[k]});
-        for (int k = 0; k < 3; ++k) distance[k] = energy[k] = 0;  // colours carry over
+        for (int k = 0; k < 3; ++k) {  // colours carry over
+            distance[k] = {};
+            energy[k] = 0;
+        }
     };
 
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -46,12 +50,15 @@ TStatisticChart DrawStatisticChart(const std::vector<TPlanEntry>& rows) {
             const int k = row.Mode - PlanJogging;
             color[k] = row.Color;
             energy[k] += row.Consume;
-            distance[k] += row.Distance;
-            *monthDistance[k] += row.Distance;
+            distance[k].Add(row.Distance, row.MUnit);
+            monthDistance[k].Add(row.Distance, row.MUnit);
         }
         chart.TotalConsume += row.Consume;
     }
     if (!rows.empty()) closeGroup();
+    chart.TotalJogging = monthDistance[0].Value();
+    chart.TotalBiking = monthDistance[1].Value();
+    chart.TotalSwimming = monthDistance[2].Value();
     return chart;
 }
 

@@ -20,7 +20,9 @@ struct TStatisticChart {
     // Jogging, biking, swimming: in stacking order, dates ascending.
     std::vector<TStatisticBar> Series[3];
     double TotalConsume = 0;    // every row, whatever its MODE
-    double TotalJogging = 0, TotalBiking = 0, TotalSwimming = 0;  // distances, units as stored
+    // The month's distance per kind: as stored when that kind's entries share
+    // one unit, else in kilometres (see TPlanDistanceSum).
+    double TotalJogging = 0, TotalBiking = 0, TotalSwimming = 0;
 };
 
 // The month shown for a calendar date: from the first day at 00:00 to the

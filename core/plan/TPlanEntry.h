@@ -32,6 +32,16 @@ struct TPhysicalProfile {
     double BikeWeight = 0;
 };
 
+// The profile values a person can have. The program names no unit for the
+// two weights, so their bounds hold in kilograms and in pounds alike: no
+// person on record has weighed more than about 1,400 pounds (635 kg), and a
+// loaded cargo bicycle stays under 200 pounds. Ages are whole years.
+struct TPhysicalLimits {
+    static constexpr double MinBodyWeight = 1, MaxBodyWeight = 1400;
+    static constexpr int MinAge = 1, MaxAge = 150;
+    static constexpr double MinBikeWeight = 1, MaxBikeWeight = 200;
+};
+
 // "#RRGGBB" <-> the stored 0x00BBGGRR value.
 bool ParseHtmlColor(const std::string& text, uint32_t& color);
 std::string HtmlColor(uint32_t color);

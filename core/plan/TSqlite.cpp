@@ -1,17 +1,34 @@
 #include "core/plan/TSqlite.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
 
 #include <sqlite3.h>
 
 namespace trelvix {
 
-TSqliteDb::TSqliteDb(const std::filesystem::path& file, TOpenMode mode) : file_(file) {
-    const int flags = mode == ReadOnly    ? SQLITE_OPEN_READONLY
-                      : mode == ReadWrite ? SQLITE_OPEN_READWRITE
+namespace {
+
+int OpenFlags(TSqliteDb::TOpenMode mode) {
+    return mode == TSqliteDb::ReadOnly    ? SQLITE_OPEN_READONLY
+           : mode == TSqliteDb::ReadWrite ? SQLITE_OPEN_READWRITE
                                           : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+}
+
+// SQLite's own words, shown printable: a damaged file's schema may hold any
+// bytes, and SQLite quotes names from it.
+std::string ReasonOf(sqlite3* db) { return db ? PrintableText(sqlite3_errmsg(db), 200) : "out of memory"; }
+
+}  // namespace
+
+TSqliteDb::TSqliteDb(const std::filesystem::path& file, TOpenMode mode) : file_(file) {
+    Open(OpenFlags(mode));
+    if (mode == ReadOnly) UndoUnfinishedChange();
+}
+
+void TSqliteDb::Open(int flags) {
+    if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string reason = ReasonOf(db_);
         sqlite3_close(db_);
         db_ = nullptr;
         throw ETrelvixError(TErrorKind::Database, "Cannot open the plan file " + file_.string(), reason);
@@ -19,6 +36,36 @@ TSqliteDb::TSqliteDb(const std::filesystem::path& file, TOpenMode mode) : file_(
     // Another program may hold the file for a moment (a plan editor): wait
     // a little before giving up.
     sqlite3_busy_timeout(db_, 2000);
+}
+
+void TSqliteDb::UndoUnfinishedChange() {
+    // A writer killed in a transaction (an import stopped part-way) leaves
+    // its journal beside the file; SQLite restores the file from it on the
+    // next read, which a read-only connection cannot do. Open for writing
+    // just for that, then read-only again. Anything else that fails here
+    // fails again, in its own words, at the caller's first read.
+    if (sqlite3_exec(db_, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK ||
+        sqlite3_extended_errcode(db_) != SQLITE_READONLY_ROLLBACK)
+        return;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    std::string reason;
+    try {
+        Open(SQLITE_OPEN_READWRITE);
+        if (sqlite3_exec(db_, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            reason = ReasonOf(db_);
+    } catch (const ETrelvixError& e) {
+        reason = e.Reason();
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (!reason.empty())
+        throw ETrelvixError(TErrorKind::Database,
+                            "The plan file " + file_.string() + " holds a change left unfinished by a program that "
+                                "was stopped (" + file_.filename().string() +
+                                "-journal beside it); undoing it needs write access to the file and its folder",
+                            reason);
+    Open(SQLITE_OPEN_READONLY);
 }
 
 TSqliteDb::~TSqliteDb() { sqlite3_close(db_); }
@@ -30,8 +77,7 @@ void TSqliteDb::Exec(const std::string& sql, const std::string& step) {
 int64_t TSqliteDb::Changes() const { return sqlite3_changes64(db_); }
 
 void TSqliteDb::Fail(const std::string& step) const {
-    throw ETrelvixError(TErrorKind::Database, "The plan file " + file_.string() + ": " + step,
-                        sqlite3_errmsg(db_));
+    throw ETrelvixError(TErrorKind::Database, "The plan file " + file_.string() + ": " + step, ReasonOf(db_));
 }
 
 TSqliteStatement::TSqliteStatement(TSqliteDb& db, const std::string& sql, std::string step)

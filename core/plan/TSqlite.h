@@ -19,7 +19,9 @@ class TSqliteDb {
 public:
     enum TOpenMode { ReadOnly, ReadWrite, CreateNew };
     // ReadOnly and ReadWrite open an existing file and never create one;
-    // CreateNew is only for a fresh file the plan maker builds.
+    // CreateNew is only for a fresh file the plan maker builds. ReadOnly
+    // first undoes, through a passing read-write connection, a change that a
+    // stopped writer left unfinished.
     TSqliteDb(const std::filesystem::path& file, TOpenMode mode);
     ~TSqliteDb();
     TSqliteDb(const TSqliteDb&) = delete;
@@ -33,6 +35,9 @@ public:
     sqlite3* Handle() const { return db_; }
 
 private:
+    void Open(int flags);
+    void UndoUnfinishedChange();
+
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "core/plan/TdmSta.h"
 #include "core/plan/PlanDateText.h"
+#include "core/plan/PlanFileAccess.h"
 #include "core/plan/PlanRows.h"
 #include "core/plan/TSqlite.h"
 #include "core/app/TrelvixError.h"
@@ -20,24 +21,17 @@ TdmSta::~TdmSta() = default;
 void TdmSta::OpenLogPlan() {
     CloseLogPlan();
     const std::filesystem::path file = FileName();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        throw ETrelvixError(TErrorKind::Database, "The plan file " + file.string() + " does not exist",
-                            "make one with: trelvix-tool plan init " + file.string());
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw ETrelvixError(TErrorKind::Database, "The plan file " + file.string() + " is not a file");
+    RequireExistingPlanFile(file);
 
     // Read-only: the plan is only read. The profile save opens the file for
     // writing just for that one row.
     auto db = std::make_unique<TSqliteDb>(file, TSqliteDb::ReadOnly);
-    RequirePlanSchema(*db);
-    const TPhysicalRow profile = ReadPhysicalRow(*db);
-    std::vector<TPlanEntry> rows = ReadPlanRows(*db, "", {});
+    TPlanContent content = ReadPlanContent(*db);
 
     db_ = std::move(db);
-    physicalRowId_ = profile.RowId;
-    physical_ = profile.Profile;
-    logPlan_ = std::move(rows);
+    physicalRowId_ = content.Physical.RowId;
+    physical_ = content.Physical.Profile;
+    logPlan_ = std::move(content.Rows);
     sta_ = logPlan_;
 }
 
@@ -75,13 +69,18 @@ int TdmSta::QueryDaily(TDateTime day) {
 }
 
 bool TdmSta::tblPhysicalBeforePost(const TPhysicalProfile& edited) {
-    return edited.BodyWeight >= 1.0 && edited.Age >= 1 && edited.BikeWeight >= 1.0;
+    using L = TPhysicalLimits;
+    // Written so that a value that is no number (NaN) fails as well.
+    return edited.BodyWeight >= L::MinBodyWeight && edited.BodyWeight <= L::MaxBodyWeight &&
+           edited.Age >= L::MinAge && edited.Age <= L::MaxAge && edited.BikeWeight >= L::MinBikeWeight &&
+           edited.BikeWeight <= L::MaxBikeWeight;
 }
 
 bool TdmSta::PostPhysical(const TPhysicalProfile& edited) {
     RequireOpen();
     if (!tblPhysicalBeforePost(edited)) return false;
     {
+        RequireWritablePlanFile(FileName());
         TSqliteDb writer(FileName(), TSqliteDb::ReadWrite);
         WritePhysicalRow(writer, physicalRowId_, edited);
     }

@@ -55,7 +55,8 @@ public:
 
     // tblPhysical's current row: the first in the order of DEFAULT_ORDER.
     const TPhysicalProfile& tblPhysical() const { return physical_; }
-    // The profile check: body weight, age and bike weight each at least 1.
+    // The profile check: body weight, age and bike weight each within the
+    // ranges of TPhysicalLimits.
     static bool tblPhysicalBeforePost(const TPhysicalProfile& edited);
     // Saves the edited profile. A refused check writes nothing and returns
     // false; a saved row runs tblPhysicalAfterPost and returns true.

@@ -45,7 +45,7 @@ int ResultOf(TLinkFailure kind) {
     return HalvoBadData;
 }
 
-// Most MTK loggers speak at 115200 baud; some (the Holux ones among them)
+// Most MTK loggers speak at 115200 baud; some MTK loggers
 // at 38400. A USB CDC line (ttyACM) ignores the rate, so one try does.
 bool TryConnect(const std::string& device, const TLinkTimeouts& timeouts, TConnection& out, std::string& why) {
     const bool rateMatters = device.find("ttyACM") == std::string::npos;

@@ -43,6 +43,18 @@ TEST(TrackPointsTest, MetricWithoutOffset) {
         nav);
 }
 
+// The logger's clock jumping back by more than the gap opens a journey too;
+// a further jump within the gap of the record before stays in it.
+TEST(TrackPointsTest, ClockJumpingBackOpensAJourney) {
+    const std::vector<TMtkRecord> back = {Rec(T0, 1, 2, 0.0f, 0.0f), Rec(T0 - 1 - JourneyGapSeconds, 1, 2, 0.0f, 0.0f),
+                                          Rec(T0 - 1 - 2 * JourneyGapSeconds, 1, 2, 0.0f, 0.0f)};
+    EXPECT_EQ(
+        "2008/05/01 07:09:05,2,E,1,N,0,0,1,1,,,\r\n"
+        "2008/05/01 06:39:04,2,E,1,N,0,0,1,2,,,\r\n"
+        "2008/05/01 06:09:04,2,E,1,N,0,0,1,2,,,\r\n",
+        NavText(MtkTrackPoints(back, {0, 0})));
+}
+
 TEST(TrackPointsTest, ImperialAndNauticalWithOffsets) {
     const std::vector<TMtkRecord> one = {Rec(T0, 1, 2, 100.0f, 16.09344f)};
     EXPECT_EQ("2008/05/01 15:09:05,2,E,1,N,328,10,1,1,,,\r\n", NavText(MtkTrackPoints(one, {1, 8})));

@@ -3,7 +3,8 @@
 # and fails, naming each offending line, when
 # - a project include does not start at the repository root with its layer
 #   ("core/…", "ui/…", "tool/…", "tests/…", "bench/…", "halvo/…");
-# - a file in core/ includes a Qt header or anything outside core/;
+# - a file in core/ includes a Qt header (<QString>, <QtCore/QString>,
+#   <qglobal.h>) or anything outside core/;
 # - a file in core/<folder> includes a core folder that is not below its own
 #   in the order below (a folder may include itself and lower ranks only).
 # A new core folder must be given its rank here before it builds green.
@@ -59,7 +60,7 @@ foreach(layer IN LISTS LAYERS)
             endif()
           endif()
         endif()
-      elseif(in_core AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|qt[^>]*)>")
+      elseif(in_core AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*(/[^>]*)?|qt[^>]*)>")
         list(APPEND problems "${source}: core includes the Qt header <${CMAKE_MATCH_1}>")
       endif()
     endforeach()

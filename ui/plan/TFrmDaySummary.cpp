@@ -4,6 +4,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace trelvix::ui {
 
 TFrmDaySummary::TFrmDaySummary(QWidget* parent)
@@ -46,6 +48,17 @@ void TFrmDaySummary::Fill(const TDaySummary& summary) {
         }
     }
     strgrdSummary->resizeColumnsToContents();
+}
+
+QPoint TFrmDaySummary::PlaceBeside(const QRect& plan, const QSize& own, const QRect& screen) {
+    constexpr int Gap = 10, Inset = 30;
+    const int top = std::clamp(plan.top() + Inset, screen.top(), std::max(screen.top(), screen.bottom() + 1 - own.height()));
+    const QPoint right(plan.right() + 1 + Gap, top), left(plan.left() - Gap - own.width(), top);
+    if (screen.contains(QRect(right, own))) return right;
+    if (screen.contains(QRect(left, own))) return left;
+    // Inside: at the corner of the part of the plan window the screen shows.
+    const QRect shown = screen.intersects(plan) ? screen.intersected(plan) : plan;
+    return {shown.left() + shown.width() - own.width() - Inset, shown.top() + shown.height() - own.height() - Inset};
 }
 
 }  // namespace trelvix::ui

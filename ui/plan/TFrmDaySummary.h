@@ -17,6 +17,12 @@ public:
     explicit TFrmDaySummary(QWidget* parent = nullptr);
 
     void Fill(const TDaySummary& summary);
+    // Where the window's frame (of size `own`) goes for the plan window's
+    // frame `plan` on a screen's free area: beside the plan window, right of
+    // it or else left of it, where the screen has room; else inside it at its
+    // bottom right corner. Either way clear of the figures along the plan
+    // window's top (the inside corner is that of the part the screen shows).
+    static QPoint PlaceBeside(const QRect& plan, const QSize& own, const QRect& screen);
 
     QTableWidget* strgrdSummary = nullptr;
 

@@ -148,10 +148,12 @@ void TFrmLogPlan::FormShow() {
     RefreshStatistics();
     pgcPlan->setCurrentWidget(tabMonthView);
     if (FrmDaySummary) {
-        // Outer frames, as the window system places them.
+        // Outer frames, as the window system places them; beside the plan
+        // window where the screen has room, never over the figures on top.
         FrmDaySummary->show();
-        const QRect plan = frameGeometry();
-        const QPoint want(plan.left() + plan.width() - FrmDaySummary->frameGeometry().width() - 30, plan.top() + 30);
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QPoint want = TFrmDaySummary::PlaceBeside(frameGeometry(), FrmDaySummary->frameGeometry().size(),
+                                                        screen ? screen->availableGeometry() : QRect());
         FrmDaySummary->move(want);
         // Until the window system reports the frame, move() may place the
         // inside instead: correct by what it did.

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace trelvix::ui {
@@ -19,6 +20,7 @@ constexpr int HeaderHeight = 34;
 constexpr int DayNamesHeight = 20;
 constexpr int WeekColumnWidth = 30;
 constexpr int Weeks = 6;
+constexpr int ItemsTop = 15;  // the first entry's line, below the day's number
 
 QDate ToQDate(TDateTime value) {
     const TDateTimeParts p = DecodeDateTime(value);
@@ -114,18 +116,55 @@ QDate TPlanMonthView::DayAt(QPoint pos) const {
     return {};
 }
 
-std::vector<const TPlanEntry*> TPlanMonthView::DayItems(QDate day) const {
-    std::vector<const TPlanEntry*> shown;
+std::vector<const TPlanEntry*> TPlanMonthView::AllDayItems(QDate day) const {
+    std::vector<const TPlanEntry*> items;
     for (const TPlanEntry& e : items_) {
         // An entry stands on every day it covers; one ending at 00:00 not on that day.
         const QDate first = ToQDate(e.StartTime);
         QDate last = ToQDate(e.EndTime);
         if (last > first && e.EndTime == std::floor(e.EndTime)) last = last.addDays(-1);
-        if (day < first || day > last) continue;
-        shown.push_back(&e);
-        if (shown.size() == MaxItemsPerDay) break;
+        if (day >= first && day <= last) items.push_back(&e);
     }
-    return shown;
+    return items;
+}
+
+int TPlanMonthView::LineHeight() const {
+    return std::max(12, (DayRect(FirstShownDay()).height() - 16) / static_cast<int>(MaxItemsPerDay));
+}
+
+size_t TPlanMonthView::Room(QDate day) const {
+    // The lines below the day's number that the cell holds whole.
+    const QRect cell = DayRect(day);
+    size_t room = 0;
+    for (int y = cell.top() + ItemsTop; y + 12 <= cell.bottom() && room < MaxItemsPerDay; y += LineHeight()) ++room;
+    return room;
+}
+
+std::vector<const TPlanEntry*> TPlanMonthView::DayItems(QDate day) const {
+    std::vector<const TPlanEntry*> items = AllDayItems(day);
+    items.resize(std::min(items.size(), Room(day)));
+    return items;
+}
+
+QString TPlanMonthView::MoreText(QDate day) const { return MoreMark(AllDayItems(day).size(), Room(day)); }
+
+QString TPlanMonthView::MoreMark(size_t items, size_t room) {
+    return items > room ? QString("+%1 more").arg(items - room) : QString();
+}
+
+QString TPlanMonthView::HintOf(QDate day) const {
+    QString hint = DateHint ? DateHint(day) : QString();
+    hint.replace("\r\n", "\n");
+    if (MoreText(day).isEmpty()) return hint;
+    // The day's figures list the entries that start on it; a cell that hides
+    // entries also names those that began on an earlier day, so the hint
+    // shows every entry of the cell.
+    QStringList earlier;
+    for (const TPlanEntry* e : AllDayItems(day))
+        if (ToQDate(e->StartTime) < day)
+            earlier << QString::fromStdString(e->Subject) + " (since " + ToQDate(e->StartTime).toString("yyyy/MM/dd") + ")";
+    if (earlier.isEmpty()) return hint;
+    return hint.isEmpty() ? earlier.join("\n") : hint + "\n\n" + earlier.join("\n");
 }
 
 void TPlanMonthView::paintEvent(QPaintEvent*) {
@@ -146,7 +185,7 @@ void TPlanMonthView::paintEvent(QPaintEvent*) {
                    locale.dayName(first.addDays(c).dayOfWeek(), QLocale::ShortFormat));
     }
     const QDate today = QDate::currentDate();
-    const int lineHeight = std::max(12, (DayRect(first).height() - 16) / MaxItemsPerDay);
+    const int lineHeight = LineHeight();
     for (int i = 0; i < 7 * Weeks; ++i) {
         const QDate day = first.addDays(i);
         const QRect cell = DayRect(day);
@@ -167,9 +206,16 @@ void TPlanMonthView::paintEvent(QPaintEvent*) {
         }
         g.setPen(inMonth ? QColor(0x20, 0x20, 0x20) : QColor(0xA0, 0xA0, 0xA0));
         g.drawText(cell.adjusted(3, 1, -3, 0), Qt::AlignRight | Qt::AlignTop, QString::number(day.day()));
-        int y = cell.top() + 15;
-        for (const TPlanEntry* e : DayItems(day)) {
-            if (y + 12 > cell.bottom()) break;
+        std::vector<const TPlanEntry*> items = AllDayItems(day);
+        const size_t room = Room(day);
+        // Entries the cell has no room for are counted on the number's line.
+        if (const QString more = MoreMark(items.size(), room); !more.isEmpty()) {
+            g.setPen(QColor(0x42, 0x45, 0x52));
+            g.drawText(cell.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop, more);
+        }
+        items.resize(std::min(items.size(), room));
+        int y = cell.top() + ItemsTop;
+        for (const TPlanEntry* e : items) {
             if (e->Mode >= 0 && e->Mode < static_cast<int>(icons_.size()))
                 g.drawPixmap(cell.left() + 2, y + (lineHeight - 16) / 2, icons_[e->Mode]);
             g.setPen(ItemColor(e->Color));
@@ -194,8 +240,7 @@ bool TPlanMonthView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QDate day = DayAt(help->pos());
-        QString hint = day.isValid() && DateHint ? DateHint(day) : QString();
-        hint.replace("\r\n", "\n");
+        const QString hint = day.isValid() ? HintOf(day) : QString();
         if (hint.isEmpty())
             QToolTip::hideText();
         else

@@ -1,9 +1,10 @@
 #pragma once
 // The month calendar DBPlannerMonthView1: six weeks of day cells with a week
 // number column "Wk", each day showing at most five plan entries (icon and
-// subject in the entry's colour). Read-only: it shows the rows it is given
-// and offers no way to change them. Pointing at a day asks DateHint for the
-// hint text; clicking a day selects it.
+// subject in the entry's colour) and "+N more" for those it has no room for.
+// Read-only: it shows the rows it is given and offers no way to change them.
+// Pointing at a day asks DateHint for the hint text, which lists every entry
+// of a cell that hides some; clicking a day selects it.
 #include "core/plan/TPlanEntry.h"
 #include "ui/plan/TPlanIcons.h"
 
@@ -21,7 +22,7 @@ namespace trelvix::ui {
 class TPlanMonthView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MaxItemsPerDay = 5;
+    static constexpr size_t MaxItemsPerDay = 5;
 
     explicit TPlanMonthView(QWidget* parent = nullptr);
 
@@ -34,8 +35,14 @@ public:
     // Where a day's cell is, in the view's coordinates; empty when the day
     // is not in the six weeks shown.
     QRect DayRect(QDate day) const;
-    // The entries drawn in a day's cell, in file order, at most five.
+    // Every entry that stands on a day (from its start to its end), in file order.
+    std::vector<const TPlanEntry*> AllDayItems(QDate day) const;
+    // The entries drawn in a day's cell: the first of them, as many as the
+    // cell has room for, at most five.
     std::vector<const TPlanEntry*> DayItems(QDate day) const;
+    // The mark a day's cell shows for the entries it has no room for,
+    // "+N more"; empty when every entry is drawn.
+    QString MoreText(QDate day) const;
     QDate FirstShownDay() const;
 
     // The date hint: the text for the day under the pointer ("" = none).
@@ -55,6 +62,10 @@ protected:
 
 private:
     QRect GridRect() const;
+    int LineHeight() const;
+    size_t Room(QDate day) const;  // the entries a day's cell has room for
+    static QString MoreMark(size_t items, size_t room);
+    QString HintOf(QDate day) const;
     QDate DayAt(QPoint pos) const;
     void UpdateTitle();
 

@@ -89,11 +89,12 @@ void TPlanStatisticChart::Draw(const TStatisticChart& data) {
             }
             const int col = column[bar.Date];
             set->replace(col, bar.Value);
+            const double bottom = tops[col];
             tops[col] += bar.Value;
             highest = std::max(highest, tops[col]);
             auto* text = new QGraphicsSimpleTextItem(QString::fromStdString(FloatToStr(bar.Value)), chart());
             text->setZValue(10);
-            texts_.push_back({col, tops[col], text});
+            texts_.push_back({col, bottom, tops[col], text});
         }
         for (auto& [colour, set] : sets) series_->append(set);
     }
@@ -112,10 +113,12 @@ void TPlanStatisticChart::Draw(const TStatisticChart& data) {
 void TPlanStatisticChart::PlaceTexts() {
     const QRectF plot = chart()->plotArea();
     title_->setPos(plot.left(), 6);
+    // Each value on the middle of its own bar: in a stacked column, "above
+    // it" would be on the bar above.
     for (const TValueText& t : texts_) {
-        const QPointF top = chart()->mapToPosition(QPointF(t.Column, t.Top), series_);
+        const QPointF middle = chart()->mapToPosition(QPointF(t.Column, (t.Bottom + t.Top) / 2), series_);
         const QRectF box = t.Item->boundingRect();
-        t.Item->setPos(top.x() - box.width() / 2, top.y() - box.height() - 1);
+        t.Item->setPos(middle.x() - box.width() / 2, middle.y() - box.height() / 2);
     }
     viewport()->update();
 }
@@ -156,6 +159,16 @@ QColor TPlanStatisticChart::BarColor(int kind, const QString& label) const {
 QStringList TPlanStatisticChart::ValueTexts() const {
     QStringList out;
     for (const TValueText& t : texts_) out << t.Item->text();
+    return out;
+}
+
+std::vector<std::pair<QString, QPointF>> TPlanStatisticChart::ValueCentres() const {
+    std::vector<std::pair<QString, QPointF>> out;
+    for (const TValueText& t : texts_) {
+        // In the chart's own coordinates, as the texts are placed.
+        const QPointF middle = t.Item->pos() + t.Item->boundingRect().center();
+        out.emplace_back(t.Item->text(), chart()->mapToValue(middle, series_));
+    }
     return out;
 }
 

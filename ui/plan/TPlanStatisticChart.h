@@ -1,12 +1,13 @@
 #pragma once
 // The statistic view's bar chart chtSta: per day one stacked column of the
 // jogging, biking and swimming bars, each bar in its plan entry's colour with
-// its value written above it, dates written vertically below, and
+// its value written on it, dates written vertically below, and
 // alternating bands of #E9E9E9 and white behind.
 #include "core/plan/PlanStatistics.h"
 
 #include <QChartView>
 
+#include <utility>
 #include <vector>
 
 class QBarCategoryAxis;
@@ -31,6 +32,9 @@ public:
     // The colour of a kind's bar on a date label; invalid when there is none.
     QColor BarColor(int kind, const QString& label) const;
     QStringList ValueTexts() const;
+    // Each value text and where its middle is drawn, in the chart's values
+    // (x the column, y the value axis).
+    std::vector<std::pair<QString, QPointF>> ValueCentres() const;
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -44,7 +48,7 @@ private:
     QGraphicsSimpleTextItem* title_ = nullptr;
     struct TValueText {
         int Column;
-        double Top;
+        double Bottom, Top;  // the bar's span on the value axis
         QGraphicsSimpleTextItem* Item;
     };
     std::vector<TValueText> texts_;

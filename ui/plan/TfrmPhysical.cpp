@@ -26,15 +26,18 @@ TfrmPhysical::TfrmPhysical(TdmSta& dm, QWidget* parent) : QDialog(parent), dm_(d
         auto* label = new QLabel(caption, this);
         label->setGeometry(16, y, 100, 21);
     };
-    auto edit = [this](int y, const char* name) {
+    // Each field's hint names the values Post accepts.
+    auto edit = [this](int y, const char* name, double min, double max) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
+        e->setToolTip(QString::fromStdString("From " + FloatToStr(min) + " to " + FloatToStr(max)));
         e->setGeometry(120, y, 60, 21);
         connect(e, &QLineEdit::textEdited, this, [this] { SetEditing(true); });
         return e;
     };
     row(16, "Body Weight");
-    edtBodyWeight = edit(16, "edtBodyWeight");
+    using L = TPhysicalLimits;
+    edtBodyWeight = edit(16, "edtBodyWeight", L::MinBodyWeight, L::MaxBodyWeight);
     row(48, "Gender");
     cbbGender = new QComboBox(this);
     cbbGender->setObjectName("cbbGender");
@@ -42,9 +45,9 @@ TfrmPhysical::TfrmPhysical(TdmSta& dm, QWidget* parent) : QDialog(parent), dm_(d
     cbbGender->setGeometry(120, 48, 60, 21);
     connect(cbbGender, &QComboBox::activated, this, &TfrmPhysical::cbbGenderChange);
     row(80, "Age");
-    edtAge = edit(80, "edtAge");
+    edtAge = edit(80, "edtAge", L::MinAge, L::MaxAge);
     row(112, "Bike Weight");
-    edtBikeWeight = edit(112, "edtBikeWeight");
+    edtBikeWeight = edit(112, "edtBikeWeight", L::MinBikeWeight, L::MaxBikeWeight);
     // The navigator beside rows 3 and 4 shows only its Post button.
     btnPost = new QToolButton(this);
     btnPost->setObjectName("btnPost");
@@ -122,7 +125,7 @@ void TfrmPhysical::PostClick() {
     const std::optional<double> bike = TryStrToFloat(edtBikeWeight->text().toStdString());
     TPhysicalProfile edited = dm_.tblPhysical();
     edited.Gender = cbbGender->currentIndex() >= 0 ? cbbGender->currentIndex() : edited.Gender;
-    // Text that is no number counts as a value below 1: refused like one.
+    // Text that is no number counts as a value out of range: refused like one.
     edited.BodyWeight = body.value_or(0);
     edited.Age = age.value_or(0);
     edited.BikeWeight = bike.value_or(0);

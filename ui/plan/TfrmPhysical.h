@@ -2,8 +2,9 @@
 // The physical profile dialog frmPhysical: body weight, gender, age and
 // bike weight of the plan file's profile row. It edits through the plan
 // data module and keeps nothing of its own: Post saves (the module's check
-// refuses values below 1 silently and the fields show the stored values
-// again; a save closes the dialog), closing discards unsaved changes.
+// refuses values a person cannot have silently and the fields show the
+// stored values again; each field's hint names its range; a save closes the
+// dialog), closing discards unsaved changes.
 //
 // The plan file must be open while it shows: the plan window's "Physical
 // Setting" button opens it so; the download's first-download question uses

@@ -1,11 +1,15 @@
 #include "ui/stats/TTrackChart.h"
 
 #include "ui/stats/AxisTicks.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TrelvixError.h"
 
 #include <QAreaSeries>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineSeries>
 #include <QMenu>
@@ -138,13 +142,23 @@ int TTrackChart::PointCount() const { return static_cast<int>(line_->count()); }
 
 double TTrackChart::YAt(int i) const { return line_->at(i).y(); }
 
-bool TTrackChart::SaveBitmap(const QString& fileName) {
+QString TTrackChart::SaveBitmap(const QString& fileName) {
     QImage picture(size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     render(&painter);
     painter.end();
-    return picture.save(fileName, "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "BMP")) return QString("Unable to draw the picture %1").arg(fileName);
+    try {
+        WriteFileAtomically(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()),
+                            "Unable to write the picture " + QFile::encodeName(fileName).toStdString());
+    } catch (const ETrelvixError& e) {
+        return QString::fromLocal8Bit(e.FullMessage().c_str());
+    }
+    return {};
 }
 
 void TTrackChart::Saveas1() {
@@ -156,8 +170,8 @@ void TTrackChart::Saveas1() {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);  // saving over a file replaces it
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().first();
-    if (!SaveBitmap(file))
-        QMessageBox::critical(this, "Trelvix", QString("Unable to write the picture %1").arg(file));
+    const QString failure = SaveBitmap(file);
+    if (!failure.isEmpty()) QMessageBox::critical(this, "Trelvix", failure);
 }
 
 void TTrackChart::contextMenuEvent(QContextMenuEvent* event) { popup_->exec(event->globalPos()); }

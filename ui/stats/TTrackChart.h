@@ -33,8 +33,9 @@ public:
     double YAt(int i) const;
 
     // Draws the whole chart at its current size on white and writes a BMP
-    // file; an existing file is replaced. Returns false when it can't be written.
-    bool SaveBitmap(const QString& fileName);
+    // file through a temporary beside it, so a failed save keeps an existing
+    // picture. Returns why it could not be written, empty on success.
+    QString SaveBitmap(const QString& fileName);
     // "Save as...": the picture save dialog, then SaveBitmap.
     void Saveas1();
 

@@ -57,6 +57,7 @@ TEST(DateTime, LogGrammarAcceptsTheCanonicalAndAlternativeSeparators) {
         {"1900/01/01 00:00:00", EncodeDate(1900, 1, 1)},
         {"3999/12/31 23:59:59", EncodeDate(3999, 12, 31) + EncodeTime(23, 59, 59)},
         {"2008/02/29 10:00:00", EncodeDate(2008, 2, 29) + EncodeTime(10, 0, 0)},
+        {"2000/02/29", EncodeDate(2000, 2, 29)},  // a century divisible by 400 is a leap year
     };
     for (const auto& [text, value] : accepted) {
         const auto parsed = ParseLogDateTime(text);
@@ -67,7 +68,8 @@ TEST(DateTime, LogGrammarAcceptsTheCanonicalAndAlternativeSeparators) {
 
 TEST(DateTime, LogGrammarReadsEverythingElseAsNull) {
     for (const char* text : {"", "2008/5/1 7:09:05", "2008/05/01 07:09:05.5", "1899/12/31 10:00:00",
-                             "2008/02/30 10:00:00", "2007/02/29 00:00:00", "4000/01/01", "2008/13/01",
+                             "2008/02/30 10:00:00", "2007/02/29 00:00:00",
+                             "1900/02/29 00:00:00", "2100/02/29", "4000/01/01", "2008/13/01",
                              "2008/00/10", "2008/05/00", "2008/05/01 24:00:00", "2008/05/01 23:60:00",
                              "2008/05/01 23:59:60", "2008/05", "2008", "2008.05.01", "2008/05/01T07:09:05",
                              " 2008/05/01", "2008/05/01 07:09:05 ", "2008/05/01 07:09:05Z", "abcd/ef/gh",

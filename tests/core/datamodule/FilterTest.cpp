@@ -41,6 +41,7 @@ TEST(FilterRecord, EachLevelAndItsBounds) {
     } cases[] = {
         {landmarks, "2008/05/01 07:00:00,1,E,1,N,1,1,-1,1", true},
         {landmarks, "2008/05/01 07:00:00,1,E,1,N,1,1,1,1", false},
+        {landmarks, "2008/05/01 07:00:00,1,E,1,N,1,1,-2,1", false},  // only -1 marks a landmark
         {all, "2008/05/01 07:00:00,1,E,1,N,1,1,1,1", true},
         {all, "2008/05/01 07:00:00,1,E,1,N,1,1,-1,1", false},  // never a landmark
         {all, "2008/05/01 07:00:00,1,E,1,N,1,1,,1", false},    // null mode counts as 0

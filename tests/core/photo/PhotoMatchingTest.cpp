@@ -57,6 +57,13 @@ TEST_F(PhotoMatching, TheNextPointMustBeLessThanSixtyWholeMinutesLater) {
     EXPECT_FALSE(m.Written);
     EXPECT_EQ(ViewRows(far), (std::vector<std::string>{"11:00:01 120.25 22.5 |"}));
     EXPECT_EQ(test::ReadBytes(b), before);
+
+    // Sixty whole minutes exactly is already too far.
+    TdmVelmora hour;
+    test::TTempDir third;
+    test::LoadPhotoTrack(hour, third, {{"11:00:00"}});
+    EXPECT_EQ(AddPicturePath(hour, Photo("c.jpg"), On0501(10, 0, 0)).Kind, Kind::TooFar);
+    EXPECT_EQ(ViewRows(hour), (std::vector<std::string>{"11:00:00 120.25 22.5 |"}));
 }
 
 TEST_F(PhotoMatching, ASecondPhotoBeforeAnOccupiedPointGetsAPointOfItsOwn) {

@@ -21,7 +21,7 @@ TEST(DaySummary, ADayWithoutEntriesHasOnlyTheDateRow) {
     EXPECT_EQ(Row(s.Grid[0]), (std::vector<std::string>{"", "2011/07/17", "", ""}));
 }
 
-TEST(DaySummary, UnitsPerRowTheLastUnitOnTheTotalAndNPlusFiveRows) {
+TEST(DaySummary, UnitsPerRowMixedUnitsTotalInKilometresAndNPlusFiveRows) {
     TPlanFolder plan;
     plan.Add({Entry("Morning run", At(2011, 7, 17, 7), At(2011, 7, 17, 8), 2, 10.5, 650, 0, 0, EncodeTime(0, 55, 10)),
               Entry("Ride", At(2011, 7, 17, 10), At(2011, 7, 17, 12), 3, 20, 800, 0, 1, EncodeTime(1, 50, 0)),
@@ -34,10 +34,10 @@ TEST(DaySummary, UnitsPerRowTheLastUnitOnTheTotalAndNPlusFiveRows) {
               "Ride:20 Miles\r\n"
               "Swim:1.5 Miles\r\n"  // MUNIT 5 keeps the unit of the row before
               "\r\n"
-              "Daily Distance: 32\r\n"
+              "Daily Distance: 45.100896\r\n"  // 10.5 km + 20 miles + 1.5 miles
               "Moved Time :    03:25:10\r\n"
               "Consume:        1750.25");
-    EXPECT_EQ(s.DailyDistance, "32");
+    EXPECT_EQ(s.DailyDistance, "45.100896");
     EXPECT_EQ(s.MovedTime, "03:25:10");
     EXPECT_EQ(s.DailyConsume, "1750.25");
     ASSERT_EQ(s.Grid.size(), 3u + 5u);
@@ -47,7 +47,7 @@ TEST(DaySummary, UnitsPerRowTheLastUnitOnTheTotalAndNPlusFiveRows) {
         {"", "20 Miles", "01:50:00", "800 K"},
         {"", "1.5 Miles", "00:40:00", "300.25 K"},
         {"", "", "", ""},
-        {"", "Daily Distance:", "32 Miles", ""},
+        {"", "Daily Distance:", "45.100896 KM", ""},
         {"", "Moved Time:", "03:25:10", ""},
         {"", "Consume:", "1750.25 K", ""},
     };
@@ -57,6 +57,22 @@ TEST(DaySummary, UnitsPerRowTheLastUnitOnTheTotalAndNPlusFiveRows) {
     EXPECT_EQ(s.Grid[3].Icon, 4);
     EXPECT_EQ(s.Grid[0].Icon, -1);
     EXPECT_EQ(s.Grid[4].Icon, -1);
+}
+
+TEST(DaySummary, ADayInOneUnitAddsAsStoredInThatUnit) {
+    const struct {
+        int munit;
+        const char* total;
+    } cases[] = {{0, "25 KM"}, {1, "25 Miles"}, {2, "25 Knots"}};
+    for (const auto& c : cases) {
+        const TDaySummary s = DaySummary(At(2011, 7, 17), {Entry("Ride", At(2011, 7, 17, 8), At(2011, 7, 17, 9), 3, 20, 500,
+                                                                 0, c.munit),
+                                                           Entry("Run", At(2011, 7, 17, 18), At(2011, 7, 17, 19), 2, 5, 300,
+                                                                 0, c.munit)});
+        EXPECT_EQ(s.DailyDistance, "25");
+        EXPECT_EQ(Row(s.Grid[4])[2], c.total);
+        EXPECT_NE(s.Hint.find("\r\nDaily Distance: 25\r\n"), std::string::npos);
+    }
 }
 
 TEST(DaySummary, AnUnknownFirstUnitIsEmptyAndLongDaysKeepTheirHours) {

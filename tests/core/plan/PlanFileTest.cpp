@@ -1,5 +1,8 @@
 #include "tests/core/plan/PlanFixture.h"
+#include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,62 @@ TEST(PlanFile, ABadRowNamesItsLine) {
          "p.csv, line 3: a quoted field is not closed"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { ParsePlanCsv(c.text, "p.csv"); }), c.message);
+}
+
+TEST(PlanFile, AFieldQuotedInAMessageIsShownPrintableAndShort) {
+    const std::string before = Header + "Run,";
+    const std::string after = ",2011/07/17 08:00:00,2,1,0,00:55:10,650,#FF8000,\n";
+    const struct {
+        std::string field, shown;
+    } cases[] = {
+        // Escapes that would retitle and clear the terminal.
+        {"\x1b]0;PWN\x07\x1b[2J", "\\x1B]0;PWN\\x07\\x1B[2J"},
+        // A NUL no longer cuts the message short.
+        {std::string("2011\0/07", 8), "2011\\x00/07"},
+        // Ten megabytes: the first 40 characters.
+        {std::string(10 << 20, '7'), std::string(40, '7') + "..."},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ErrorOf([&] { ParsePlanCsv(before + c.field + after, "p.csv"); });
+        EXPECT_EQ(message, "p.csv, line 2: STARTTIME '" + c.shown + "' is not YYYY/MM/DD HH:MM:SS");
+    }
+    // Every field the reader quotes takes the same rule.
+    EXPECT_EQ(ErrorOf([] {
+                  ParsePlanCsv(Header + "Run,2011/07/17 07:00:00,2011/07/17 08:00:00,2,1,0,00:55:10,650,\x9b" "31m,\n",
+                               "p.csv");
+              }),
+              "p.csv, line 2: COLOR '\\x9B31m' is not #RRGGBB");
+}
+
+TEST(PlanFile, ImportRefusesAReadOnlyPlanFileAsTheExportsDo) {
+    TPlanFolder plan;
+    TTempDir dir;
+    WriteBytes(dir / "good.csv", Header + "A,2011/07/17 07:00:00,2011/07/17 08:00:00,2,1,0,00:10:00,10,#000000,\n");
+    ::chmod(plan.File().c_str(), 0444);
+    const std::string before = ReadBytes(plan.File());
+    EXPECT_EQ(ErrorOf([&] { ImportPlanCsv(plan.File(), dir / "good.csv"); }),
+              "Cannot write the plan file " + plan.File().string() + ": Permission denied");
+    EXPECT_EQ(ReadBytes(plan.File()), before);
+    // The same rule as a file the exports replace.
+    WriteBytes(dir / "locked.gpx", "mine");
+    ::chmod((dir / "locked.gpx").c_str(), 0444);
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir / "locked.gpx", "new", "Cannot write " + (dir / "locked.gpx").string()); }),
+              "Cannot write " + (dir / "locked.gpx").string() + ": Permission denied");
+    // Writable again: the import goes in.
+    ::chmod(plan.File().c_str(), 0644);
+    EXPECT_EQ(ImportPlanCsv(plan.File(), dir / "good.csv"), 1u);
+}
+
+TEST(PlanFile, ImportAfterAStoppedImportStartsFromTheFileAsItWas) {
+    TTempDir dir;
+    MakeStoppedImport(dir.Path(), {Entry("kept", At(2011, 7, 17, 8), At(2011, 7, 17, 9), 2, 3, 250)}, 3000);
+    WriteBytes(dir / "good.csv", Header + "A,2011/07/18 07:00:00,2011/07/18 08:00:00,2,1,0,00:10:00,10,#000000,\n");
+    EXPECT_EQ(ImportPlanCsv(dir / PlanFileName, dir / "good.csv"), 1u);
+    TdmSta dm(dir.Path());
+    dm.OpenLogPlan();
+    ASSERT_EQ(dm.tblLogPlan().size(), 2u);
+    EXPECT_EQ(dm.tblLogPlan()[0].Subject, "kept");
+    EXPECT_EQ(dm.tblLogPlan()[1].Subject, "A");
 }
 
 TEST(PlanFile, ImportIsAllOrNothing) {

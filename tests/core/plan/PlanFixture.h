@@ -7,6 +7,7 @@
 #include "core/plan/TSqlite.h"
 #include "core/plan/TdmSta.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace trelvix::test {
@@ -47,5 +48,25 @@ public:
 private:
     TTempDir dir_;
 };
+
+// Puts into `folder` a plan file and its journal as a writer killed inside
+// its transaction leaves them: `added` rows half-written over a plan that
+// holds `kept`, the file itself already changed.
+inline void MakeStoppedImport(const std::filesystem::path& folder, const std::vector<TPlanEntry>& kept, int added) {
+    TPlanFolder plan;
+    plan.Add(kept);
+    const std::string before = ReadBytes(plan.File());
+    TSqliteDb writer(plan.File(), TSqliteDb::ReadWrite);
+    // A small page cache spills the changed pages into the file before the
+    // commit, as a long import does.
+    writer.Exec("PRAGMA cache_size = 2; BEGIN", "test");
+    for (int i = 0; i < added; ++i)
+        InsertPlanRow(writer, Entry(std::string(200, 'x'), At(2011, 7, 20, 8), At(2011, 7, 20, 9), 2, 1, 1));
+    const std::filesystem::path journal = plan.File().string() + "-journal";
+    std::filesystem::copy_file(plan.File(), folder / PlanFileName);
+    std::filesystem::copy_file(journal, folder / (std::string(PlanFileName) + "-journal"));
+    if (ReadBytes(folder / PlanFileName) == before) throw std::runtime_error("the import changed nothing yet");
+    writer.Exec("ROLLBACK", "test");
+}
 
 }  // namespace trelvix::test

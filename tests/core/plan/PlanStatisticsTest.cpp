@@ -1,5 +1,6 @@
 #include "tests/core/plan/PlanFixture.h"
 #include "core/plan/PlanStatistics.h"
+#include "core/app/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,36 @@ TEST(DrawStatisticChart, ZeroRowsNoBarsModeOneOnlyEnergyAndThreeKindsStacked) {
               "Jogging Length: 5\n"
               "Biking Length: 20\n"
               "Swimming Length: 2.5\n");
+}
+
+TEST(DrawStatisticChart, EachKindsLengthIsInKilometresOnlyWhenItsEntriesMixUnits) {
+    const TStatisticChart c = DrawStatisticChart({
+        Entry("run", At(2011, 7, 2, 8), At(2011, 7, 2, 9), 2, 5.5, 300, 0xA, 0),
+        Entry("ride", At(2011, 7, 2, 10), At(2011, 7, 2, 11), 3, 20, 500, 0xB, 1),
+        Entry("ride", At(2011, 7, 3, 10), At(2011, 7, 3, 11), 3, 10, 200, 0xB, 1),
+        Entry("run", At(2011, 7, 4, 8), At(2011, 7, 4, 9), 2, 20, 900, 0xA, 1),
+        Entry("swim", At(2011, 7, 4, 12), At(2011, 7, 4, 13), 4, 1, 250, 0xC, 2),
+        Entry("swim", At(2011, 7, 5, 12), At(2011, 7, 5, 13), 4, 1, 250, 0xC, 0),
+    });
+    EXPECT_EQ(FloatToStr(c.TotalJogging), "37.68688");  // 5.5 km and 20 miles
+    EXPECT_EQ(c.TotalBiking, 30);                        // miles only: as stored
+    EXPECT_EQ(FloatToStr(c.TotalSwimming), "2.852");     // a nautical mile and a kilometre
+    EXPECT_EQ(StatisticChartText(c).substr(StatisticChartText(c).find("Total")),
+              "Total Consume: 2400\n"
+              "Jogging Length: 37.68688\n"
+              "Biking Length: 30\n"
+              "Swimming Length: 2.852\n");
+    // The bars are energies and stay as they were.
+    ASSERT_EQ(c.Series[Jog].size(), 2u);
+    EXPECT_EQ(c.Series[Jog][1].Value, 900);
+}
+
+TEST(DrawStatisticChart, EnergyWithoutDistanceStillMakesABar) {
+    const TStatisticChart c = DrawStatisticChart({Entry("warm-up", At(2011, 7, 4, 8), At(2011, 7, 4, 9), 2, 0, 120, 0xE)});
+    ASSERT_EQ(c.Series[Jog].size(), 1u);
+    EXPECT_EQ(c.Series[Jog][0].Value, 120);
+    EXPECT_EQ(c.TotalJogging, 0);
+    EXPECT_EQ(c.TotalConsume, 120);
 }
 
 TEST(DrawStatisticChart, AnEmptyMonthHasNoBarsAndZeroTotals) {

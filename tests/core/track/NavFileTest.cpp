@@ -98,6 +98,22 @@ TEST_F(NavFileOnDisk, LineEndsOfEveryKindAndEmptyLines) {
     EXPECT_EQ(file.Line(2), c);
 }
 
+// The file reader holds the value limit itself (not only the one-line
+// parser), and a letter field quoted as spreadsheets write text keeps its
+// meaning.
+TEST_F(NavFileOnDisk, ALineOfExactlyTheValueLimitAndQuotedLettersRead) {
+    const std::string limit = "2008/05/01 07:00:00,1,E,2,N,3,4,1,1" + std::string(120 - 9, ',');
+    const std::string quoted = "2008/05/01 07:00:01,120.5,\"W\",22.5,\"S\",3,4,1,1,,,";
+    WriteBytes(dir / "limit.nav", limit + "\r\n" + quoted + "\r\n");
+    TNavFile file;
+    file.Open(dir / "limit.nav");
+    ASSERT_EQ(file.RecordCount(), 2u);
+    EXPECT_EQ(file.Record(0).LONGITUDE, 1.0);
+    EXPECT_EQ(file.Record(1).EW, 'W');
+    EXPECT_EQ(file.Record(1).NS, 'S');
+    EXPECT_EQ(ReadOne(quoted).EW, 'W');
+}
+
 TEST_F(NavFileOnDisk, TooLongLineEndsTheOpeningWithItsText) {
     const std::string ok(16382, 'x');
     WriteBytes(dir / "ok.nav", ok + "\r\n");

@@ -56,6 +56,49 @@ TEST_F(PhysicalDialog, ChangingOnlyTheGenderAndPostingSavesAndCloses) {
     EXPECT_EQ(again.tblPhysical().Age, DefaultPhysicalProfile.Age);
 }
 
+TEST_F(PhysicalDialog, ValuesAPersonCannotHaveAreRefusedAndTheHintsNameTheRanges) {
+    MakeSamplePlan();
+    Start();
+    const struct {
+        const char* field;
+        const char* typed;
+    } refused[] = {{"edtAge", "40000"}, {"edtAge", "151"}, {"edtBodyWeight", "1e308"}, {"edtBodyWeight", "1400.5"},
+                   {"edtBodyWeight", "nan"}, {"edtBikeWeight", "200.5"}, {"edtBikeWeight", "inf"}};
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        EXPECT_EQ(Physical().edtBodyWeight->toolTip(), "From 1 to 1400");
+        EXPECT_EQ(Physical().edtAge->toolTip(), "From 1 to 150");
+        EXPECT_EQ(Physical().edtBikeWeight->toolTip(), "From 1 to 200");
+        for (const auto& c : refused) {
+            SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+            auto* edit = Physical().findChild<QLineEdit*>(c.field);
+            ASSERT_NE(edit, nullptr);
+            const QString stored = edit->text();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+            QTest::mouseClick(Physical().btnPost, Qt::LeftButton);
+            EXPECT_TRUE(Physical().isVisible());  // refused silently: the stored value is back
+            EXPECT_EQ(edit->text(), stored);
+        }
+        // The highest values a person can have are saved.
+        Physical().edtAge->selectAll();
+        QTest::keyClicks(Physical().edtAge, "150");
+        Physical().edtBodyWeight->selectAll();
+        QTest::keyClicks(Physical().edtBodyWeight, "1400");
+        QTest::mouseClick(Physical().btnPost, Qt::LeftButton);
+        EXPECT_FALSE(Physical().isVisible());
+        checked = true;
+        if (Physical().isVisible()) Physical().reject();
+    });
+    Physical().ExecuteWithPlanOpen();
+    ASSERT_TRUE(checked);
+    TdmSta again(work_.path().toStdString());
+    again.OpenLogPlan();
+    EXPECT_EQ(again.tblPhysical().Age, 150);
+    EXPECT_EQ(again.tblPhysical().BodyWeight, 1400);
+}
+
 TEST_F(PhysicalDialog, ExecuteWithPlanOpenOnAMissingFileThrowsBeforeShowing) {
     Start();
     bool shown = false;

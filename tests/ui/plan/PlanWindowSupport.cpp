@@ -1,6 +1,7 @@
 #include "tests/ui/plan/PlanWindowSupport.h"
 #include "core/plan/PlanFile.h"
 
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -11,6 +12,14 @@ namespace trelvix::ui::test {
 void TPlanWindowTest::MakeSamplePlan() {
     CreatePlanFile(PlanFile().toStdString());
     ImportPlanCsv(PlanFile().toStdString(), TestData("plan/sample-plan.csv").toStdString());
+}
+
+void TPlanWindowTest::RunTool(const QStringList& args) const {
+    QProcess tool;
+    tool.start(TRELVIX_TOOL, args);
+    ASSERT_TRUE(tool.waitForFinished(60000)) << args.join(' ').toStdString();
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
 void TPlanWindowTest::ClickPlanButton() {

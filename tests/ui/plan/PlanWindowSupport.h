@@ -17,6 +17,9 @@ class TPlanWindowTest : public TWindowTest {
 protected:
     // Makes LogPlan.mdb in the working folder from tests/data/plan/sample-plan.csv.
     void MakeSamplePlan();
+    // Runs trelvix-tool with these arguments, as a user fills a plan file;
+    // fails the test unless it succeeds.
+    void RunTool(const QStringList& args) const;
     QString PlanFile() const { return WorkPath("LogPlan.mdb"); }
     void ClickPlanButton();
     // Walks the calendar to a month with its year and month buttons.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +34,7 @@ QStringList GridRow(const QTableWidget* grid, int row) {
     return cells;
 }
 
-TEST_F(PlanWindow, OpensOnTodayWithTheMonthViewAndTheSummaryAtItsTopRight) {
+TEST_F(PlanWindow, OpensOnTodayWithTheMonthViewAndTheSummaryClearOfItsFigures) {
     MakeSamplePlan();
     Start();
     ClickPlanButton();
@@ -46,7 +47,8 @@ TEST_F(PlanWindow, OpensOnTodayWithTheMonthViewAndTheSummaryAtItsTopRight) {
     ASSERT_TRUE(Summary().isVisible());
     const QRect plan = Plan().frameGeometry(), summary = Summary().frameGeometry();
     // Within the window frame's few pixels, which the platform reports late.
-    EXPECT_LE((summary.topLeft() - QPoint(plan.left() + plan.width() - summary.width() - 30, plan.top() + 30))
+    EXPECT_LE((summary.topLeft() -
+               TFrmDaySummary::PlaceBeside(plan, summary.size(), Plan().screen()->availableGeometry()))
                   .manhattanLength(),
               4);
     EXPECT_EQ(Summary().size(), QSize(392, 253));
@@ -69,7 +71,7 @@ TEST_F(PlanWindow, MonthNavigationRedrawsTheStatisticsAndADayFillsTheSummary) {
     ASSERT_EQ(Plan().pgcPlan->currentWidget(), Plan().tabStatisticView);
     EXPECT_EQ(Plan().sblTalConsume->text(), "15270");
     EXPECT_EQ(Plan().sblTalJogging->text(), "84.6");
-    EXPECT_EQ(Plan().sblTalBiking->text(), "239");
+    EXPECT_EQ(Plan().sblTalBiking->text(), "251.18688");  // 20 of its 239 are miles: in kilometres
     EXPECT_EQ(Plan().sblTalSwimming->text(), "9");
     const QStringList dates = Plan().chtSta->DateLabels();
     ASSERT_EQ(dates.size(), 14);
@@ -87,13 +89,14 @@ TEST_F(PlanWindow, MonthNavigationRedrawsTheStatisticsAndADayFillsTheSummary) {
     ClickDay(QDate(2011, 7, 17));
     EXPECT_EQ(Calendar().CurrentDate(), QDate(2011, 7, 17));
     EXPECT_EQ(Calendar().DayItems(QDate(2011, 7, 17)).size(), 5u);  // six entries, five drawn
+    EXPECT_EQ(Calendar().MoreText(QDate(2011, 7, 17)), "+1 more");
     const QTableWidget* grid = Summary().strgrdSummary;
     ASSERT_EQ(grid->rowCount(), 6 + 5);
     EXPECT_EQ(GridRow(grid, 0), QStringList({"", "2011/07/17", "", ""}));
     EXPECT_EQ(GridRow(grid, 2), QStringList({"", "20 Miles", "01:28:00", "900 K"}));
     EXPECT_FALSE(grid->item(2, 0)->icon().isNull());
-    EXPECT_EQ(GridRow(grid, 8), QStringList({"", "Daily Distance:", "46.5 KM", ""}));
-    EXPECT_EQ(Plan().sblDailyDistance->text(), "46.5");
+    EXPECT_EQ(GridRow(grid, 8), QStringList({"", "Daily Distance:", "58.68688 KM", ""}));  // a ride in miles
+    EXPECT_EQ(Plan().sblDailyDistance->text(), "58.68688");
     EXPECT_EQ(Plan().sblMovedTime->text(), "03:53:00");
     EXPECT_EQ(Plan().sblDailyConsume->text(), "2400");
 

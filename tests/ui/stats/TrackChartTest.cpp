@@ -6,6 +6,7 @@
 
 #include <QChart>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -91,13 +92,35 @@ TEST(TrackChart, SavesABitmapAndReplacesAnExistingFile) {
     chart.resize(400, 300);
     const TDateTime t = EncodeDate(2008, 5, 12);
     chart.Fill({{t, -20}, {t + OneSecond, -5}});
-    ASSERT_TRUE(chart.SaveBitmap(file));
+    ASSERT_EQ(chart.SaveBitmap(file), QString());
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.read(2), QByteArray("BM"));
     const QImage picture(file, "BMP");
     EXPECT_EQ(picture.size(), QSize(400, 300));
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// A picture that cannot be replaced stays as it was: the new one goes to a
+// temporary first, never over the old bytes in place.
+TEST(TrackChart, AFailedSaveKeepsTheOldPicture) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Speed.bmp");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older picture");
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    TTrackChart chart(TTrackChart::TKind::Speed);
+    chart.resize(200, 100);
+    chart.Fill({{EncodeDate(2008, 5, 12), 10}});
+    const QString failure = chart.SaveBitmap(file);
+    EXPECT_TRUE(failure.contains(file)) << failure.toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older picture"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(TrackChart, OffersSaveAsInItsPopupMenu) {

@@ -1,0 +1,30 @@
+# Holds libhalvo.so to its C face: run as
+#   cmake -DLIBRARY=<path of libhalvo.so> -P HalvoExports.cmake
+# and fails, naming each one, when the library defines a dynamic symbol that
+# is not one of its C calls (Download, Purge, Halvo…).
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND nm -D --defined-only "${LIBRARY}"
+  OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_VARIABLE why)
+if(failed)
+  message(FATAL_ERROR "nm could not read ${LIBRARY}: ${why}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(calls 0)
+set(strays "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  if(name MATCHES "^(Download|Purge|Halvo[A-Za-z]+)$")
+    math(EXPR calls "${calls} + 1")
+  else()
+    string(APPEND strays "\n  ${name}")
+  endif()
+endforeach()
+if(NOT strays STREQUAL "")
+  message(FATAL_ERROR "${LIBRARY} exports more than its C calls:${strays}")
+endif()
+if(calls LESS 2)
+  message(FATAL_ERROR "${LIBRARY} exports neither Download nor Purge")
+endif()
