@@ -55,9 +55,8 @@ TPhoto ListPhoto(const TTrackPoint& p, std::string& picName, TKmzPacker& packer,
     return TPhoto::Packed;
 }
 
-int32_t RoundedSpeed(const TTrackPoint& p) {
-    if (p.IsNull(TField::SPEED)) return 0;
-    const double speed = RoundHalfEven(p.SPEED);
+int32_t KmzSpeed(const TTrackPoint& p) {
+    const double speed = RoundedSpeed(p).value_or(0.0);
     if (!(speed > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();  // and NaN
     if (speed > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(speed);
@@ -72,7 +71,7 @@ void SetTexts(TKMZ& kmz, const TTrackPoint& p, double timeZoneDays, std::string&
     set(kmz.Latitude, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LATITUDE); });
     set(kmz.Longitude, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LONGITUDE); });
     set(kmz.Altitude, [&](std::string& s) { AppendFieldText(s, p, TField::ALTITUDE); });
-    kmz.Speed = RoundedSpeed(p);
+    kmz.Speed = KmzSpeed(p);
     const TDateTime time = p.DateTimeOr(0);
     set(kmz.StartName, [&](std::string& s) { AppendLogDateTime(s, time); });
     set(kmz.Name, [&](std::string& s) {

@@ -79,7 +79,7 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
             map.WritePhotoMarker();
         }
         if (!p.IsNull(TField::GPS_DATETIME)) {
-            if (!p.IsNull(TField::SPEED)) series.Speed.push_back({p.GPS_DATETIME, RoundHalfEven(p.SPEED)});
+            if (const auto speed = RoundedSpeed(p)) series.Speed.push_back({p.GPS_DATETIME, *speed});
             if (!p.IsNull(TField::ALTITUDE)) series.Altitude.push_back({p.GPS_DATETIME, double(p.ALTITUDE)});
         }
         if (progress && (position % ProgressStep == 0 || position == total)) progress(position, total);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace trelvix {
@@ -59,16 +60,10 @@ int64_t TJourneyStatistics::MovingStepMs(TDateTime previous, TDateTime time) {
 void TJourneyStatistics::ResetParameters() { *this = TJourneyStatistics(); }
 
 int32_t TJourneyStatistics::WholeSpeed(const TTrackPoint& point) {
-    if (point.IsNull(TField::SPEED)) return Missing;
-    const double value = point.SPEED;
-    const double whole = std::nearbyint(value);
-    if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
+    const std::optional<double> speed = RoundedSpeed(point);
+    if (!speed || !(*speed >= std::numeric_limits<int32_t>::min() && *speed <= std::numeric_limits<int32_t>::max()))
         return Missing;
-    if (value == whole) return static_cast<int32_t>(whole);
-    // The value reads as its text, 15 significant digits: a fraction too
-    // small to show there (0.99999999999999989) still makes a whole number.
-    if (std::fabs(value - whole) > std::fabs(value) * 1e-14) return Missing;
-    return TryStrToInt(FloatToStr(value)).value_or(Missing);
+    return static_cast<int32_t>(*speed);
 }
 
 double TJourneyStatistics::SignedLongitude(const TTrackPoint& point) {
@@ -119,15 +114,9 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesu
         if (speed > 0) {
             ++MovingCount;
             MovingMs += MovingStepMs(PreviousTime, time);
-            const double seconds = MovingMs / 1000.0;
-            MovingTime = seconds * OneSecond;
             movingTimeSet_ = true;
-            if (addends_) {
-                addends_->DistancesAtLastMove = addends_->Distances.size();
-            } else {
-                const double hours = TimeSpendInHour(seconds);
-                if (hours > 0) AverageSpeed = TruncateToInt32(TotalDistance / hours);
-            }
+            if (addends_) addends_->DistancesAtLastMove = addends_->Distances.size();
+            else distanceAtLastMove_ = TotalDistance;
         }
         PreviousTime = time;
     }
@@ -206,11 +195,8 @@ void TJourneyStatistics::Join(const TJourneyStatistics& piece, const TAddends& a
     if (piece.movingTimeSet_) {
         MovingCount += piece.MovingCount;
         MovingMs += piece.MovingMs;
-        const double seconds = MovingMs / 1000.0;
-        MovingTime = seconds * OneSecond;
         movingTimeSet_ = true;
-        const double hours = TimeSpendInHour(seconds);
-        if (hours > 0) AverageSpeed = TruncateToInt32(atLastMove / hours);
+        distanceAtLastMove_ = atLastMove;
     }
     HighestSpeed = std::max(HighestSpeed, piece.HighestSpeed);
     HighestAltitude = std::max(HighestAltitude, piece.HighestAltitude);
@@ -222,12 +208,20 @@ void TJourneyStatistics::Join(const TJourneyStatistics& piece, const TAddends& a
     fed_ = piece.fed_;
 }
 
+double TJourneyStatistics::MovingTime() const { return MovingMs / 1000.0 * OneSecond; }
+
+int32_t TJourneyStatistics::AverageSpeed() const {
+    // The distance when the last moving point came, over the moving hours then.
+    const double hours = TimeSpendInHour(MovingMs / 1000.0);
+    return movingTimeSet_ && hours > 0 ? TruncateToInt32(distanceAtLastMove_ / hours) : 0;
+}
+
 void TJourneyStatistics::RoundTotalDistance() { TotalDistance = RoundHalfEvenTo(TotalDistance, 2); }
 
 std::string TJourneyStatistics::TripTimeText() const { return tripTimeSet_ ? TimeSpend(TripTime) : "0:0:0"; }
 
 std::string TJourneyStatistics::MovingTimeText() const {
-    return movingTimeSet_ ? TimeSpend(MovingTime) : "0:0:0";
+    return movingTimeSet_ ? TimeSpend(MovingTime()) : "0:0:0";
 }
 
 }  // namespace trelvix

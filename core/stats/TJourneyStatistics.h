@@ -46,7 +46,8 @@ public:
     static constexpr int64_t MaxStepMs = 300 * 1000;
     static int64_t MovingStepMs(TDateTime previous, TDateTime time);
 
-    // The point's SPEED as a whole number, Missing when null or fractional.
+    // The point's SPEED rounded to a whole number (RoundedSpeed), Missing when
+    // null or beyond a 32-bit number.
     static int32_t WholeSpeed(const TTrackPoint& point);
     // Signed coordinates (W and S negative), Missing when null.
     static double SignedLongitude(const TTrackPoint& point);
@@ -61,11 +62,13 @@ public:
     double PreviousLongitude = Missing;
     double PreviousLatitude = Missing;
     TDateTime PreviousTime = 0;
-    double TripTime = 0;    // days
-    double MovingTime = 0;  // days: the moving steps (MovingStepMs) summed
-    int64_t MovingMs = 0;   // the same in milliseconds, summed exactly
+    double TripTime = 0;   // days
+    int64_t MovingMs = 0;  // the moving steps (MovingStepMs) summed, in milliseconds
     int32_t MovingCount = 0;
-    int32_t AverageSpeed = 0;  // whole distance units per moving hour
+    // Both found when read, not on every moving point: the moving time in
+    // days, and the average in whole distance units per moving hour.
+    double MovingTime() const;
+    int32_t AverageSpeed() const;
     int32_t HighestSpeed = 0;
     int32_t HighestAltitude = 0;
     int32_t LowestAltitude = NoAltitude;
@@ -87,6 +90,8 @@ private:
     // Points added since the reset: every AnchorEvery-th is an anchor of the
     // distance steps, where a second piece can start.
     uint64_t fed_ = 0;
+    // The total distance when the last moving point came (before the rounding).
+    long double distanceAtLastMove_ = 0;
     TAddends* addends_ = nullptr;
     // The texts are formatted when read, not on every point.
     bool tripTimeSet_ = false;

@@ -26,7 +26,7 @@ TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, int32_t mesureU
                        unit.Altitude);
     t.TotalTime = statistics.TripTimeText();
     t.TotalMoveTime = statistics.MovingTimeText();
-    t.AvgSpeed = with(IntToStr(statistics.AverageSpeed), unit.Speed);
+    t.AvgSpeed = with(IntToStr(statistics.AverageSpeed()), unit.Speed);
     return t;
 }
 

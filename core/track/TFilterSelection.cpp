@@ -1,7 +1,5 @@
 #include "core/track/TFilterSelection.h"
 
-#include "core/app/NumberFormat.h"
-
 namespace trelvix {
 
 namespace {
@@ -19,7 +17,7 @@ bool TFilterSelection::Accepts(const TTrackPoint& p) const {
             const TDateTime time = p.DateTimeOr(0);
             if (!(RangeStart <= time && time <= RangeEnd)) return false;
             // Compared as a double so that huge speeds need no whole-number type.
-            const double speed = p.IsNull(TField::SPEED) ? 0.0 : RoundHalfEven(p.SPEED);
+            const double speed = RoundedSpeed(p).value_or(0.0);
             return SpeedLower <= speed && speed <= SpeedUpper;
         }
         default: return true;

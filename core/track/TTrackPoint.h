@@ -3,11 +3,13 @@
 // Numbers are held unboxed with a null mask; the three long texts are held
 // only when one is set, behind one pointer, so a million points stay small.
 #include "core/app/DateTime.h"
+#include "core/app/NumberFormat.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -113,6 +115,14 @@ static_assert(sizeof(void*) != 8 || sizeof(TTrackPoint) <= 56, "a track point gr
 // file layer's sort and the track table's order both use this key.
 inline double TimeSortKey(const TTrackPoint& p) {
     return p.IsNull(TField::GPS_DATETIME) ? -std::numeric_limits<double>::infinity() : p.GPS_DATETIME;
+}
+
+// SPEED as the nearest whole number, halves to the even neighbour: how the
+// filter, the statistics, the charts and the KMZ read a speed (the logger
+// writes fractions). Empty when SPEED is null.
+inline std::optional<double> RoundedSpeed(const TTrackPoint& p) {
+    if (p.IsNull(TField::SPEED)) return std::nullopt;
+    return RoundHalfEven(p.SPEED);
 }
 
 }  // namespace trelvix

@@ -92,6 +92,12 @@ void TFrmMain::ConnectHandlers() {
         spnlSummary->setVisible(on);
         if (on) ButtonSummaryClick();
     });
+    // The mark says whether the summary is the page in sight: another view
+    // brought in front of it (a tree click shows the grid) hides it and clears
+    // the mark, so one pick of the menu item shows it again.
+    connect(ViewArea, &TViewArea::BroughtToFront, this, [this](QWidget* panel) {
+        if (panel != spnlSummary) ActionSummaryPanel->setChecked(false);
+    });
     ConnectFilterBar();
     // The window's default button: Enter presses "Download" unless a button has the focus.
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -130,6 +136,7 @@ void TFrmMain::FormShow() {
     ViewArea->Fill(spnlGPSData);
     ViewArea->BringToFront(spnlGoogleMap);
     FormResize();
+    LoadLastLog();
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* event) {

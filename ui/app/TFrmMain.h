@@ -197,6 +197,13 @@ private:
     QWidget* CreatePhotoPanel(QWidget* parent);
     void ConnectHandlers();
     // TFrmMainTrack.cpp
+    // Reads a log into the table and the tree and selects the node the tree
+    // build chose (the first mode); throws when the log cannot be read.
+    void LoadLog(const QString& file);
+    // At the first showing: the working folder's log from the last download,
+    // so the user sees it again. One that does not load is reported and the
+    // window starts empty.
+    void LoadLastLog();
     void ConnectFilterBar();
     bool SpeedBoxKeyPress(QObject* watched, QEvent* event);
     TTextCompare LocaleTextLess() const;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,21 +49,32 @@ TTextCompare TFrmMain::LocaleTextLess() const {
     };
 }
 
+void TFrmMain::LoadLog(const QString& file) {
+    const TJourneyNode* selected = nullptr;
+    {
+        TTreeRebuild rebuild(treeModel_);
+        selected = dm_->OpenLogFile(QFile::encodeName(file).toStdString(), journeyTree_, LocaleTextLess());
+    }
+    TreeView1->SelectQuietly(selected);
+}
+
 void TFrmMain::ButtonOpenFileClick() {
     if (!dm_) return;
     const QString file = desktop_->OpenLogFile(this);
     if (file.isEmpty()) return;
     Guarded(
         [&] {
-        const TJourneyNode* selected = nullptr;
-        {
-            TTreeRebuild rebuild(treeModel_);
-            selected = dm_->OpenLogFile(QFile::encodeName(file).toStdString(), journeyTree_, LocaleTextLess());
-        }
-        TreeView1->SelectQuietly(selected);
-        desktop_->Notice(this, Message(TMessage::MessageForOperation), Message(TMessage::MessageForCompleted));
+            LoadLog(file);
+            desktop_->Notice(this, Message(TMessage::MessageForOperation), Message(TMessage::MessageForCompleted));
         },
         file);
+}
+
+void TFrmMain::LoadLastLog() {
+    if (!dm_) return;
+    const QString log = workingFolder_ + "/gps_log.nav";
+    if (!QFileInfo::exists(log)) return;
+    Guarded([&] { LoadLog(log); }, log);
 }
 
 void TFrmMain::TreeView1Change(const TJourneyNode* node) {

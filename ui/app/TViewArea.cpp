@@ -40,6 +40,7 @@ void TViewArea::Fill(QWidget* panel) {
 void TViewArea::BringToFront(QWidget* panel) {
     Fill(panel);
     panel->raise();
+    emit BroughtToFront(panel);
 }
 
 QWidget* TViewArea::FrontPanel() const {

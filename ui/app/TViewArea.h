@@ -25,6 +25,10 @@ public:
     // The panel the user sees: the frontmost visible one; nullptr if none.
     QWidget* FrontPanel() const;
 
+signals:
+    // A panel was brought to the front (it may be a hidden one).
+    void BroughtToFront(QWidget* panel);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

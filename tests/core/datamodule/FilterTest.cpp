@@ -176,15 +176,16 @@ TEST(LogFiltering, ALogOfUnreadableValuesLoadsFiltersAndSummarises) {
     EXPECT_EQ(dm.CDSVelmora.RowCount(), 8u);
     // Four points in mode 1; the quoted time reads as null and sorts first.
     // Two steps of 0.001 degree (the point without longitude is skipped);
-    // no altitude is a whole number; only 7 is a whole speed.
+    // no altitude is a whole number; the readable speeds are 7 and 7.5,
+    // which counts as 8.
     EXPECT_EQ(dm.CDSVelmora.ViewCount(), 4u);
     const TSummaryTexts texts = dm.ShowParameters();
     EXPECT_EQ(texts.TotalDistance, "0.22 KMs");
     EXPECT_EQ(texts.TotalTime, "00:00:02");
-    EXPECT_EQ(texts.TotalMoveTime, "00:00:01");
+    EXPECT_EQ(texts.TotalMoveTime, "00:00:02");
     EXPECT_EQ(texts.MaxHeight, "0 Meters");
     EXPECT_EQ(texts.MinHeight, "0 Meters");
-    EXPECT_EQ(texts.MaxSpeed, "7 KMs/h");
+    EXPECT_EQ(texts.MaxSpeed, "8 KMs/h");
     for (int level : std::vector<int>{LevelLandmarks, LevelAllModes, LevelMode, LevelJourney, LevelRange, 9}) {
         dm.Filter.Level = level;
         EXPECT_NO_THROW(dm.LogFiltering()) << level;

@@ -17,7 +17,7 @@ namespace {
 
 struct TFix {
     double latitude = 0, longitude = 0;  // signed; NaN: no coordinates
-    int speed = 0;                       // below 0: null
+    double speed = 0;                    // below 0: null
     double seconds = 0;                  // after the start; below 0: null time
     int altitude = 0;
 };
@@ -53,10 +53,11 @@ void ExpectSame(const TJourneyStatistics& one, const TJourneyStatistics& two, in
     EXPECT_TRUE(SameBits(one.TotalDistance, two.TotalDistance))
         << static_cast<double>(one.TotalDistance) << " " << static_cast<double>(two.TotalDistance);
     EXPECT_EQ(std::memcmp(&one.TripTime, &two.TripTime, sizeof(double)), 0) << one.TripTime << " " << two.TripTime;
-    EXPECT_EQ(std::memcmp(&one.MovingTime, &two.MovingTime, sizeof(double)), 0);
+    const double movingOne = one.MovingTime(), movingTwo = two.MovingTime();
+    EXPECT_EQ(std::memcmp(&movingOne, &movingTwo, sizeof(double)), 0);
     EXPECT_EQ(one.MovingMs, two.MovingMs);
     EXPECT_EQ(one.MovingCount, two.MovingCount);
-    EXPECT_EQ(one.AverageSpeed, two.AverageSpeed);
+    EXPECT_EQ(one.AverageSpeed(), two.AverageSpeed());
     EXPECT_EQ(one.HighestSpeed, two.HighestSpeed);
     EXPECT_EQ(one.HighestAltitude, two.HighestAltitude);
     EXPECT_EQ(one.LowestAltitude, two.LowestAltitude);
@@ -80,7 +81,8 @@ TEST(JourneyStatisticsSplit, TwoPiecesGiveTheOneByOneResult) {
         {"a ride with stops, gaps, jumps, missing values and fractional speeds", 20000,
          [](size_t i, std::mt19937_64& r) {
              std::uniform_real_distribution<double> wobble(-Step, Step);
-             TFix f{22.6 + i * Step / 3 + wobble(r), 120.3 + wobble(r), static_cast<int>(r() % 40),
+             // Speeds in tenths, halves among them, as the logger writes them.
+             TFix f{22.6 + i * Step / 3 + wobble(r), 120.3 + wobble(r), static_cast<double>(r() % 400) / 10,
                     i * 1.3 + static_cast<double>(r() % 1000) / 1000 + (i % 500 == 0 ? 400 : 0),
                     static_cast<int>(r() % 300) - 20};
              if (i % 97 < 5) f.latitude = 22.6 + (i - i % 97) * Step / 3, f.longitude = 120.3;  // standing
@@ -96,9 +98,9 @@ TEST(JourneyStatisticsSplit, TwoPiecesGiveTheOneByOneResult) {
              return TFix{10 + at, 20 + at, 12, static_cast<double>(i), 100};
          },
          true},
-        {"no moving point after the middle", 4096,
+        {"no moving point after the middle (0.5 km/h rounds to 0)", 4096,
          [](size_t i, std::mt19937_64&) {
-             return TFix{-33.9 - i * Step, 151.2, i < 2000 ? 30 : 0, static_cast<double>(i), 5};
+             return TFix{-33.9 - i * Step, 151.2, i < 2000 ? 30.5 : 0.5, static_cast<double>(i), 5};
          },
          true},
         {"after the middle moving only while standing, before any step", 4096,
@@ -106,7 +108,7 @@ TEST(JourneyStatisticsSplit, TwoPiecesGiveTheOneByOneResult) {
              // The split falls at 2048; the second piece's moving points all
              // stand there, its steps come after them with speed 0.
              const double at = (i <= 2048 ? i : i < 2100 ? 2048 : i - 51) * Step;
-             const int speed = i < 1000 ? 5 : i > 2048 && i < 2100 ? 7 : 0;
+             const double speed = i < 1000 ? 5 : i > 2048 && i < 2100 ? 7 : 0;
              return TFix{0.5 + at, -0.5 - at, speed, static_cast<double>(i), 0};
          },
          true},

@@ -43,14 +43,15 @@ TEST(TimeSpend, HoursRunPastADay) {
 }
 
 // A ride along the equator at a steady 36 km/h (10.002 m a second), one
-// point every `interval` seconds for ten minutes.
-std::vector<std::string> SteadyRide(int interval) {
+// point every `interval` seconds for ten minutes, its SPEED written as `speed`
+// (the device library writes fractions: 36.2 km/h, 22.4 miles per hour).
+std::vector<std::string> SteadyRide(int interval, const char* speed = "36") {
     std::vector<std::string> lines;
     const double degreesPerMetre = 180.0 / 3.14159265358979323846 / 6378137.0;
     for (int t = 0; t <= 600; t += interval) {
-        char line[96];
-        std::snprintf(line, sizeof line, "2008/05/01 07:%02d:%02d,%.9f,E,0,N,10,36,2,1", t / 60, t % 60,
-                      t * 10.002 * degreesPerMetre);
+        char line[128];
+        std::snprintf(line, sizeof line, "2008/05/01 07:%02d:%02d,%.9f,E,0,N,10,%s,2,1", t / 60, t % 60,
+                      t * 10.002 * degreesPerMetre, speed);
         lines.push_back(line);
     }
     return lines;
@@ -60,55 +61,69 @@ TEST(JourneyStatistic, MovingTimeCountsTheRealStepsOfAMovingPoint) {
     const struct {
         const char* name;
         std::vector<std::string> lines;
+        int32_t unit;
         int32_t movingCount;
         const char* movingTime;
         int32_t averageSpeed;
+        int32_t highestSpeed;
     } cases[] = {
         // One point a second: a second per moving point, as always.
-        {"one-second log", SteadyRide(1), 600, "00:10:00", 36},
+        {"one-second log", SteadyRide(1), 0, 600, "00:10:00", 36, 36},
         // One point every five seconds: five seconds each, so the average is
         // the steady speed and not five times it.
-        {"five-second log", SteadyRide(5), 120, "00:10:00", 36},
+        {"five-second log", SteadyRide(5), 0, 120, "00:10:00", 36, 36},
+        // Fractional speeds, as downloaded: every point still moves, the
+        // average stays the steady speed, no higher than the highest.
+        {"five-second log, 36.2 km/h", SteadyRide(5, "36.2"), 0, 120, "00:10:00", 36, 36},
+        {"five-second log, 22.3693629205 miles per hour", SteadyRide(5, "22.3693629205"), 1, 120, "00:10:00", 22,
+         22},
+        {"five-second log, 19.4384449244 knots", SteadyRide(5, "19.4384449244"), 2, 120, "00:10:00", 19, 19},
         // The logger was off for an hour: the gap counts one second.
-        {"one-hour gap", {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 08:00:00,0,E,0,N,0,20,2,1"}, 1,
-         "00:00:01", 0},
-        {"equal times", {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:00:00,0,E,0,N,0,20,2,1"}, 1,
-         "00:00:01", 0},
+        {"one-hour gap", {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 08:00:00,0,E,0,N,0,20,2,1"}, 0, 1,
+         "00:00:01", 0, 20},
+        {"equal times", {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:00:00,0,E,0,N,0,20,2,1"}, 0, 1,
+         "00:00:01", 0, 20},
         // The longest step that still counts, and one second more.
         {"300 s and 301 s",
          {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:05:00,0,E,0,N,0,20,2,1",
           "2008/05/01 07:10:01,0,E,0,N,0,20,2,1"},
-         2, "00:05:01", 0},
+         0, 2, "00:05:01", 0, 20},
         // A stop (speed 0) adds nothing; the move after it adds its step.
         {"a stop",
          {"2008/05/01 07:00:00,0,E,0,N,0,20,2,1", "2008/05/01 07:00:05,0,E,0,N,0,0,2,1",
           "2008/05/01 07:00:10,0,E,0,N,0,20,2,1"},
-         1, "00:00:05", 0},
+         0, 1, "00:00:05", 0, 20},
     };
     for (const auto& c : cases) {
         TJourneyStatistics s;
-        for (const std::string& line : c.lines) s.JourneyStatistic(TNavFile::ParseLine(line), 0);
+        for (const std::string& line : c.lines) s.JourneyStatistic(TNavFile::ParseLine(line), c.unit);
         s.RoundTotalDistance();
         EXPECT_EQ(s.MovingCount, c.movingCount) << c.name;
         EXPECT_EQ(s.MovingTimeText(), c.movingTime) << c.name;
-        EXPECT_EQ(s.AverageSpeed, c.averageSpeed) << c.name;
+        EXPECT_EQ(s.AverageSpeed(), c.averageSpeed) << c.name;
+        EXPECT_EQ(s.HighestSpeed, c.highestSpeed) << c.name;
         if (c.averageSpeed) {
-            EXPECT_EQ(s.HighestSpeed, 36) << c.name;
-            EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, "36 KMs/h") << c.name;
+            EXPECT_EQ(SummaryTexts(s, c.unit).AvgSpeed,
+                      std::to_string(c.averageSpeed) + std::string(UnitSuffixes(c.unit).Speed))
+                << c.name;
         }
     }
 }
 
-TEST(JourneyStatistic, WholeSpeedReadsTheTextAsAWholeNumber) {
+TEST(JourneyStatistic, WholeSpeedRoundsHalvesToEven) {
     const struct {
         const char* speed;
         int32_t whole;
     } cases[] = {
-        {"12", 12}, {"12.0", 12}, {"12.5", TJourneyStatistics::Missing}, {"0.1", TJourneyStatistics::Missing},
-        {"", TJourneyStatistics::Missing},            // null
-        {"0.99999999999999989", 1},                   // its text has 15 digits: "1"
-        {"3000000000", TJourneyStatistics::Missing},  // beyond a 32-bit number
-        {"-7", -7},
+        {"12", 12}, {"12.0", 12}, {"12.5", 12}, {"13.5", 14}, {"10.2", 10}, {"6.21371192237334", 6},
+        {"0.4", 0}, {"0.5", 0},   {"0.6", 1},   {"-7", -7},   {"-2.5", -2},
+        {"0.99999999999999989", 1},
+        {"", TJourneyStatistics::Missing},     // null
+        {"abc", TJourneyStatistics::Missing},  // not a number: null
+        // The last whole speeds a 32-bit number holds, and the first beyond.
+        {"2147483647.4", 2147483647}, {"2147483647.5", TJourneyStatistics::Missing},
+        {"-2147483648.5", -2147483648}, {"-2147483648.6", TJourneyStatistics::Missing},
+        {"3000000000", TJourneyStatistics::Missing},
     };
     for (const auto& c : cases) {
         const TTrackPoint p = TNavFile::ParseLine(std::string("2008/05/01,1,E,1,N,1,") + c.speed + ",1,1");
@@ -148,34 +163,37 @@ TEST(JourneyStatistic, RepeatedPositionsAddNothing) {
     EXPECT_EQ(s.PreviousLongitude, 0);
 }
 
-TEST(JourneyStatistic, MovingTimeCountsPointsWithAWholeSpeedAboveZero) {
-    // First point: no predecessor, not moving. 12.5 is no whole number: not
-    // moving and not the highest speed. 0 and null are not moving.
+TEST(JourneyStatistic, MovingTimeCountsPointsWhoseRoundedSpeedIsAboveZero) {
+    // First point: no predecessor, not moving. 12.5 counts as 12: moving, not
+    // the highest speed. 0.4 and 0.5 round to 0 and null is no speed: not
+    // moving; 0.6 rounds to 1: moving.
     const TJourneyStatistics s = Pass({
         "2008/05/01 07:00:00,0,E,0,N,0,30,1,1",
         "2008/05/01 07:00:10,0,E,0.1,N,0,12.5,1,1",
         "2008/05/01 07:00:20,0,E,0.2,N,0,8,1,1",
-        "2008/05/01 07:00:30,0,E,0.3,N,0,0,1,1",
+        "2008/05/01 07:00:30,0,E,0.3,N,0,0.4,1,1",
         "2008/05/01 07:00:40,0,E,0.4,N,0,,1,1",
         "2008/05/01 07:01:00,0,E,0.4,N,0,9,1,1",
+        "2008/05/01 07:01:05,0,E,0.4,N,0,0.5,1,1",
+        "2008/05/01 07:01:10,0,E,0.4,N,0,0.6,1,1",
     });
-    EXPECT_EQ(s.MovingCount, 2);
-    EXPECT_EQ(s.MovingTimeText(), "00:00:30");  // their steps: 10 s and 20 s
-    EXPECT_EQ(s.TripTimeText(), "00:01:00");
+    EXPECT_EQ(s.MovingCount, 4);
+    EXPECT_EQ(s.MovingTimeText(), "00:00:45");  // their steps: 10 s, 10 s, 20 s and 5 s
+    EXPECT_EQ(s.TripTimeText(), "00:01:10");
     EXPECT_EQ(s.HighestSpeed, 30);
-    // The four steps over the thirty moving seconds, truncated, from the sum
+    // The four steps over the 45 moving seconds, truncated, from the sum
     // before its rounding.
     long double sum = 0;
     const double lats[] = {0, 0.1, 0.2, 0.3, 0.4};
     for (int i = 1; i < 5; ++i) sum += static_cast<double>(GeodesicDistance(0, lats[i - 1], 0, lats[i], 0));
-    EXPECT_EQ(s.AverageSpeed, static_cast<int32_t>(sum / (30 / 3600.0)));
-    EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, std::to_string(s.AverageSpeed) + " KMs/h");
+    EXPECT_EQ(s.AverageSpeed(), static_cast<int32_t>(sum / (45 / 3600.0)));
+    EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, std::to_string(s.AverageSpeed()) + " KMs/h");
 }
 
 TEST(JourneyStatistic, AJourneyStandingStill) {
     const TJourneyStatistics s = Pass({"2008/05/01 07:00:00,1,E,1,N,5,0,1,1", "2008/05/01 08:00:00,1,E,1,N,5,0,1,1"});
     EXPECT_EQ(s.MovingTimeText(), "0:0:0");
-    EXPECT_EQ(s.AverageSpeed, 0);
+    EXPECT_EQ(s.AverageSpeed(), 0);
     EXPECT_EQ(s.TripTimeText(), "01:00:00");
     EXPECT_EQ(s.TotalDistance, 0);
 }

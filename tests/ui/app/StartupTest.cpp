@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -152,6 +154,57 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
     EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);
     w.ActionFilterBar->setChecked(true);
     EXPECT_FALSE(w.PanelFilter->isHidden());
+}
+
+TEST_F(Startup, TheLogOfTheLastDownloadIsLoaded) {
+    ASSERT_TRUE(QFile::copy(TestData("ui/journeys.nav"), WorkPath("gps_log.nav")));
+    Start();
+    TFrmMain& w = Window();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_TRUE(desktop_->Notices.isEmpty());  // no "Completed!" for a log nobody asked to open
+    // The tree, with the first mode selected and its points in the grid, as after a download.
+    EXPECT_TRUE(NodeIndex("007.2008/05/12 14:30:00").isValid());
+    EXPECT_EQ(w.TreeView1->currentIndex(), NodeIndex("General"));
+    EXPECT_EQ(w.FrontPanel(), w.spnlGPSData);
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
+    // The summary of that selection: 0 and 5.5 km/h, the latter a moving 6.
+    EXPECT_EQ(w.slblMaxHeight->text(), "11 Meters");
+    EXPECT_EQ(w.slblMaxSpeed->text(), "6 KMs/h");
+    EXPECT_EQ(w.slblTotalTime->text(), "00:00:05");
+    EXPECT_EQ(w.slblTotalMoveTime->text(), "00:00:05");
+}
+
+TEST_F(Startup, ALogThatDoesNotLoadIsShownAndTheWindowStartsEmpty) {
+    {
+        QFile log(WorkPath("gps_log.nav"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("2008/05/10 09:00:00,120.3,E,22.6,N,10,0,1,3,,,\r\n" + QByteArray(130, ',') + "\r\n");
+    }
+    Start();
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors[0].contains("gps_log.nav")) << desktop_->Errors[0].toStdString();
+    EXPECT_TRUE(desktop_->Errors[0].contains("more than")) << desktop_->Errors[0].toStdString();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(Window().TreeView1->model()->rowCount(), 0);
+    EXPECT_FALSE(Dm().CDSVelmora.Active());
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlGoogleMap);
+    EXPECT_EQ(Window().slblMaxSpeed->text(), "0");
+}
+
+TEST_F(Startup, SummaryOfAFiveSecondLogWithFractionalSpeeds) {
+    // Speeds in tenths of km/h, as downloaded, with positions that follow
+    // them; the ride never stops.
+    ASSERT_TRUE(QFile::copy(TestData("ui/ride-5s.nav"), WorkPath("gps_log.nav")));
+    Start();
+    PickFromViewMenu(Window(), Window().ActionSummaryPanel);
+    TFrmMain& w = Window();
+    ASSERT_EQ(w.FrontPanel(), w.spnlSummary);
+    EXPECT_EQ(w.slblMaxSpeed->text(), "36 KMs/h");  // 36.4 at most
+    const int average = w.slblAvgSpeed->text().section(' ', 0, 0).toInt();
+    EXPECT_GT(average, 20) << w.slblAvgSpeed->text().toStdString();
+    EXPECT_LE(average, 36) << w.slblAvgSpeed->text().toStdString();
+    EXPECT_EQ(w.slblTotalTime->text(), "00:04:55");
+    EXPECT_EQ(w.slblTotalMoveTime->text(), "00:04:55");
 }
 
 TEST_F(Startup, TrainingPlanButtonKeepsItsDistanceFromTheRightEdge) {

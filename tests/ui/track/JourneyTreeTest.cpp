@@ -132,6 +132,34 @@ TEST_F(JourneyTree, JourneyClickAfterPoiReturnsToTheJourney) {
     EXPECT_EQ(Dm().Filter.Level, LevelJourney);
 }
 
+// The View menu's mark says whether the summary is the page in sight: a
+// journey click shows the grid and clears it, so one pick shows the summary.
+TEST_F(JourneyTree, SummaryPanelTakesOnePickAfterAJourneyClick) {
+    TFrmMain& w = Window();
+    PickFromViewMenu(w, w.ActionSummaryPanel);
+    ASSERT_EQ(w.FrontPanel(), w.spnlSummary);
+    ASSERT_TRUE(w.ActionSummaryPanel->isChecked());
+    ClickNode("007.2008/05/12 14:30:00");
+    EXPECT_EQ(w.FrontPanel(), w.spnlGPSData);
+    EXPECT_FALSE(w.ActionSummaryPanel->isChecked());
+    PickFromViewMenu(w, w.ActionSummaryPanel);
+    EXPECT_EQ(w.FrontPanel(), w.spnlSummary);
+    EXPECT_TRUE(w.ActionSummaryPanel->isChecked());
+    // The journey's summary: 12.6, 13.4, 14 and 15.5 km/h count as 13, 13,
+    // 14 and 16, every step a moving one.
+    EXPECT_EQ(w.slblMaxSpeed->text(), "16 KMs/h");
+    EXPECT_EQ(w.slblTotalMoveTime->text(), "00:00:15");
+    // The next pick takes it away again, back to the grid.
+    PickFromViewMenu(w, w.ActionSummaryPanel);
+    EXPECT_EQ(w.FrontPanel(), w.spnlGPSData);
+    EXPECT_FALSE(w.ActionSummaryPanel->isChecked());
+    // A view button in front of the summary clears the mark as well.
+    PickFromViewMenu(w, w.ActionSummaryPanel);
+    QTest::mouseClick(w.ButtonSpeed, Qt::LeftButton);
+    EXPECT_EQ(w.FrontPanel(), w.spnlSpeed);
+    EXPECT_FALSE(w.ActionSummaryPanel->isChecked());
+}
+
 TEST_F(JourneyTree, FilterButtonAppliesTheRangeAndSpeedBoxes) {
     TFrmMain& w = Window();
     w.DatePickerStart->setDate(QDate(2008, 5, 12));
