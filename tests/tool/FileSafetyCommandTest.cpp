@@ -210,5 +210,20 @@ TEST(ToolFileSafety, ExportTargetsOfEveryKind) {
     }
 }
 
+// A plan file that is a pipe is refused by name, for writing as for reading
+// (a pipe would hold SQLite's first read forever), and stays a pipe.
+TEST(ToolFileSafety, APlanFileThatIsAPipeIsRefused) {
+    TTempDir dir;
+    const std::string plan = (dir / "LogPlan.mdb").string();
+    ASSERT_TRUE(test::MakeFifo(plan));
+    auto r = RunTool({"plan", "import", plan, test::DataPath("plan/sample-plan.csv")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "trelvix-tool: Cannot open the plan file " + plan + ": it is a FIFO, not a regular file\n");
+    r = RunTool({"plan", "month", plan, "2011/07"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(plan), std::string::npos) << r.err;
+    EXPECT_EQ(fs::symlink_status(plan).type(), fs::file_type::fifo);
+}
+
 }  // namespace
 }  // namespace trelvix
