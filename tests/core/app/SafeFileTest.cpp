@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -150,6 +151,40 @@ TEST(AtomicFileWriter, KeepsOwnerAndGroupAndDropsSetIdBits) {
         EXPECT_EQ(st.st_mode & 07777, 0754u) << file;
         EXPECT_EQ(ReadBytes(file), "new");
     }
+}
+
+// A user who may not give the file away (not root) gets it as theirs; where
+// its group cannot be kept either, that group's members lose their own
+// bits, and the user's group gets no more than others had.
+TEST(AtomicFileWriter, WhereTheGroupCannotBeKeptItsBitsAreOthers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user and to become a third";
+    test::TTempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);
+    const fs::path file = dir / "shared.gpx";
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0676), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A third user, in neither the owner's group nor root's.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(6543) != 0 || ::setuid(6543) != 0) ::_exit(2);
+        try {
+            WriteFileAtomically(file, "new", "cannot write");
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 6543u);
+    EXPECT_EQ(st.st_gid, 6543u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(ReadBytes(file), "new");
 }
 
 // A process number that is free: a child that has ended and been reaped.
