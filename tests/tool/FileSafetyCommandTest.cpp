@@ -74,8 +74,8 @@ TEST(ToolFileSafety, RunningOutOfMemoryIsAMessageAndLeavesTheLog) {
         const auto run = RunLimited(kib, {"stats", big}, dir);
         if (run.status != 0) {
             EXPECT_EQ(run.status, 1) << kib;
-            if (run.err != loadMessage)
-                EXPECT_TRUE(run.err.starts_with("trelvix-tool: not enough memory while ")) << kib << ": " << run.err;
+            EXPECT_TRUE(run.err == loadMessage || run.err.starts_with("trelvix-tool: not enough memory while "))
+                << kib << ": " << run.err;
         }
         EXPECT_EQ(ReadBytes(big), content);
     }
