@@ -216,12 +216,15 @@ TEST(ToolFileSafety, APlanFileThatIsAPipeIsRefused) {
     TTempDir dir;
     const std::string plan = (dir / "LogPlan.mdb").string();
     ASSERT_TRUE(test::MakeFifo(plan));
-    auto r = RunTool({"plan", "import", plan, test::DataPath("plan/sample-plan.csv")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "trelvix-tool: Cannot open the plan file " + plan + ": it is a FIFO, not a regular file\n");
-    r = RunTool({"plan", "month", plan, "2011/07"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(plan), std::string::npos) << r.err;
+    const std::vector<std::string> commands[] = {
+        {"plan", "import", plan, test::DataPath("plan/sample-plan.csv")},
+        {"plan", "month", plan, "2011/07"},
+    };
+    for (const auto& args : commands) {
+        const auto r = RunTool(args);
+        EXPECT_EQ(r.status, 1) << args[1];
+        EXPECT_EQ(r.err, "trelvix-tool: The plan file " + plan + " is not a file\n") << args[1];
+    }
     EXPECT_EQ(fs::symlink_status(plan).type(), fs::file_type::fifo);
 }
 
