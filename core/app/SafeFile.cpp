@@ -86,20 +86,25 @@ int RefusedReason(const struct stat& st, const std::filesystem::path& file) {
     return 0;
 }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "a special file";
-}
-
 }  // namespace
+
+const char* FileKindText(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFLNK: return "a symbolic link";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    default: return "a special file";
+    }
+}
 
 std::optional<std::string> NotRegularFileReason(const std::filesystem::path& file) {
     struct stat st {}, link {};
     if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return std::nullopt;
-    const std::string kind = std::string(KindOf(st.st_mode)) + ", not a regular file";
+    const std::string kind = std::string(FileKindText(st.st_mode)) + ", not a regular file";
     if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         std::error_code ec;
         const std::filesystem::path target = std::filesystem::canonical(file, ec);

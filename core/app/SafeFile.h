@@ -80,6 +80,10 @@ private:
     uint64_t writebackFrom_ = 0;  // where the disk has not been asked to start yet
 };
 
+// What a file of this type (st_mode) is, in words: "a regular file", "a
+// folder", "a FIFO", "a character device", ...
+const char* FileKindText(unsigned mode);
+
 // Why `file` (links followed) is no file to read as a log or to replace:
 // "it is a FIFO, not a regular file", "it leads to /dev/null, a character
 // device, not a regular file". nullopt for a regular file, a folder (which
