@@ -6,6 +6,7 @@
 // are named on stderr.
 #include "core/export/ExportToFile.h"
 #include "core/export/ExportToKMZ.h"
+#include "tool/Activity.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/export/ExportFormat.h"
@@ -32,7 +33,8 @@ int RunExport(TArgs& args) {
     TdmVelmora dm;
     dm.Settings.RecordInterval = interval;
     dm.KeepStatistics = false;  // an export writes points, never the summary
-    LoadSelection(dm, args);
+    const std::string log = LoadSelection(dm, args);
+    const TActivity exporting("exporting " + log + " to " + *file);
     if (kmz) {
         std::atomic<int> progress{0};
         const TKmzReport report =

@@ -3,6 +3,7 @@
 // DIR/gmap.html, DIR/gmap.gpx and the photo copies in DIR/TempPhoto.
 #include "core/export/ExportToFile.h"
 #include "core/map/MakeGoogleMap.h"
+#include "tool/Activity.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
@@ -40,7 +41,8 @@ int RunMap(TArgs& args) {
     if (!out) throw EUsage("map needs -o DIR");
 
     TdmVelmora dm;
-    LoadSelection(dm, args);
+    const std::string log = LoadSelection(dm, args);
+    const TActivity mapping("making the map files of " + log + " in " + *out);
     if (dm.CDSVelmora.ViewEmpty()) throw ETrelvixError(TErrorKind::Argument, "the selection holds no points");
 
     // The page names its photo copies by absolute address.

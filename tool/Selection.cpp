@@ -1,5 +1,6 @@
 #include "tool/Selection.h"
 
+#include "tool/Activity.h"
 #include "core/app/TrelvixError.h"
 #include "core/datamodule/TdmVelmora.h"
 
@@ -56,14 +57,15 @@ TSelection TakeSelection(TArgs& args) {
 }
 
 void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
+    // The file layer opens a missing file as an empty log; here it is an
+    // error. What exists but is no log (a folder, a device) it names itself.
     std::error_code ec;
-    if (std::filesystem::is_directory(log, ec))
-        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "it is a folder");
-    if (!std::filesystem::is_regular_file(log, ec))
+    if (std::filesystem::status(log, ec).type() == std::filesystem::file_type::not_found)
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
     // The tool leaves its input as it is: a read-only file layer keeps no
     // lines for a rewrite and hands its points to the table.
     dm.CSVDSVelmora.SetReadOnly(true);
+    const TActivity loading("loading " + log.string());
     dm.LoadNav(log);
     // The log read, but perhaps not as its writer meant: say where.
     for (const std::string& warning : dm.CSVDSVelmora.Warnings())
@@ -96,13 +98,17 @@ void ApplySelection(TdmVelmora& dm, const TSelection& s) {
     dm.LogFiltering();
 }
 
-void LoadSelection(TdmVelmora& dm, TArgs& args) {
+std::string LoadSelection(TdmVelmora& dm, TArgs& args) {
     const TSelection selection = TakeSelection(args);
-    const std::string log = args.Rest(1)[0];
+    std::string log = args.Rest(1)[0];
     LoadLog(dm, log);
     // Loading ends with the all-modes pass, statistics and all: running it
     // again would only repeat a third of a big log's time.
-    if (selection.Kind != TSelection::TKind::AllModes) ApplySelection(dm, selection);
+    if (selection.Kind != TSelection::TKind::AllModes) {
+        const TActivity selecting("selecting the points of " + log);
+        ApplySelection(dm, selection);
+    }
+    return log;
 }
 
 }  // namespace trelvix::tool

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace trelvix {
 class TdmVelmora;
@@ -41,6 +42,7 @@ void ApplySelection(TdmVelmora& dm, const TSelection& selection);
 // What every command on a log does once its own options are taken: takes
 // SELECTION and the LOG argument, loads the log and applies the selection.
 // Settings that the pass uses (the unit) must be set on `dm` before.
-void LoadSelection(TdmVelmora& dm, TArgs& args);
+// Returns the LOG argument.
+std::string LoadSelection(TdmVelmora& dm, TArgs& args);
 
 }  // namespace trelvix::tool

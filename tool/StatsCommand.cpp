@@ -1,5 +1,6 @@
 // trelvix-tool stats [--unit 0|1|2] [SELECTION] LOG: the journey summary
 // panel, one "caption value" line per row.
+#include "tool/Activity.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -16,7 +17,8 @@ int RunStats(TArgs& args) {
     }
     TdmVelmora dm;
     dm.Settings.MesureUnit = unit;
-    LoadSelection(dm, args);
+    const std::string log = LoadSelection(dm, args);
+    const TActivity summing("summing up " + log);
     std::string out;
     const TSummaryTexts texts = dm.ShowParameters();  // Lines() views into it: keep it alive
     for (const auto& [caption, value] : texts.Lines()) {

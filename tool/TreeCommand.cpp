@@ -1,5 +1,6 @@
 // trelvix-tool tree LOG: the journey tree after loading, one node per line,
 // two blanks of indent per level, in the tree's sorted order.
+#include "tool/Activity.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -12,6 +13,7 @@ int RunTree(TArgs& args) {
     const std::string log = args.Rest(1)[0];
     TdmVelmora dm;
     LoadLog(dm, log);
+    const TActivity building("building the journey tree of " + log);
     TJourneyTree tree;
     dm.CreateDBTree(tree);
     const std::string out = tree.Outline();

@@ -1,11 +1,13 @@
 // trelvix-tool: the command-line companion, on core alone. It reads nothing
 // but its arguments and files.
+#include "tool/Activity.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
 #include "core/app/Version.h"
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,12 @@ int Run(int argc, char** argv) {
             return UsageError(e.what());
         } catch (const ETrelvixError& e) {
             std::fprintf(stderr, "trelvix-tool: %s\n", e.FullMessage().c_str());
+            return ExitFailed;
+        } catch (const std::bad_alloc&) {
+            // By now the work's memory is given back: the words can be made.
+            const std::string& what = TActivity::Failed();
+            std::fprintf(stderr, "trelvix-tool: not enough memory while %s\n",
+                         what.empty() ? ("running the " + args[0] + " command").c_str() : what.c_str());
             return ExitFailed;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "trelvix-tool: %s\n", e.what());

@@ -88,13 +88,42 @@ int RefusedReason(const struct stat& st, const std::filesystem::path& file) {
 
 }  // namespace
 
+const char* FileKindText(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFLNK: return "a symbolic link";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    default: return "a special file";
+    }
+}
+
+std::optional<std::string> NotRegularFileReason(const std::filesystem::path& file) {
+    struct stat st {}, link {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return std::nullopt;
+    const std::string kind = std::string(FileKindText(st.st_mode)) + ", not a regular file";
+    if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::canonical(file, ec);
+        if (!ec) return "it leads to " + target.string() + ", " + kind;
+    }
+    return "it is " + kind;
+}
+
 TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string errorText, bool unnamed)
     : target_(std::move(target)), errorText_(std::move(errorText)) {
+    const std::filesystem::path asked = target_;
     try {
         target_ = ResolveLinks(target_);
     } catch (int err) {
         Fail(err);
     }
+    // A device or a pipe is not a file's content: renaming over it would
+    // swap the node itself (for root, even /dev/null) for a plain file.
+    if (const auto reason = NotRegularFileReason(asked)) Fail(*reason);
     struct stat st {};
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists)
@@ -114,15 +143,30 @@ TAtomicFileWriter::TAtomicFileWriter(std::filesystem::path target, std::string e
         if (fd_ < 0) Fail(errno);
         temp_ = pattern;
     }
-    // Keep the permissions of the file we replace; a new file gets the usual ones.
+    // The file we replace keeps its owner, group and permissions (less
+    // set-user-ID and set-group-ID: a file rewritten with our content is not
+    // the program someone marked so); a new file gets the usual ones.
     if (exists) {
-        mode_ = st.st_mode & 07777;
+        mode_ = st.st_mode & 07777 & ~mode_t{S_ISUID | S_ISGID};
+        owner_ = st.st_uid;
+        group_ = st.st_gid;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode_ = 0666 & ~mask;
     }
-    ::fchmod(fd_, mode_);
+    KeepOwnerAndMode(fd_);
+}
+
+void TAtomicFileWriter::KeepOwnerAndMode(int fd) {
+    if (owner_) {
+        // Only root may give the file away; anyone may keep a group they
+        // belong to. Where the group cannot be kept, its members get no
+        // more than others had, so nobody gains access by the rewrite.
+        if (::fchown(fd, *owner_, group_) != 0 && ::fchown(fd, static_cast<uid_t>(-1), group_) != 0)
+            mode_ = (mode_ & ~mode_t{070}) | ((mode_ & 07) << 3);
+    }
+    ::fchmod(fd, mode_);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -130,12 +174,14 @@ TAtomicFileWriter::~TAtomicFileWriter() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void TAtomicFileWriter::Fail(int err) {
+void TAtomicFileWriter::Fail(int err) { Fail(std::string(std::strerror(err))); }
+
+void TAtomicFileWriter::Fail(std::string reason) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
-    throw ETrelvixError(TErrorKind::FileWrite, errorText_, std::strerror(err));
+    throw ETrelvixError(TErrorKind::FileWrite, errorText_, std::move(reason));
 }
 
 void TAtomicFileWriter::Write(std::string_view bytes) {
@@ -238,15 +284,23 @@ void TAtomicFileWriter::Commit(bool sync) {
         Fail(errno);
     }
     fd_ = -1;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
-    temp_.clear();
+    RenameOverTarget();
 }
 
 void TAtomicFileWriter::CommitWrittenByName() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     // The other writer may have replaced the temporary with a file of its own.
-    ::chmod(temp_.c_str(), mode_);
+    const int fd = ::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) Fail(errno);
+    KeepOwnerAndMode(fd);
+    ::close(fd);
+    RenameOverTarget();
+}
+
+void TAtomicFileWriter::RenameOverTarget() {
+    // Looked at again: a pipe or device put there while we wrote stays too.
+    if (const auto reason = NotRegularFileReason(target_)) Fail(*reason);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
     temp_.clear();
 }

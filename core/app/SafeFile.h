@@ -7,12 +7,16 @@
 // an earlier run that was killed (its process gone) are removed before the
 // same target is written again. A symbolic link is written through to
 // the file it names; a file the user could not write in place is refused
-// ("Permission denied"); the file replaced keeps its mode.
+// ("Permission denied"), and so is anything but a regular file (a pipe, a
+// device). The file replaced keeps its owner and group where the user may
+// give them, and its mode less set-user-ID and set-group-ID.
 //
 // An unnamed temporary (where the file system offers one) gets its name
 // beside the target only at Commit, just before the rename: many files can
 // wait for one sync of the file system, and a process killed meanwhile
 // leaves at most the one it was renaming.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <cstdint>
 #include <memory>
@@ -57,7 +61,10 @@ public:
     int Descriptor() const { return fd_; }
 
 private:
-    void Fail(int err);
+    [[noreturn]] void Fail(int err);
+    [[noreturn]] void Fail(std::string reason);
+    void KeepOwnerAndMode(int fd);
+    void RenameOverTarget();
     void StartWriteback();
     void NameTemporary();
     static constexpr uint64_t WritebackStep = 8 << 20;
@@ -66,10 +73,22 @@ private:
     std::string errorText_;
     std::string buffer_;
     int fd_ = -1;
-    unsigned mode_ = 0;
+    mode_t mode_ = 0;
+    std::optional<uid_t> owner_;  // of the file replaced
+    gid_t group_ = 0;
     uint64_t written_ = 0;        // bytes written to the temporary by Write
     uint64_t writebackFrom_ = 0;  // where the disk has not been asked to start yet
 };
+
+// What a file of this type (st_mode) is, in words: "a regular file", "a
+// folder", "a FIFO", "a character device", ...
+const char* FileKindText(unsigned mode);
+
+// Why `file` (links followed) is no file to read as a log or to replace:
+// "it is a FIFO, not a regular file", "it leads to /dev/null, a character
+// device, not a regular file". nullopt for a regular file, a folder (which
+// has its own message) and a path that names nothing.
+std::optional<std::string> NotRegularFileReason(const std::filesystem::path& file);
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
                          const std::string& errorText);

@@ -3,6 +3,8 @@
 // the exports format runs of points on both cores and write them in turn.
 // The calling thread takes the next piece when it is ready and otherwise
 // makes one itself, so the two cores share the work whatever its balance.
+#include "core/app/SecondThread.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -51,7 +53,8 @@ void MakeAndTakeInOrder(size_t count, size_t ahead, Make make, Take take) {
         changed.notify_all();
     };
 
-    std::thread helper([&] {
+    // Without a helper (none can be started now) this thread makes every piece.
+    std::optional<std::thread> helper = StartSecondThread([&] {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stop || next >= count || next < taken + ahead; });
@@ -86,7 +89,7 @@ void MakeAndTakeInOrder(size_t count, size_t ahead, Make make, Take take) {
     stop = true;
     changed.notify_all();
     lock.unlock();
-    helper.join();
+    if (helper) helper->join();
     if (failure) std::rethrow_exception(failure);
 }
 

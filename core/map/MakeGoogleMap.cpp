@@ -10,7 +10,12 @@
 #include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trelvix {
 
@@ -26,14 +31,38 @@ std::string CoordinateText(const TTrackPoint& p, TField f) {
     return text.empty() ? "NaN" : text;
 }
 
+// The name the walk gives the copy of a point's photo: its position, "12.jpg".
+bool IsPhotoCopyName(std::string_view name) {
+    if (!name.ends_with(".jpg")) return false;
+    name.remove_suffix(4);
+    return !name.empty() && name.size() <= 20 && name[0] != '0' &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// TempPhoto as a folder of our own, without the copies of an earlier walk.
+// A link in its place (wherever it leads) or a file is replaced by a new
+// folder: the walk never deletes or writes through it. False when there is
+// no such folder, and then no photo is copied.
+bool MakePhotoFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            DeletePhotoCopies(folder);
+            return true;
+        }
+        if (::unlink(folder.c_str()) != 0) return false;  // the link itself, not what it names
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return ::mkdir(folder.c_str(), 0777) == 0;
+}
+
 }  // namespace
 
-void DeleteAllFilesWithinDirectory(const std::filesystem::path& folder) {
+void DeletePhotoCopies(const std::filesystem::path& folder) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code each;
-        if (!it->is_directory(each)) std::filesystem::remove(it->path(), each);
-    }
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (IsPhotoCopyName(it->path().filename().string())) ::unlink(it->path().c_str());  // a folder stays
 }
 
 TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgress& progress) {
@@ -46,9 +75,8 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
     if (progress) progress(0, total);
 
     const std::filesystem::path photoFolder = walk.WorkingFolder / "TempPhoto";
+    const bool copying = MakePhotoFolder(photoFolder);  // a failure shows as missing copies
     std::error_code ec;
-    if (std::filesystem::is_directory(photoFolder, ec)) DeleteAllFilesWithinDirectory(photoFolder);
-    else std::filesystem::create_directories(photoFolder, ec);  // a failure shows as missing copies
 
     TTableWalk tableWalk(table);
     table.First();
@@ -71,8 +99,10 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
             // where its links lead. A photo that is missing, refused or
             // cannot be copied still gets its marker.
             const TPhotoSource source = CheckPhotoSource(p.PATH().View(), p.FILENAME().View());
-            if (source.Kind == TPhotoSource::TKind::Jpeg)
-                std::filesystem::copy_file(source.File, copy, std::filesystem::copy_options::overwrite_existing, ec);
+            // Made afresh (the folder's copies are gone): whatever stands
+            // under that name now is not written through.
+            if (copying && source.Kind == TPhotoSource::TKind::Jpeg)
+                std::filesystem::copy_file(source.File, copy, std::filesystem::copy_options::none, ec);
             map.PhotoLatitude = CoordinateText(p, TField::LATITUDE);
             map.PhotoLongitude = CoordinateText(p, TField::LONGITUDE);
             map.PhotoFile = copy.string();

@@ -35,7 +35,9 @@ struct TMapSeries {
 // Called with 0 first, then now and then, and with (total, total) last.
 using TWalkProgress = std::function<void(size_t position, size_t total)>;
 
-// Empties a folder of its plain files; sub-folders and failures are left alone.
-void DeleteAllFilesWithinDirectory(const std::filesystem::path& folder);
+// Deletes from a folder the photo copies a walk makes there (named by
+// position: 1.jpg, 2.jpg, ...), never following a link; the user's other
+// files, sub-folders and failures are left alone.
+void DeletePhotoCopies(const std::filesystem::path& folder);
 
 }  // namespace trelvix

@@ -2,12 +2,12 @@
 
 #include "core/stats/GeodesicDistance.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/SecondThread.h"
 #include "core/track/TTrackTable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -159,7 +159,7 @@ size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, int32_t m
     piece.fed_ = fed_ + split;
     piece.addends_ = &addends;
     std::exception_ptr failed;
-    auto second = std::async(std::launch::async, [&] {
+    std::optional<std::thread> second = StartSecondThread([&] {
         try {
             addends.Distances.reserve(n - split);
             addends.TripTimes.reserve(n - split);
@@ -170,8 +170,12 @@ size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, int32_t m
             failed = std::current_exception();
         }
     });
+    if (!second) {
+        for (size_t i = 0; i < n; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+        return n;
+    }
     for (size_t i = 0; i <= split; ++i) JourneyStatistic(table.Row(i), mesureUnit);
-    second.wait();
+    second->join();
     const bool met = !failed && PreviousLongitude == atSplit.PreviousLongitude &&
                      PreviousLatitude == atSplit.PreviousLatitude && PreviousTime == atSplit.PreviousTime &&
                      track_.SameState(atSplit.track_);

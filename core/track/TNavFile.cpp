@@ -3,13 +3,13 @@
 #include "core/app/NumberFormat.h"
 #include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
+#include "core/app/SecondThread.h"
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <thread>
 #include <sys/mman.h>
@@ -199,8 +199,37 @@ std::string TNavFile::KeptChangedText(const std::filesystem::path& file) {
            " was changed by another program since it was read; it is kept as it is on disk, not rewritten sorted.";
 }
 
-std::string TNavFile::OutOfMemoryText(const std::filesystem::path& file, size_t points) {
-    return "not enough memory to load " + file.string() + " (" + std::to_string(points) + " points)";
+std::string TNavFile::OutOfMemoryText(const std::filesystem::path& file, std::optional<size_t> points) {
+    std::string text = "not enough memory to load " + file.string();
+    if (points) text += " (" + std::to_string(*points) + (*points == 1 ? " point)" : " points)");
+    return text;
+}
+
+std::optional<size_t> TNavFile::CountPoints(const std::filesystem::path& file) noexcept {
+    // One point a line that is not empty, where a line ends at a CR or LF
+    // outside a quoted stretch: the lines as the reading splits them.
+    try {
+        TBlockReader reader(file, file.string());
+        char block[size_t{64} << 10];
+        size_t points = 0;
+        bool quoted = false, inLine = false;
+        while (const size_t got = reader.Read(block, sizeof block)) {
+            for (size_t i = 0; i < got; ++i) {
+                const char c = block[i];
+                if (c == '"') {
+                    quoted = !quoted;
+                } else if (!quoted && (c == '\r' || c == '\n')) {
+                    points += inLine;
+                    inLine = false;
+                    continue;
+                }
+                inLine = true;
+            }
+        }
+        return points + inLine;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 void TNavFile::Reset() {
@@ -211,7 +240,6 @@ void TNavFile::Reset() {
     std::vector<TTrackPoint>().swap(secondPoints_);
     std::vector<uint64_t>().swap(secondLines_);
     count_ = 0;
-    expected_ = 0;
     timeOrder_ = {};
     existed_ = false;
     asWritten_ = true;
@@ -308,7 +336,7 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     uint64_t secondOpenQuote = NoOffset;
     TTimeOrder secondOrder;
     std::exception_ptr secondError;
-    auto second = std::async(std::launch::async, [&] {
+    std::optional<std::thread> second = StartSecondThread([&] {
         try {
             secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_,
                                     secondAsWritten, secondOpenQuote, secondOrder);
@@ -316,15 +344,16 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
             secondError = std::current_exception();
         }
     });
+    if (!second) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_, openQuoteAt_, timeOrder_);
     size_t firstUsed = 0;
     try {
         firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_, openQuoteAt_,
                                timeOrder_);
     } catch (...) {
-        second.wait();
+        second->join();
         throw;
     }
-    second.wait();
+    second->join();
     if (firstUsed != split)
         return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_,
                                       asWritten_, openQuoteAt_, timeOrder_);
@@ -344,7 +373,6 @@ void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLine
     if (sampleBytes == 0 || sampleLines == 0) return;
     const double perByte = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
     const auto estimate = static_cast<size_t>(perByte * static_cast<double>(fileSize) * 1.1) + 16;
-    expected_ = static_cast<size_t>(perByte * static_cast<double>(fileSize));
     points_.reserve(estimate);
     AdviseHugePages(points_.data(), points_.capacity() * sizeof(TTrackPoint));
     if (!readOnly_) lines_.reserve(estimate);
@@ -389,13 +417,16 @@ void TNavFile::Open(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + file.string(), "it is a folder");
+    // A pipe would hold the reading (or the rewrite's second read) forever,
+    // and a device reads as an empty log that the rewrite would replace.
+    if (const auto reason = NotRegularFileReason(file))
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + file.string(), *reason);
     uncaughtAtOpen_ = std::uncaught_exceptions();
     try {
         ReadInBlocks();
     } catch (const std::bad_alloc&) {
-        const size_t points = std::max(expected_, points_.size());
-        Reset();
-        throw ETrelvixError(TErrorKind::FileRead, OutOfMemoryText(file, points));
+        Reset();  // what was read goes, leaving room to count the points the file holds
+        throw ETrelvixError(TErrorKind::FileRead, OutOfMemoryText(file, CountPoints(file)));
     } catch (const ELineFormat& e) {
         Reset();
         throw ETrelvixError(TErrorKind::Format, AtLineText(file, e.Offset) + e.Text);

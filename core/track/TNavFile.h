@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,9 @@ public:
     // ETrelvixError with "<name>, line N: " before "CSV string is too long:
     // ..." or the too-many-values text (the line's start shown printable),
     // or "Can't read CSV file <name>" (with "it is a folder" for a folder),
-    // or, when memory runs out, "not enough memory to load <name> (N
-    // points)"; the layer then stays closed.
+    // or "... <name>: it is a FIFO, not a regular file" (and the like), or,
+    // when memory runs out, "not enough memory to load <name> (N points)"
+    // with N counted in the file; the layer then stays closed.
     void Open(const std::filesystem::path& file);
     // Stable sort by GPS_DATETIME ascending (null first); sets the changed mark.
     // A file found in order and exactly as the rewrite would write it (each
@@ -75,7 +77,11 @@ public:
     // The last Close found the file changed on disk and did not rewrite it.
     bool KeptChangedFile() const { return keptChangedFile_; }
     static std::string KeptChangedText(const std::filesystem::path& file);
-    static std::string OutOfMemoryText(const std::filesystem::path& file, size_t points);
+    // "not enough memory to load <name> (N points)"; without N when unknown.
+    static std::string OutOfMemoryText(const std::filesystem::path& file, std::optional<size_t> points);
+    // The points `file` holds, counted without keeping them (for that
+    // message, after memory ran out); nullopt when it cannot be read.
+    static std::optional<size_t> CountPoints(const std::filesystem::path& file) noexcept;
     void CloseIgnoringErrors() noexcept;
     // Forgets the content without rewriting the file: for readers that must
     // leave their input as it is (the command-line tool).
@@ -135,7 +141,6 @@ private:
     std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside
     std::vector<uint64_t> secondLines_;
     size_t count_ = 0;
-    size_t expected_ = 0;     // points the file is estimated to hold
     int uncaughtAtOpen_ = 0;  // exceptions in flight when opened: more at the end means unwinding
     bool keptChangedFile_ = false;
     bool readOnly_ = false;

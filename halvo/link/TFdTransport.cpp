@@ -1,5 +1,7 @@
 #include "halvo/link/TFdTransport.h"
 
+#include "core/app/SafeFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,17 +96,8 @@ void TFdTransport::DiscardInput() {
 
 namespace {
 
-const char* KindOf(mode_t mode) {
-    if (S_ISREG(mode)) return "a regular file";
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISBLK(mode)) return "a block device";
-    return "not a device";
-}
-
 std::string NotADeviceText(const std::string& path, mode_t mode) {
-    return path + " is not a serial device: it is " + KindOf(mode);
+    return path + " is not a serial device: it is " + FileKindText(mode);
 }
 
 }  // namespace

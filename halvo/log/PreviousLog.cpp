@@ -4,6 +4,7 @@
 #include "core/app/TrelvixError.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace trelvix::halvo {
 namespace {
@@ -21,11 +22,11 @@ std::string KeptName(const std::filesystem::path& log, std::time_t when, int cop
 }  // namespace
 
 void CheckLogTarget(const std::filesystem::path& log) {
+    // In the words of the file writer, which refuses the same things.
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(log, ec);
-    if (ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st)) return;
-    throw ETrelvixError(TErrorKind::FileWrite, "Cannot write the log file " + log.string(),
-                        "it is not a regular file");
+    std::optional<std::string> reason = NotRegularFileReason(log);
+    if (!reason && std::filesystem::is_directory(log, ec)) reason = "it is a folder, not a regular file";
+    if (reason) throw ETrelvixError(TErrorKind::FileWrite, "Cannot write the log file " + log.string(), *reason);
 }
 
 std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view replacement, std::time_t when) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace trelvix::test {
 
@@ -67,6 +69,14 @@ inline std::string NewestFirstLog(int points) {
         content += line;
     }
     return content;
+}
+
+// Targets that are not regular files. The device is a null device made in
+// the test's own folder (only root may make one; false otherwise): a test
+// never points a writer at the machine's /dev/null.
+inline bool MakeFifo(const std::filesystem::path& file) { return ::mkfifo(file.c_str(), 0666) == 0; }
+inline bool MakeNullDevice(const std::filesystem::path& file) {
+    return ::mknod(file.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
 inline std::string TestData(const std::string& relative) {

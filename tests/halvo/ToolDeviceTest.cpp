@@ -143,6 +143,19 @@ TEST_F(ToolDeviceTest, ADevicePathThatIsNoCharacterDeviceIsRefused) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "work"));
 }
 
+// A pipe in place of the log is refused by name and stays a pipe: the
+// download never swaps the user's node for a file.
+TEST_F(ToolDeviceTest, ALogThatIsAPipeIsRefused) {
+    const std::filesystem::path log = dir_ / "work" / "gps_log.nav";
+    ASSERT_TRUE(trelvix::test::MakeFifo(log));
+    test::TEmulatorProcess emulator({"--nav", (dir_ / "source.nav").string()});
+    ASSERT_TRUE(emulator.Started());
+    const auto r = RunTool({"download", "--device", emulator.Terminal(), Work()});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find(log.string() + ": it is a FIFO, not a regular file")) << r.err;
+    EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::symlink_status(log).type());
+}
+
 TEST_F(ToolDeviceTest, ArgumentErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"download", "--port", "0", Work()},          {"download", "--port", "257", Work()},

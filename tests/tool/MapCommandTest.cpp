@@ -35,6 +35,32 @@ TEST(ToolMap, WritesPageGpxAndPhotoFolder) {
     EXPECT_EQ(ReadBytes(out / "gmap.gpx"), ReadBytes(dir / "view.gpx"));
 }
 
+// TempPhoto as a link to the user's folder: replaced by a folder of our own,
+// and nothing in the user's folder deleted. The page as a pipe: refused.
+TEST(ToolMap, NeverDeletesOrWritesThroughWhatIsNotOurs) {
+    TTempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    fs::create_directories(dir / "mine");
+    test::WriteBytes(dir / "mine" / "1.jpg", "mine");
+    test::WriteBytes(dir / "mine" / "notes.txt", "mine");
+    fs::create_symlink(dir / "mine", out / "TempPhoto");
+    auto r = RunTool({"map", "-o", out.string(), Log});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::is_symlink(out / "TempPhoto"));
+    EXPECT_TRUE(fs::is_directory(out / "TempPhoto"));
+    EXPECT_EQ(ReadBytes(dir / "mine" / "1.jpg"), "mine");
+    EXPECT_EQ(ReadBytes(dir / "mine" / "notes.txt"), "mine");
+
+    fs::remove(out / "gmap.html");
+    ASSERT_TRUE(test::MakeFifo(out / "gmap.html"));
+    r = RunTool({"map", "-o", out.string(), Log});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "trelvix-tool: Cannot create file \"" + (out / "gmap.html").string() +
+                         "\": it is a FIFO, not a regular file\n");
+    EXPECT_EQ(fs::symlink_status(out / "gmap.html").type(), fs::file_type::fifo);
+}
+
 TEST(ToolMap, SelectionAndSizeShapeThePage) {
     TTempDir dir;
     ASSERT_EQ(RunTool({"map", "-o", dir.Path().string(), "--size", "21x25", "--mode", "2", Log}).status, 0);

@@ -59,6 +59,8 @@ TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
     WriteBytes(dir / "long.nav", std::string(20000, 'x') + "\r\n");
     std::filesystem::create_directory(dir / "folder");
     WriteBytes(dir / "crafted.nav", "2008/05/01,1,E,2,N,3,4,1,1,,,\n\x1B]2;owned\x07\x1B[1A" + std::string(20000, 'x'));
+    ASSERT_TRUE(MakeFifo(dir / "pipe.nav"));
+    std::filesystem::create_symlink("missing.nav", dir / "dangling.nav");
     const struct {
         std::string file;
         std::string message;
@@ -67,6 +69,12 @@ TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
         {(dir / "long.nav").string(),
          (dir / "long.nav").string() + ", line 1: CSV string is too long: " + std::string(40, 'x') + "...\n"},
         {(dir / "folder").string(), "Can't read CSV file " + (dir / "folder").string() + ": it is a folder\n"},
+        {(dir / "dangling.nav").string(), "Can't read CSV file " + (dir / "dangling.nav").string() + ": no such file\n"},
+        // Never read (a pipe would wait for a writer): said what it is.
+        {(dir / "pipe.nav").string(),
+         "Can't read CSV file " + (dir / "pipe.nav").string() + ": it is a FIFO, not a regular file\n"},
+        // Read-only use of the machine's own device: the tool never writes its log.
+        {"/dev/null", "Can't read CSV file /dev/null: it is a character device, not a regular file\n"},
         {(dir / "crafted.nav").string(),
          (dir / "crafted.nav").string() + ", line 2: CSV string is too long: \\x1B]2;owned\\x07\\x1B[1A" +
              std::string(26, 'x') + "...\n"},

@@ -1,6 +1,7 @@
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/app/AppLook.h"
 #include "ui/app/Controls.h"
+#include "ui/app/PictureFile.h"
 #include "ui/app/TDesktop.h"
 #include "ui/plan/TFrmDaySummary.h"
 #include "ui/plan/TPlanMonthView.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -208,11 +208,11 @@ void TFrmLogPlan::btnExportClick() {
     if (file.isEmpty()) return;
     QWidget* taken = pgcPlan->currentWidget() == tabStatisticView ? static_cast<QWidget*>(chtSta)
                                                                    : static_cast<QWidget*>(DBPlannerMonthView1);
-    const QImage picture = taken->grab().toImage();
-    // Written beside the target and renamed over it: a failed write keeps the old file.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "JPG") || !out.commit())
-        Desktop().Error(this, "Cannot write the picture " + file + ": " + out.errorString());
+    try {
+        WritePicture(taken->grab().toImage(), file, "JPG", "Cannot write the picture");
+    } catch (const ETrelvixError& e) {
+        Desktop().Error(this, QString::fromStdString(e.FullMessage()));
+    }
 }
 
 void TFrmLogPlan::btnConsumePlanClick() {

@@ -1,15 +1,13 @@
 #include "ui/stats/TTrackChart.h"
 
 #include "ui/stats/AxisTicks.h"
-#include "core/app/SafeFile.h"
+#include "ui/app/PictureFile.h"
 #include "core/app/TrelvixError.h"
 
 #include <QAreaSeries>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineSeries>
 #include <QMenu>
@@ -148,13 +146,8 @@ QString TTrackChart::SaveBitmap(const QString& fileName) {
     QPainter painter(&picture);
     render(&painter);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "BMP")) return QString("Unable to draw the picture %1").arg(fileName);
     try {
-        WriteFileAtomically(QFile::encodeName(fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()),
-                            "Unable to write the picture " + QFile::encodeName(fileName).toStdString());
+        WritePicture(picture, fileName, "BMP", "Unable to write the picture");
     } catch (const ETrelvixError& e) {
         return QString::fromLocal8Bit(e.FullMessage().c_str());
     }

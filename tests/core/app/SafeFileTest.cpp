@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -75,6 +76,115 @@ TEST(AtomicFileWriter, RefusesAFileThatCannotBeWrittenInPlace) {
     EXPECT_EQ(ReadBytes(dir / "locked.gpx"), "keep me");
     EXPECT_EQ(ModeOf(dir / "locked.gpx") & 07777, 0444u);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"locked.gpx"});
+}
+
+// A pipe or a device is never replaced by a plain file, also behind a link:
+// the writer refuses it, names what it is, and leaves no temporary.
+TEST(AtomicFileWriter, RefusesWhatIsNotARegularFile) {
+    test::TTempDir dir;
+    fs::create_directory(dir / "real");
+    ASSERT_TRUE(test::MakeFifo(dir / "real" / "pipe"));
+    fs::create_symlink("real/pipe", dir / "pipe link.gpx");
+    const bool device = test::MakeNullDevice(dir / "real" / "null");
+    const struct {
+        const char* Target;
+        std::string Reason;
+        mode_t Kind;  // of the node named, unchanged afterwards
+    } cases[] = {
+        {"real/pipe", "it is a FIFO, not a regular file", S_IFIFO},
+        {"pipe link.gpx", "it leads to " + (dir / "real" / "pipe").string() + ", a FIFO, not a regular file",
+         S_IFLNK},
+        {"real/null", "it is a character device, not a regular file", S_IFCHR},
+    };
+    for (const auto& c : cases) {
+        if (c.Kind == S_IFCHR && !device) continue;  // only root may make a device
+        try {
+            WriteFileAtomically(dir / c.Target, "new", std::string("cannot write ") + c.Target);
+            ADD_FAILURE() << c.Target << " was replaced";
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(e.FullMessage(), std::string("cannot write ") + c.Target + ": " + c.Reason);
+        }
+        EXPECT_EQ(ModeOf(dir / c.Target) & S_IFMT, c.Kind) << c.Target;
+    }
+    EXPECT_EQ(ModeOf(dir / "real" / "pipe") & S_IFMT, mode_t{S_IFIFO});
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"pipe link.gpx", "real"}));
+    EXPECT_EQ(Entries(dir / "real"), device ? (std::vector<std::string>{"null", "pipe"})
+                                            : std::vector<std::string>{"pipe"});
+}
+
+TEST(AtomicFileWriter, RefusesAPipePutInPlaceWhileItWrote) {
+    test::TTempDir dir;
+    WriteBytes(dir / "out.gpx", "old");
+    TAtomicFileWriter writer(dir / "out.gpx", "cannot write out.gpx");
+    writer.Write("new");
+    fs::remove(dir / "out.gpx");
+    ASSERT_TRUE(test::MakeFifo(dir / "out.gpx"));
+    EXPECT_THROW(writer.Commit(), ETrelvixError);
+    EXPECT_EQ(ModeOf(dir / "out.gpx") & S_IFMT, mode_t{S_IFIFO});
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"out.gpx"});
+}
+
+// The file replaced keeps its owner and group, never a set-ID bit: both the
+// writer's own temporary and one another writer made by name (the zip
+// library's).
+TEST(AtomicFileWriter, KeepsOwnerAndGroupAndDropsSetIdBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    test::TTempDir dir;
+    for (const bool byName : {false, true}) {
+        const fs::path file = dir / (byName ? "by name.kmz" : "own.gpx");
+        WriteBytes(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 06754), 0);
+        TAtomicFileWriter writer(file, "cannot write");
+        if (byName) {
+            fs::remove(writer.TempPath());
+            WriteBytes(writer.TempPath(), "new");
+            writer.CommitWrittenByName();
+        } else {
+            writer.Write("new");
+            writer.Commit();
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u) << file;
+        EXPECT_EQ(st.st_gid, 8765u) << file;
+        EXPECT_EQ(st.st_mode & 07777, 0754u) << file;
+        EXPECT_EQ(ReadBytes(file), "new");
+    }
+}
+
+// A user who may not give the file away (not root) gets it as theirs; where
+// its group cannot be kept either, that group's members lose their own
+// bits, and the user's group gets no more than others had.
+TEST(AtomicFileWriter, WhereTheGroupCannotBeKeptItsBitsAreOthers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user and to become a third";
+    test::TTempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);
+    const fs::path file = dir / "shared.gpx";
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0676), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A third user, in neither the owner's group nor root's.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(6543) != 0 || ::setuid(6543) != 0) ::_exit(2);
+        try {
+            WriteFileAtomically(file, "new", "cannot write");
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 6543u);
+    EXPECT_EQ(st.st_gid, 6543u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(ReadBytes(file), "new");
 }
 
 // A process number that is free: a child that has ended and been reaped.

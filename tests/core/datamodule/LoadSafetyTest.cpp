@@ -53,7 +53,7 @@ TEST(LoadSafety, RunningOutOfMemoryNamesTheLogAndLeavesItAsItWas) {
     std::smatch m;
     const std::string prefix = "not enough memory to load " + (dir / "big.nav").string() + " \\(";
     ASSERT_TRUE(std::regex_match(message, m, std::regex(prefix + "([0-9]+) points\\)"))) << message;
-    EXPECT_NEAR(std::stod(m[1]), Points, Points / 100);
+    EXPECT_EQ(m[1], std::to_string(Points));  // counted in the file, not estimated from its start
     EXPECT_FALSE(dm.CDSVelmora.Active());
     dm.CloseLog();
     EXPECT_EQ(ReadBytes(dir / "big.nav"), content);

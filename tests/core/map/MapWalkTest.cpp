@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace trelvix {
 namespace {
 
@@ -53,16 +55,57 @@ TEST_F(MapWalk, WritesThePageWithPhotoMarkersNumberedByPosition) {
     EXPECT_EQ(ReadBytes(work / "gmap.html"), expected);
 }
 
-TEST_F(MapWalk, CopiesPhotosByPositionAfterEmptyingTempPhoto) {
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Only the copies an earlier walk made go (named by position), a link among
+// them as a link: the user's own files stay, and so does what a link names.
+TEST_F(MapWalk, CopiesPhotosByPositionAfterRemovingTheOldCopies) {
     fs::create_directories(work / "TempPhoto" / "keep");
     WriteBytes(work / "TempPhoto" / "1.jpg", "from an older walk");
-    WriteBytes(work / "TempPhoto" / "notes.txt", "old");
+    WriteBytes(work / "TempPhoto" / "notes.txt", "the user's");
+    WriteBytes(work / "TempPhoto" / "01.jpg", "the user's");
+    WriteBytes(work / "TempPhoto" / "4.JPG", "the user's");
+    WriteBytes(dir / "outside.jpg", "the user's");
+    fs::create_symlink(dir / "outside.jpg", work / "TempPhoto" / "2.jpg");
     MakeGoogleMap(dm, walk);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work / "TempPhoto")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"2.jpg", "keep"}));
+    EXPECT_EQ(Entries(work / "TempPhoto"), (std::vector<std::string>{"01.jpg", "2.jpg", "4.JPG", "keep", "notes.txt"}));
+    EXPECT_FALSE(fs::is_symlink(work / "TempPhoto" / "2.jpg"));
     EXPECT_EQ(ReadBytes(work / "TempPhoto" / "2.jpg"), Picture);
+    EXPECT_EQ(ReadBytes(dir / "outside.jpg"), "the user's");
+}
+
+// The walk never deletes or writes through a link in place of its folder,
+// nor keeps a file there: either becomes a folder of its own.
+TEST_F(MapWalk, ALinkOrAFileInPlaceOfTempPhotoBecomesAFolder) {
+    fs::create_directories(dir / "pictures");
+    const std::vector<std::string> mine = {"1.jpg", "2.jpg", "notes.txt"};
+    for (const std::string& name : mine) WriteBytes(dir / "pictures" / name, "mine");
+    const struct {
+        const char* Case;
+        fs::path LinkTo;  // empty: a plain file
+    } cases[] = {
+        {"a link to a folder", dir / "pictures"},
+        {"a dangling link", dir / "nowhere"},
+        {"a file", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(work / "TempPhoto");
+        if (c.LinkTo.empty()) WriteBytes(work / "TempPhoto", "a file");
+        else fs::create_symlink(c.LinkTo, work / "TempPhoto");
+        MakeGoogleMap(dm, walk);
+        EXPECT_FALSE(fs::is_symlink(work / "TempPhoto")) << c.Case;
+        ASSERT_TRUE(fs::is_directory(work / "TempPhoto")) << c.Case;
+        EXPECT_EQ(Entries(work / "TempPhoto"), std::vector<std::string>{"2.jpg"}) << c.Case;
+        EXPECT_EQ(ReadBytes(work / "TempPhoto" / "2.jpg"), Picture) << c.Case;
+        EXPECT_EQ(Entries(dir / "pictures"), mine) << c.Case;
+        for (const std::string& name : mine) EXPECT_EQ(ReadBytes(dir / "pictures" / name), "mine") << c.Case;
+        EXPECT_FALSE(fs::exists(dir / "nowhere")) << c.Case;
+    }
 }
 
 // A log may name any file: only a regular file that starts as a JPEG picture

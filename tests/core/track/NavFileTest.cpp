@@ -182,15 +182,48 @@ TEST_F(NavFileOnDisk, AnUnclosedQuoteIsAWarningWithItsLine) {
     }
 }
 
-TEST_F(NavFileOnDisk, UnreadableFileNamesItself) {
-    std::filesystem::create_directory(dir / "folder.nav");
+// For the message when memory ran out: the points counted without keeping
+// them, as the reading splits the lines (any line end, empty lines
+// skipped, line ends inside quotes kept, a quote never closed).
+TEST_F(NavFileOnDisk, CountsItsPointsAsTheReadingDoes) {
+    WriteBytes(dir / "odd.nav", "a\r\n\r\nb\rc\n\"x\r\ny\",1\n\n\r\"never closed\nrest");
     TNavFile file;
-    try {
-        file.Open(dir / "folder.nav");
-        FAIL();
-    } catch (const ETrelvixError& e) {
-        EXPECT_EQ(e.FullMessage(), "Can't read CSV file " + (dir / "folder.nav").string() + ": it is a folder");
+    file.Open(dir / "odd.nav");
+    EXPECT_EQ(file.RecordCount(), 5u);
+    EXPECT_EQ(TNavFile::CountPoints(dir / "odd.nav"), 5u);
+    WriteBytes(dir / "last.nav", "a\r\nb");
+    EXPECT_EQ(TNavFile::CountPoints(dir / "last.nav"), 2u);
+    EXPECT_EQ(TNavFile::CountPoints(dir / "missing.nav"), 0u);  // opens as an empty log
+    EXPECT_EQ(TNavFile::CountPoints(dir.Path()), std::nullopt);
+}
+
+TEST_F(NavFileOnDisk, UnreadableFileNamesItself) {
+    // A pipe would hold the reading; a device would read as an empty log
+    // that the rewrite on close replaced with a file.
+    std::filesystem::create_directory(dir / "folder.nav");
+    ASSERT_TRUE(test::MakeFifo(dir / "pipe.nav"));
+    const bool device = test::MakeNullDevice(dir / "null.nav");
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.nav", "it is a folder"},
+        {"pipe.nav", "it is a FIFO, not a regular file"},
+        {"null.nav", "it is a character device, not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        if (name == std::string("null.nav") && !device) continue;  // only root may make a device
+        TNavFile file;
+        try {
+            file.Open(dir / name);
+            ADD_FAILURE() << name;
+            file.SortByDateTime();
+            file.Close();
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(e.FullMessage(), "Can't read CSV file " + (dir / name).string() + ": " + reason);
+        }
+        EXPECT_FALSE(file.Active());
     }
+    struct stat st {};
+    EXPECT_TRUE(::lstat((dir / "pipe.nav").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(!device || (::lstat((dir / "null.nav").c_str(), &st) == 0 && S_ISCHR(st.st_mode)));
 }
 
 TEST_F(NavFileOnDisk, RewriteSortsStablyWithCrLfAndWholeLines) {

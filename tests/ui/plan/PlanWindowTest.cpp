@@ -148,6 +148,19 @@ TEST_F(PlanWindow, ExportWritesAJpegOfTheShownPage) {
     EXPECT_TRUE(desktop_->Errors.isEmpty());
 }
 
+// A pipe chosen as the picture is refused by name and stays a pipe.
+TEST_F(PlanWindow, ExportIntoAPipeIsRefused) {
+    MakeSamplePlan();
+    Start();
+    ClickPlanButton();
+    const QString pipe = WorkPath("pipe.jpg");
+    ASSERT_TRUE(trelvix::test::MakeFifo(pipe.toStdString()));
+    desktop_->PictureAnswers = {pipe};
+    QTest::mouseClick(Plan().btnExport, Qt::LeftButton);
+    EXPECT_EQ(desktop_->Errors, QStringList{"Cannot write the picture " + pipe + ": it is a FIFO, not a regular file"});
+    EXPECT_EQ(std::filesystem::symlink_status(pipe.toStdString()).type(), std::filesystem::file_type::fifo);
+}
+
 TEST_F(PlanWindow, PhysicalSettingRefusesValuesBelowOneSavesGoodOnesAndDiscardsOnClose) {
     MakeSamplePlan();
     Start();

@@ -2,6 +2,7 @@
 
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/core/TestFiles.h"
 #include "core/app/DateTime.h"
 
 #include <QChart>
@@ -121,6 +122,18 @@ TEST(TrackChart, AFailedSaveKeepsTheOldPicture) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("an older picture"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A pipe is refused by name and stays a pipe (writing into it would hold
+// the window until someone read it).
+TEST(TrackChart, SavingIntoAPipeIsRefused) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Speed.bmp");
+    ASSERT_TRUE(trelvix::test::MakeFifo(file.toStdString()));
+    TTrackChart chart(TTrackChart::TKind::Speed);
+    chart.resize(100, 80);
+    EXPECT_EQ(chart.SaveBitmap(file), "Unable to write the picture " + file + ": it is a FIFO, not a regular file");
+    EXPECT_EQ(std::filesystem::symlink_status(file.toStdString()).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(TrackChart, OffersSaveAsInItsPopupMenu) {
