@@ -38,9 +38,9 @@ TGpsPosition GpsPositionOf(const TTrackPoint& point);
 // value x denominator exceeds 2,147,483,640; the numerator rounded half to even.
 std::pair<uint32_t, uint32_t> GpsRational(double value);
 
-// A photo rewritten with the tags, waiting beside the original (unnamed
-// where the file system allows) until Commit renames it over the original
-// (with the original's permissions). Dropped without Commit, it leaves the
+// A photo rewritten with the tags, waiting beside the photo (unnamed where
+// the file system allows) until Commit renames it over the photo (with the
+// photo's permissions). Dropped without Commit, it leaves the
 // photo as it was.
 //
 // Only a JPEG whose segments lead to its picture data is rewritten, and the

@@ -81,14 +81,16 @@ TEST(TrackChart, FillsOnePairPerPointInTimeOrder) {
     EXPECT_EQ(chart.PointCount(), 0);
 }
 
+// A file standing where a chart is saved.
+bool WriteOldFile(const QString& file, const QByteArray& bytes) {
+    QFile old(file);
+    return old.open(QIODevice::WriteOnly) && old.write(bytes) == bytes.size();
+}
+
 TEST(TrackChart, SavesABitmapAndReplacesAnExistingFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath("Altitude.bmp");
-    {
-        QFile old(file);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("not a picture");
-    }
+    ASSERT_TRUE(WriteOldFile(file, "not a picture"));
     TTrackChart chart(TTrackChart::TKind::Altitude);
     chart.resize(400, 300);
     const TDateTime t = EncodeDate(2008, 5, 12);
@@ -107,11 +109,7 @@ TEST(TrackChart, SavesABitmapAndReplacesAnExistingFile) {
 TEST(TrackChart, AFailedSaveKeepsTheOldPicture) {
     QTemporaryDir dir;
     const QString file = dir.filePath("Speed.bmp");
-    {
-        QFile old(file);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older picture");
-    }
+    ASSERT_TRUE(WriteOldFile(file, "an older picture"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     TTrackChart chart(TTrackChart::TKind::Speed);
     chart.resize(200, 100);
