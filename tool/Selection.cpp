@@ -62,11 +62,12 @@ void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
     if (!std::filesystem::is_regular_file(log, ec))
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
     // The tool leaves its input as it is: a read-only file layer keeps no
-    // lines for a rewrite and hands its points to the table.
+    // lines for a rewrite and hands its points to the table (a GPX, KML,
+    // NMEA or CSV track is read as it is anyway).
     dm.CSVDSVelmora.SetReadOnly(true);
     dm.LoadNav(log);
     // The log read, but perhaps not as its writer meant: say where.
-    for (const std::string& warning : dm.CSVDSVelmora.Warnings())
+    for (const std::string& warning : dm.LoadWarnings())
         std::fprintf(stderr, "trelvix-tool: warning: %s\n", warning.c_str());
     dm.CSVDSVelmora.Discard();
 }
