@@ -114,6 +114,11 @@ public:
     void ButtonDeleteLogClick();
     // A later copy of the program asked this one to come forward.
     void BringForward();
+    // Before the loaded log closes (another log opened, a download, the
+    // window's end): a log read from a track file that changed since it was
+    // opened is offered to be saved as a .nav. False when the user cancels or
+    // the save failed, and the log stays.
+    bool KeepChangedLog();
 
     // ---- TVelmoraWindow -----------------------------------------------------------
     void SetFilteringPicture(int picture) override;
@@ -176,6 +181,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window's end closes the log: a changed track file's log is offered to be kept first.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -193,6 +200,8 @@ private:
     void CreateSummaryPanel();
     QWidget* CreatePhotoPanel(QWidget* parent);
     void ConnectHandlers();
+    // The caption: the title and version, and the loaded log's file name.
+    void ShowLogTitle();
     // TFrmMainTrack.cpp
     void ConnectFilterBar();
     bool SpeedBoxKeyPress(QObject* watched, QEvent* event);

@@ -112,11 +112,12 @@ void TFrmMain::LoadDownloadedLog(int32_t usage) {
             TreeView1->SelectQuietly(selected);
         },
         log);
+    ShowLogTitle();
     slblUsage->setText(QString::number(usage) + "%");
 }
 
 void TFrmMain::ButtonDownloadClick() {
-    if (!dm_) return;
+    if (!dm_ || !KeepChangedLog()) return;
     if (CloseTrainingPlan) CloseTrainingPlan();
     if (BlankMapView) BlankMapView();
     if (!QFileInfo::exists(workingFolder_ + "/gps_log.nav") && ShowFirstDownloadProfile)
