@@ -2,6 +2,7 @@
 // Small helpers for tests that read and write real files: a fresh temporary
 // folder per test, and whole-file reads and writes in bytes.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace trelvix::test {
 
@@ -67,6 +69,12 @@ inline std::string NewestFirstLog(int points) {
         content += line;
     }
     return content;
+}
+
+// Runs a shell command; its exit status, 127 when the program is missing.
+inline int RunProgram(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 inline std::string TestData(const std::string& relative) {
