@@ -2,6 +2,8 @@
 
 #include "core/app/TrelvixError.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace trelvix {
@@ -13,7 +15,8 @@ TTrackFileStream::TTrackFileStream(const std::filesystem::path& file)
 }
 
 std::string_view TTrackFileStream::NextBlock() {
-    block_.resize(BlockSize);
+    // A small file gets a small block: setting up a megabyte costs more than reading it.
+    if (block_.empty()) block_.resize(std::clamp<uint64_t>(size_ + 1, 4096, BlockSize));
     const size_t got = reader_.Read(block_.data(), block_.size());
     bytesRead_ += got;
     return {block_.data(), got};
