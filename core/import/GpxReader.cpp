@@ -32,7 +32,10 @@ public:
         if (name == "trkpt") BeginPoint(TrackPoint, attributes);
         else if (name == "wpt") BeginPoint(Waypoint, attributes);
         else if (name == "rtept") BeginPoint(RoutePoint, attributes);
-        else if (name == "trk" || name == "trkseg") builder_.BeginSegment();
+        else if (name == "trk" || name == "trkseg") {
+            builder_.BeginSegment();
+            if (name == "trkseg") segmentDepth_ = depth_;
+        }
         else if (name == "rte") routeStarts_.push_back(routePoints_.size());
         else if (name == "gpx" && depth_ == 1) {
             const char* creator = XmlAttribute(attributes, "creator");
@@ -42,11 +45,15 @@ public:
 
     void Text(std::string_view text) override { text_.Add(text); }
 
-    void End(std::string_view) override {
+    void End() override {
         if (kind_ != NoPoint && text_.Kind()) TakeText();
         if (kind_ != NoPoint && depth_ == pointDepth_) EndPoint();
+        if (depth_ == segmentDepth_) segmentDepth_ = 0;
         --depth_;
     }
+
+    // Inside gpx > trk > trkseg, between its points.
+    bool CanSplitHere() const override { return kind_ == NoPoint && depth_ == 3 && segmentDepth_ == 3; }
 
     void Finish() override {
         if (anyTrackPoint_) return;
@@ -120,6 +127,7 @@ private:
     int depth_ = 0;
     TPointKind kind_ = NoPoint;
     int pointDepth_ = 0;
+    int segmentDepth_ = 0;  // of the open trkseg; 0 outside one
     TPending pending_;
     TElementText text_;
     bool anyTrackPoint_ = false;

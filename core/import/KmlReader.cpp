@@ -74,11 +74,11 @@ public:
         text_.Add(text);
     }
 
-    void End(std::string_view name) override {
+    void End() override {
         if (text_.Kind()) TakeText();
         inPath_ = false;
         if (depth_ == trackDepth_) EndTrack();
-        if (depth_ == placemarkDepth_ && name == "Placemark") EndPlacemark();
+        if (depth_ == placemarkDepth_) EndPlacemark();
         --depth_;
     }
 

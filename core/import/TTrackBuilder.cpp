@@ -130,6 +130,11 @@ void TTrackBuilder::AddTrackPoint(const TImportPoint& p, uint64_t line) {
 
     TTrackPoint row = MakePoint(p, GeneralMode, span.Journey);
     SetSpeed(row, p, first);
+    if (rows_.empty()) {
+        firstPoint_ = p;
+        firstHadSpeed_ = std::isfinite(p.Speed);
+        firstPointStarts_ = segmentStarts_;
+    }
     // The table numbers its rows in 32 bits.
     if (rows_.size() + landmarks_.size() >= std::numeric_limits<uint32_t>::max() - 1) throw std::bad_alloc();
     rows_.push_back(std::move(row));
@@ -147,6 +152,53 @@ void TTrackBuilder::Skip(TSkip reason, uint64_t line, uint64_t count) {
     TSkipCount& skip = skips_[static_cast<size_t>(reason)];
     if (skip.Count == 0 || (line && !skip.FirstLine)) skip.FirstLine = line;
     skip.Count += count;
+}
+
+void TTrackBuilder::Append(TTrackBuilder&& later, uint64_t lineOffset) {
+    // `later` began inside this builder's last segment: its first journey is
+    // that one when it is open (it has points) and no segment began in
+    // `later` before its first point, else the next.
+    const bool continues =
+        segmentOpen_ && !later.journeys_.empty() && later.firstPointStarts_ == later.seamStarts_;
+    const auto shift = static_cast<int32_t>(journeys_.size()) - (continues ? 1 : 0);
+    const size_t start = rows_.size();
+    if (!later.rows_.empty()) {
+        const TSeconds laterFirst = DateTimeToSeconds(later.rows_.front().GPS_DATETIME);
+        inOrder_ = inOrder_ && later.inOrder_ && (rows_.empty() || !(laterFirst < lastTime_));
+        lastTime_ = later.lastTime_;
+    }
+    for (TJourneySpan& span : later.journeys_) span.Journey += shift;
+    auto spans = later.journeys_.begin();
+    if (continues) {
+        journeys_.back().First = std::min(journeys_.back().First, spans->First);
+        journeys_.back().Last = std::max(journeys_.back().Last, spans->Last);
+        ++spans;
+    }
+    journeys_.insert(journeys_.end(), spans, later.journeys_.end());
+    for (TTrackPoint& row : later.rows_) {
+        row.JOURNEY_INDEX += shift;
+        rows_.push_back(std::move(row));
+    }
+    // The step across the seam: `later` took its first point for a segment's first.
+    if (continues && start < rows_.size() && !later.firstHadSpeed_ && options_.Distance) {
+        double speed = StepSpeed(previous_, later.firstPoint_);
+        if (!std::isfinite(speed)) speed = rows_[start - 1].IsNull(TField::SPEED) ? 0.0 : rows_[start - 1].SPEED;
+        rows_[start].SPEED = speed;
+        if (waitingSpeed_ != SIZE_MAX) rows_[waitingSpeed_].SPEED = speed;
+    }
+    if (!later.rows_.empty()) {
+        previous_ = later.previous_;
+        waitingSpeed_ = later.waitingSpeed_ == SIZE_MAX ? SIZE_MAX : later.waitingSpeed_ + start;
+        segmentOpen_ = later.segmentOpen_;
+    }
+    landmarks_.insert(landmarks_.end(), later.landmarks_.begin(), later.landmarks_.end());
+    for (size_t i = 0; i < skips_.size(); ++i) {
+        const TSkipCount& skip = later.skips_[i];
+        if (skip.Count == 0) continue;
+        if (skips_[i].Count == 0 || !skips_[i].FirstLine) skips_[i].FirstLine = skip.FirstLine ? skip.FirstLine + lineOffset : 0;
+        skips_[i].Count += skip.Count;
+    }
+    if (breakOff_.empty()) breakOff_ = std::move(later.breakOff_);
 }
 
 void TTrackBuilder::ReserveFor(uint64_t fileSize, uint64_t bytesRead) {

@@ -73,6 +73,7 @@ struct TImportedTrack {
 class TTrackBuilder {
 public:
     explicit TTrackBuilder(const TImportOptions& options) : options_(options) {}
+    const TImportOptions& Options() const { return options_; }
 
     // The file is one of our own exports: its times are the log's as stored
     // and its speeds and altitudes in the log's unit. Before the first point.
@@ -80,7 +81,14 @@ public:
     bool Native() const { return native_; }
     // The points after this form a new journey (one is begun only when a
     // point arrives, so empty segments take no number).
-    void BeginSegment() { segmentOpen_ = false; }
+    void BeginSegment() {
+        segmentOpen_ = false;
+        ++segmentStarts_;
+    }
+    // A builder reading the rest of a file from inside a segment: the points
+    // from here on go on with the segment another builder has open (Append),
+    // until a segment begins.
+    void MarkSeam() { seamStarts_ = segmentStarts_; }
     // `line`: where the point stands in the file, for a skip's message.
     void AddTrackPoint(const TImportPoint& point, uint64_t line);
     void AddLandmark(const TImportPoint& point, uint64_t line);
@@ -93,6 +101,12 @@ public:
     uint64_t Skipped(TSkip reason) const { return skips_[static_cast<size_t>(reason)].Count; }
     // Room for the file's points, estimated from the share read so far.
     void ReserveFor(uint64_t fileSize, uint64_t bytesRead);
+    // Takes over what `later` built from the rest of the same file, read
+    // apart from a point inside a track segment on (its line 1 being line
+    // 1 + lineOffset here; MarkSeam there): points before its first segment
+    // go on with the open one, and the points are as one builder would have
+    // made them.
+    void Append(TTrackBuilder&& later, uint64_t lineOffset);
     // Drops landmarks at the time and place of a track point: KML writers
     // often mark every track point with a placemark of its own.
     void DropTrackMarkers() { dropMarkers_ = true; }
@@ -128,6 +142,11 @@ private:
     std::vector<TImportPoint> landmarks_;
     std::vector<TJourneySpan> journeys_;
     TImportPoint previous_;          // the segment's last point, for the speed of the next
+    TImportPoint firstPoint_;        // the first track point, and whether the file gave its speed
+    bool firstHadSpeed_ = true;
+    uint64_t segmentStarts_ = 0;     // BeginSegment calls so far
+    uint64_t firstPointStarts_ = 0;  // ... when the first track point came
+    uint64_t seamStarts_ = UINT64_MAX;  // ... at MarkSeam
     size_t waitingSpeed_ = SIZE_MAX;  // a segment's first row whose speed the second gives
     bool inOrder_ = true;
     TSeconds lastTime_ = 0;

@@ -2,10 +2,12 @@
 // (TRACK_FORMAT: Xml for GPX and KML, Nmea, Csv), with a time zone and a
 // unit from a hash of the input. Every point it gives must be one the log
 // can hold: a time in the log's years, a letter on each coordinate, a
-// journey, and a log line that reads back as the same point.
+// journey, and a log line that reads back as the same point. A GPX read in
+// two halves at once must give what one pass gives.
 #include "tests/fuzz/FuzzSupport.h"
 #include "core/app/TrelvixError.h"
 #include "core/import/ImportTrack.h"
+#include "core/import/TXmlTrackReader.h"
 #include "core/stats/GeodesicDistance.h"
 #include "core/track/FieldText.h"
 #include "core/track/TNavFile.h"
@@ -17,10 +19,49 @@ using namespace trelvix;
 
 namespace {
 
-uint32_t Hash(const uint8_t* data, size_t size) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-    return h;
+constexpr TTrackFormat Format = TTrackFormat::TRACK_FORMAT;
+
+// The rows' lines in the table's order, and the warnings.
+std::vector<std::string> Outcome(TImportedTrack track) {
+    std::vector<std::string> lines = track.Warnings;
+    TTrackTable table;
+    table.Open(std::move(track.Rows), std::move(track.Order));
+    for (size_t i = 0; i < table.RowCount(); ++i) {
+        std::string line;
+        for (int f = 0; f < FieldCount; ++f) AppendFieldText(line.append(","), table.OrderedRow(i), static_cast<TField>(f));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Two halves at once against one pass, forced on however small the file.
+void CompareTwoCores(const std::filesystem::path& file, const TImportOptions& options) {
+    TTrackBuilder one(options), two(options);
+    std::string oneError, twoError;
+    try {
+        ReadXmlTrackOnOneCore(file, one);
+    } catch (const ETrelvixError& e) {
+        oneError = e.what();
+    }
+    try {
+        ReadXmlTrack(file, two, 0);
+    } catch (const ETrelvixError& e) {
+        twoError = e.what();
+    }
+    FUZZ_CHECK(oneError == twoError);
+    if (!oneError.empty()) return;
+    std::vector<std::string> oneOutcome, twoOutcome;
+    try {
+        oneOutcome = Outcome(one.Finish(file));
+    } catch (const ETrelvixError& e) {
+        oneOutcome = {e.what()};
+    }
+    try {
+        twoOutcome = Outcome(two.Finish(file));
+    } catch (const ETrelvixError& e) {
+        twoOutcome = {e.what()};
+    }
+    FUZZ_CHECK(oneOutcome == twoOutcome);
 }
 
 std::string LineOf(const TTrackPoint& p) {
@@ -37,12 +78,13 @@ std::string LineOf(const TTrackPoint& p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = fuzz::FreshTempDir() / "track";
     fuzz::WriteBytes(file, fuzz::AsText(data, size));
-    const uint32_t knob = Hash(data, size);
+    const uint32_t knob = fuzz::InputHash(data, size);
     const TImportOptions options{static_cast<int32_t>(knob % 25) - 12, static_cast<int32_t>((knob >> 8) % 3),
                                  GeodesicDistance};
+    if constexpr (Format == TTrackFormat::Xml) CompareTwoCores(file, options);
     TImportedTrack track;
     try {
-        track = ImportTrackFile(file, TTrackFormat::TRACK_FORMAT, options);
+        track = ImportTrackFile(file, Format, options);
     } catch (const ETrelvixError& e) {
         FUZZ_CHECK(std::string(e.what()).find(file.string()) == 0);  // a refusal names the file
         return 0;
