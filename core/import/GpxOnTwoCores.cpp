@@ -3,6 +3,7 @@
 #include "core/import/TTrackFileStream.h"
 #include "core/import/TXmlTrackReader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <future>
@@ -23,11 +24,15 @@ constexpr uint64_t SearchLimit = 4 << 20;
 class TLineCounter {
 public:
     void Add(std::string_view text) {
-        for (char c : text) {
-            if (c == '\n' && !afterCr_) ++lines_;
-            if (c == '\r') ++lines_;
-            afterCr_ = c == '\r';
-        }
+        if (text.empty()) return;
+        const auto lf = std::count(text.begin(), text.end(), '\n');
+        const auto cr = std::count(text.begin(), text.end(), '\r');
+        int64_t pairs = afterCr_ && text.front() == '\n' ? 1 : 0;
+        for (size_t at = cr ? text.find("\r\n") : std::string_view::npos; at != std::string_view::npos;
+             at = text.find("\r\n", at + 2))
+            ++pairs;
+        lines_ += static_cast<uint64_t>(lf + cr - pairs);
+        afterCr_ = text.back() == '\r';
     }
     uint64_t Lines() const { return lines_; }
 

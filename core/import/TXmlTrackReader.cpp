@@ -20,6 +20,19 @@ std::string_view LocalName(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+namespace {
+
+// The same for a parser's name, in one pass over it.
+std::string_view LocalName(const char* name) {
+    const char* local = name;
+    const char* at = name;
+    for (; *at; ++at)
+        if (*at == ':') local = at + 1;
+    return {local, static_cast<size_t>(at - local)};
+}
+
+}  // namespace
+
 const char* XmlAttribute(const char** attributes, std::string_view name) {
     for (; attributes && attributes[0]; attributes += 2)
         if (LocalName(attributes[0]) == name) return attributes[1];

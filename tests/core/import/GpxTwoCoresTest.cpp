@@ -73,8 +73,9 @@ TEST(GpxTwoCores, TheHalvesGiveWhatOnePassGives) {
         {"segments out of time order across the halves",
          head + "<trk><trkseg>\n" + Points(400, 9000) + "</trkseg><trkseg>\n" + Points(400, 0) + "</trkseg></trk></gpx>\n",
          true},
-        {"our own export, read as stored", "<gpx creator=\"Quistar\"><trk><trkseg>\r\n" + Points(600, 0, 7, "\r\n") +
-                                               "</trkseg></trk></gpx>\r\n",
+        {"our own export, read as stored, CR LF lines and a skip past the middle",
+         "<gpx creator=\"Quistar\"><trk><trkseg>\r\n" + Points(400, 0, 7, "\r\n") + Points(200, 500, 7, "\r\n") +
+             "<trkpt lat=\"9\" lon=\"9\"/>\r\n" + Points(50, 900, 7, "\r\n") + "</trkseg></trk></gpx>\r\n",
          true},
         {"a track point in a comment past the middle",
          head + "<trk><trkseg>\n" + Points(400, 0) + "<!--\n" + Points(400, 1000) + "-->\n</trkseg></trk></gpx>\n",
