@@ -35,7 +35,7 @@ std::vector<std::string> Outcome(TImportedTrack track) {
 }
 
 // Two halves at once against one pass, forced on however small the file.
-void CompareTwoCores(const std::filesystem::path& file, const TImportOptions& options) {
+[[maybe_unused]] void CompareTwoCores(const std::filesystem::path& file, const TImportOptions& options) {
     TTrackBuilder one(options), two(options);
     std::string oneError, twoError;
     try {
