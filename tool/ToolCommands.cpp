@@ -30,6 +30,7 @@ std::string Usage() {
         text += std::string(c.Synopsis) + "\n";
     }
     text += SelectionUsage;
+    text += "LOG:        a .nav log, or a GPX, KML, NMEA or CSV track (its UTC times made local by export's --tz)\n";
     text += "--help prints this text, --version the version\n";
     text += "exit status: 0 done, 1 the work failed, 2 the arguments were wrong\n";
     return text;

@@ -135,16 +135,8 @@ void TFrmMain::CloseLogForDownload() {
 }
 
 void TFrmMain::LoadLogAgain(const QString& log) {
-    Guarded(
-        [&] {
-            const TJourneyNode* selected = nullptr;
-            {
-                TTreeRebuild rebuild(treeModel_);
-                selected = dm_->OpenLogFile(QFile::encodeName(log).toStdString(), journeyTree_, LocaleTextLess());
-            }
-            TreeView1->SelectQuietly(selected);
-        },
-        log);
+    Guarded([&] { LoadLog(log); }, log);
+    ShowLogTitle();  // also when the opening failed and the table closed
 }
 
 void TFrmMain::LoadDownloadedLog(int32_t usage) {
@@ -174,11 +166,12 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     closeAfterDeviceCall_ = false;
+    if (!KeepChangedLog()) return event->ignore();
     QMainWindow::closeEvent(event);
 }
 
 void TFrmMain::ButtonDownloadClick() {
-    if (!dm_) return;
+    if (!dm_ || !KeepChangedLog()) return;
     if (CloseTrainingPlan) CloseTrainingPlan();
     if (!QFileInfo::exists(workingFolder_ + "/gps_log.nav") && ShowFirstDownloadProfile)
         Guarded(ShowFirstDownloadProfile);
