@@ -35,6 +35,9 @@ TTrackFormat TrackFormatOf(std::string_view head) {
 }
 
 TTrackFormat TrackFormatOfFile(const std::filesystem::path& file) {
+    // A pipe or a device is never read to guess its kind (opening a pipe waits
+    // for a writer): the log reader refuses it in its own words.
+    if (NotRegularFileReason(file)) return TTrackFormat::Nav;
     try {
         TBlockReader reader(file, file.string());
         std::string head(HeadSize, '\0');
