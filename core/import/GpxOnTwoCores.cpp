@@ -20,27 +20,6 @@ constexpr std::string_view Opening = "<gpx><trk><trkseg>";
 // How far past the middle a track point is looked for.
 constexpr uint64_t SearchLimit = 4 << 20;
 
-// Line breaks as the parser counts them: LF, CR LF, a lone CR.
-class TLineCounter {
-public:
-    void Add(std::string_view text) {
-        if (text.empty()) return;
-        const auto lf = std::count(text.begin(), text.end(), '\n');
-        const auto cr = std::count(text.begin(), text.end(), '\r');
-        int64_t pairs = afterCr_ && text.front() == '\n' ? 1 : 0;
-        for (size_t at = cr ? text.find("\r\n") : std::string_view::npos; at != std::string_view::npos;
-             at = text.find("\r\n", at + 2))
-            ++pairs;
-        lines_ += static_cast<uint64_t>(lf + cr - pairs);
-        afterCr_ = text.back() == '\r';
-    }
-    uint64_t Lines() const { return lines_; }
-
-private:
-    uint64_t lines_ = 0;
-    bool afterCr_ = false;
-};
-
 // The half from the first track point after the middle to the end, read on
 // a thread of its own.
 struct TSecondHalf {
@@ -139,18 +118,15 @@ bool ReadGpxOnTwoCores(const std::filesystem::path& file, TTrackBuilder& builder
 
     TTrackFileStream stream(file);
     TXmlPass pass(file, first);
-    TLineCounter lines;
     uint64_t split = 0;
     for (bool last = false, going = true; going && !last;) {
         const std::string_view block = stream.NextBlock();
         last = block.empty();
-        const uint64_t blockStart = stream.BytesRead() - block.size();
         if (!split && stream.BytesRead() > middle) {
             split = splitFound.get();
             if (!split) return false;
             pass.StopAt(split);
         }
-        lines.Add(split ? block.substr(0, split > blockStart ? split - blockStart : 0) : block);
         going = pass.Feed(block, last);
         if (pass.RootSeen()) thread.Tell(first.Native() ? 1 : 0);
         first.ReserveFor(size, stream.BytesRead());
@@ -158,7 +134,7 @@ bool ReadGpxOnTwoCores(const std::filesystem::path& file, TTrackBuilder& builder
     if (!pass.Stopped() || !pass.SplitFound()) return false;
     thread.Join(first.Native() ? 1 : 0);
     if (second.Failure || !second.Good) return false;  // one pass finds and says what went wrong
-    first.Append(std::move(second.Builder), lines.Lines());
+    first.Append(std::move(second.Builder), pass.LinesBeforeStop());
     builder = std::move(first);
     return true;
 }

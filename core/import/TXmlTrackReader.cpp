@@ -75,6 +75,7 @@ void TXmlPass::OnStart(void* data, const char* name, const char** attributes) {
             pass.splitFound_ = static_cast<uint64_t>(XML_GetCurrentByteIndex(pass.parser_)) == pass.stopAt_ &&
                                std::string_view(name) == "trkpt" && pass.SecondHalfReadsAlike();
             pass.stopped_ = true;
+            pass.stopLine_ = pass.Line();
             XML_StopParser(pass.parser_, XML_FALSE);
             return;
         }

@@ -87,6 +87,8 @@ public:
     void StopAt(uint64_t offset) { stopAt_ = offset; }
     bool Stopped() const { return stopped_; }
     bool SplitFound() const { return splitFound_; }
+    // The line breaks before the stop, as the parser counted them.
+    uint64_t LinesBeforeStop() const { return stopLine_ - 1; }
     bool Broken() const { return broken_; }
     bool RootSeen() const { return handler_ != nullptr; }
 
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<TXmlTrackHandler> handler_;
     std::exception_ptr failure_;
     uint64_t stopAt_ = NoStop;
+    uint64_t stopLine_ = 1;
     int depth_ = 0;
     std::array<std::string, 3> outer_;  // the names of the three outermost open elements
     bool doctype_ = false;              // declarations of its own (entities, attribute defaults)
