@@ -14,7 +14,9 @@ constexpr TCommand CommandTable[] = {
     {"geotag", "[-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run] [SELECTION] LOG PHOTO...", RunGeotag},
     {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
     {"ports", "", RunPorts},
-    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] DIR", RunDownload},
+    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] [--full] [--save-memory FILE.bin] DIR",
+     RunDownload},
+    {"read-memory", "FILE.bin DIR [--unit 0|1|2] [--tz H]", RunReadMemory},
     {"purge", "[--port N | --device PATH]", RunPurge},
 };
 

@@ -39,12 +39,26 @@ using THalvoLastCount = int32_t (*)();
 // download (relative to its folder: history/gps_log-YYYYMMDD-HHMMSS.nav),
 // empty when nothing was kept.
 using THalvoLastKept = const char* (*)();
+// A download with options: the device when not null, otherwise the port (0:
+// the first logger that answers); folder as a C string. flags: see
+// HalvoFullRead. memoryCopy, when not null, receives the raw memory read
+// (before it is parsed, so that a memory the library cannot read is kept
+// too). Results as Download's.
+using THalvoDownloadTo = int32_t (*)(int32_t port, const char* device, int32_t unit, double daylightSaving,
+                                     const char* folder, int32_t flags, const char* memoryCopy);
+// A memory image (saved by a download, or the whole flash saved by another
+// MTK tool) into folder/gps_log.nav as a download of that memory would
+// write it; 0 done, below 0 failed as a download fails.
+using THalvoReadMemoryImage = int32_t (*)(const char* image, int32_t unit, double daylightSaving, const char* folder);
 }
 
 namespace trelvix {
 
 // The result of a download stopped by THalvoCancel.
 constexpr int32_t HalvoCancelledResult = -7;
+// THalvoDownloadTo's flag: read the whole used memory, not only what is new
+// since the memory kept beside the log.
+constexpr int32_t HalvoFullRead = 1;
 
 class TDeviceLibrary {
 public:
@@ -83,6 +97,12 @@ public:
     THalvoLastCount LastPoints = nullptr;
     THalvoLastCount LastSkipped = nullptr;
     THalvoLastKept LastKept = nullptr;
+    THalvoDownloadTo DownloadTo = nullptr;
+    THalvoReadMemoryImage ReadMemoryImage = nullptr;
+    // Memory bytes the calling thread's last successful download read from
+    // the logger, and whether the rest came from the memory kept beside the log.
+    THalvoLastCount LastBytesRead = nullptr;
+    THalvoLastCount LastFromCache = nullptr;
 
 private:
     void* handle_ = nullptr;

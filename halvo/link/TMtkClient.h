@@ -58,6 +58,9 @@ public:
 
     // Asks for the firmware release; true when a logger answers within `wait`.
     bool Identify(TTransport::TMilliseconds wait);
+    // The release answer's fields after PMTK705 (firmware, build, model, ...),
+    // joined by commas; empty before a logger answered.
+    const std::string& Firmware() const { return firmware_; }
     // A log query (PMTK182,2,n); its value text. Throws ELinkError.
     std::string Query(int what);
     // Like Query, but nullopt when the logger does not know the query.
@@ -70,6 +73,8 @@ public:
                     const std::function<void(size_t, size_t)>& progress = {});
 
     size_t Retries() const { return retries_; }
+    // Memory bytes received in whole blocks since the client was made.
+    size_t BytesRead() const { return bytesRead_; }
     // The deadline of one attempt at a block of `size` bytes: the answer
     // timeout, then twice the time its answer takes on the line.
     TTransport::TMilliseconds BlockTime(size_t size) const;
@@ -97,6 +102,8 @@ private:
     TLinkTimeouts timeouts_;
     const std::atomic<bool>* cancel_ = nullptr;
     size_t retries_ = 0;
+    size_t bytesRead_ = 0;
+    std::string firmware_;
 };
 
 }  // namespace trelvix::halvo

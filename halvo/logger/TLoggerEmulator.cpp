@@ -90,7 +90,7 @@ void TLoggerEmulator::KeepTalking(TTransport& line) {
 void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
     const std::vector<std::string> f = Fields(command);
     if (f[0] == "PMTK605") {
-        Send(line, "PMTK705,AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0");
+        Send(line, "PMTK705," + Firmware);
         return;
     }
     if (f[0] != "PMTK182" || f.size() < 2) {

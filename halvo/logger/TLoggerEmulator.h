@@ -44,6 +44,8 @@ public:
     size_t BytesSent() const { return bytesSent_; }
     size_t BytesReceived() const { return bytesReceived_; }
     bool Verbose = false;
+    // What the logger answers to PMTK605 after "PMTK705,": its identity.
+    std::string Firmware = "AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0";
 
 private:
     void Answer(TTransport& line, const std::string& command);

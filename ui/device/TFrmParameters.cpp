@@ -7,6 +7,7 @@
 #include "ui/app/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QPushButton>
@@ -41,6 +42,9 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     ComboBoxDaylightSaving->setCurrentIndex(-1);
     ImageDayLightSaving->hide();
     ComboBoxDaylightSaving->hide();
+    CheckBoxFullRead = new QCheckBox("Read the whole memory", this);
+    CheckBoxFullRead->setObjectName("CheckBoxFullRead");
+    CheckBoxFullRead->setToolTip("Read all of the logger's memory, not only what is new since the last download");
     ButtonOK = new QPushButton("OK", this);
     ButtonOK->setObjectName("ButtonOK");
     ButtonOK->setDefault(true);
@@ -50,7 +54,8 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ComboBoxUnit, 0, 1);
     grid->addWidget(ImageDayLightSaving, 1, 0);
     grid->addWidget(ComboBoxDaylightSaving, 1, 1);
-    grid->addWidget(ButtonOK, 2, 1, Qt::AlignRight);
+    grid->addWidget(CheckBoxFullRead, 2, 0, 1, 2);
+    grid->addWidget(ButtonOK, 3, 1, Qt::AlignRight);
     setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
 }
 
@@ -64,6 +69,8 @@ int32_t TFrmParameters::Unit() const { return std::max(0, ComboBoxUnit->currentI
 double TFrmParameters::DaylightSaving() const {
     return TryStrToFloat(ToBytes(ComboBoxDaylightSaving->currentText())).value_or(0.0);
 }
+
+bool TFrmParameters::FullRead() const { return CheckBoxFullRead->isChecked(); }
 
 void TFrmParameters::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -100,9 +100,10 @@ protected:
         args.insert(args.end(), emulatorOptions.begin(), emulatorOptions.end());
         StartWithArguments(args);
     }
-    // The emulator started with exactly these arguments.
-    void StartWithArguments(const std::vector<std::string>& args) {
-        emulator_ = std::make_unique<halvo::test::TEmulatorProcess>(args);
+    // The emulator started with exactly these arguments (its standard error
+    // into `errors` when given).
+    void StartWithArguments(const std::vector<std::string>& args, const std::string& errors = {}) {
+        emulator_ = std::make_unique<halvo::test::TEmulatorProcess>(args, errors);
         ASSERT_TRUE(emulator_->Started());
         Start();
         const std::string terminal = emulator_->Terminal();
@@ -124,6 +125,7 @@ protected:
                 TFrmParameters* dialog = Window().FrmParameters;
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
+                if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
                 // Escape goes to the dialog's focused control, the unit box.
                 if (parametersAnswer_ == TParametersAnswer::Escape)
                     QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
@@ -190,6 +192,7 @@ protected:
     QStringList steps_;
     QTimer answer_;
     int downs_ = 0;
+    bool toggleFullRead_ = false;  // click the full-read box in the parameters dialog
     TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
     std::function<void(QWidget*)> onBlocks_;
     TProgressSeen seenAtBlocks_, lastSeen_;
@@ -322,6 +325,36 @@ TEST_F(DownloadWindow, CancelStopsAfterTheBlockInHandAndLoadsThePreviousLogAgain
     EXPECT_EQ(Window().slblUsage->text(), "0");
     // The logger logs again.
     EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+}
+
+// The second download reads only what is new; the parameters dialog's box
+// makes it read the whole memory again.
+TEST_F(DownloadWindow, TheFullReadBoxReadsTheWholeMemoryAgain) {
+    WriteSource(ManyPoints(500));  // 17 KB of logger memory
+    const std::string commands = WorkPath("emulator.txt").toStdString();
+    StartWithArguments({"--nav", WorkPath("source.nav.txt").toStdString(), "--verbose"}, commands);
+    // Memory reads from address 0, as "size" per download.
+    const auto readsFromStart = [&] {
+        QStringList sizes;
+        const QRegularExpression read("<- PMTK182,7,00000000,([0-9A-F]+)");
+        for (const QByteArray& line : ReadFile(QString::fromStdString(commands)).split('\n'))
+            if (const auto m = read.match(QString::fromLatin1(line)); m.hasMatch()) sizes << m.captured(1);
+        return sizes;
+    };
+    PressDownload();
+    const QByteArray log = ReadFile(WorkPath("gps_log.nav"));
+    EXPECT_EQ(log.count('\n'), 500);
+    PressDownload();
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
+    toggleFullRead_ = true;
+    PressDownload();
+    EXPECT_TRUE(Window().FrmParameters->CheckBoxFullRead->isChecked());
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    // The whole memory, then the first 2 KiB that confirm the kept memory,
+    // then the whole memory again.
+    const QString whole = QString("%1").arg(500 * 34 + 0x200 + 16, 8, 16, QChar('0')).toUpper();
+    EXPECT_EQ(readsFromStart(), QStringList({whole, "00000800", whole}));
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
 }
 
 // The window's close, and the signals that close it: each cancels the
