@@ -18,6 +18,10 @@ constexpr TCommand CommandTable[] = {
      RunDownload},
     {"read-memory", "FILE.bin DIR [--unit 0|1|2] [--tz H]", RunReadMemory},
     {"purge", "[--port N | --device PATH]", RunPurge},
+    {"logger",
+     "get|set [--port N | --device PATH] [--interval S] [--distance M] [--speed KMH] [--fields LIST] "
+     "[--when-full overwrite|stop]",
+     RunLogger},
 };
 
 }  // namespace

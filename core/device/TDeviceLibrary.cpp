@@ -69,6 +69,8 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         ReadMemoryImage = reinterpret_cast<THalvoReadMemoryImage>(sym("HalvoReadMemoryImage"));
         LastBytesRead = reinterpret_cast<THalvoLastCount>(sym("HalvoLastBytesRead"));
         LastFromCache = reinterpret_cast<THalvoLastCount>(sym("HalvoLastFromCache"));
+        QuerySettings = reinterpret_cast<THalvoQuerySettings>(sym("HalvoQuerySettings"));
+        ApplySettings = reinterpret_cast<THalvoApplySettings>(sym("HalvoApplySettings"));
         handle_ = h;
         path_ = p;
         error_.clear();

@@ -4,6 +4,7 @@
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
 #include "halvo/link/HalvoJobs.h"
+#include "halvo/link/LoggerSettings.h"
 
 #include <atomic>
 #include <mutex>
@@ -162,6 +163,32 @@ HALVO_EXPORT int32_t HalvoPurgeDevice(int32_t port, const char* device) {
     return Guarded([&] { return Finish(PurgeLog(Request(port, device))); });
 }
 
+HALVO_EXPORT int32_t HalvoQuerySettings(int32_t port, const char* device, THalvoLoggerSettings* out) {
+    return Guarded([&] {
+        if (!out) {
+            lastMessage = "No place for the settings given";
+            return static_cast<int32_t>(HalvoBadArgument);
+        }
+        TLoggerSettings s;
+        const TJobOutcome o = QueryLoggerSettings(Request(port, device), s);
+        if (o.Result >= 0) *out = {s.Format, s.Interval, s.Distance, s.Speed, s.WhenFull};
+        return Finish(o);
+    });
+}
+
+HALVO_EXPORT int32_t HalvoApplySettings(int32_t port, const char* device, const THalvoLoggerSettings* settings,
+                                        int32_t which) {
+    return Guarded([&] {
+        if (!settings) {
+            lastMessage = "No settings given";
+            return static_cast<int32_t>(HalvoBadArgument);
+        }
+        const TLoggerSettings s{settings->Format, settings->Interval, settings->Distance, settings->Speed,
+                                settings->WhenFull};
+        return Finish(ApplyLoggerSettings(Request(port, device), s, static_cast<uint32_t>(which)));
+    });
+}
+
 HALVO_EXPORT const char* HalvoLastMessage() { return lastMessage.c_str(); }
 
 HALVO_EXPORT void HalvoSetDevices(const char* devices) {
@@ -211,4 +238,8 @@ static_assert(std::is_same_v<decltype(&HalvoDownloadTo), THalvoDownloadTo>);
 static_assert(std::is_same_v<decltype(&HalvoReadMemoryImage), THalvoReadMemoryImage>);
 static_assert(std::is_same_v<decltype(&HalvoLastBytesRead), THalvoLastCount>);
 static_assert(std::is_same_v<decltype(&HalvoLastFromCache), THalvoLastCount>);
+static_assert(std::is_same_v<decltype(&HalvoQuerySettings), THalvoQuerySettings>);
+static_assert(std::is_same_v<decltype(&HalvoApplySettings), THalvoApplySettings>);
+static_assert(HalvoSettingFormat == static_cast<int32_t>(ItemBit(ItemFormat)) &&
+              HalvoSettingWhenFull == static_cast<int32_t>(ItemBit(ItemWhenFull)));
 static_assert(HalvoCancelled == HalvoCancelledResult);

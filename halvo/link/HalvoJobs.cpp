@@ -237,6 +237,23 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
     return outcome;
 }
 
+TJobOutcome WithLogger(const TLinkRequest& request,
+                       const std::function<TJobOutcome(TMtkClient& client, const std::string& device)>& work) {
+    TJobOutcome outcome;
+    TConnection c;
+    if (!Connect(request, c, outcome)) return outcome;
+    try {
+        TJobOutcome done = work(*c.Client, outcome.Device);
+        done.Device = outcome.Device;
+        return done;
+    } catch (const ELinkError& e) {
+        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, "Cancelled");
+        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
+    } catch (const ETransportError& e) {
+        return Failure(HalvoLost, std::string(e.what()));
+    }
+}
+
 TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, double hoursOffset,
                             const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
     if (auto bad = BadLogArguments(unit, hoursOffset, folder)) return *bad;

@@ -59,6 +59,11 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
 TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
                          double hoursOffset, const std::filesystem::path& folder);
 TJobOutcome PurgeLog(const TLinkRequest& request);
+// Runs `work` with the logger the request names once one answered; the
+// link's failures (ELinkError, ETransportError) become the outcome, the
+// device named in its message.
+TJobOutcome WithLogger(const TLinkRequest& request,
+                       const std::function<TJobOutcome(TMtkClient& client, const std::string& device)>& work);
 // A memory image saved by a download (or by another MTK tool: the whole
 // flash) into folder/gps_log.nav exactly as a download of that memory would
 // write it, the previous log kept the same way.

@@ -96,6 +96,11 @@ void TMtkClient::SetLogging(bool on) {
     AwaitAck(on ? "4" : "5", timeouts_.Answer);
 }
 
+void TMtkClient::SetItem(int item, const std::string& value) {
+    Send("PMTK182,1," + std::to_string(item) + "," + value);
+    AwaitAck("1", timeouts_.Answer);
+}
+
 void TMtkClient::Erase() {
     Send("PMTK182,6,1");
     AwaitAck("6", timeouts_.Erase);

@@ -66,6 +66,9 @@ public:
     // Like Query, but nullopt when the logger does not know the query.
     std::optional<std::string> TryQuery(int what);
     void SetLogging(bool on);
+    // A log setting (PMTK182,1,item,value); throws ELinkError(BadData) when
+    // the logger refuses it, Timeout when it does not confirm.
+    void SetItem(int item, const std::string& value);
     void Erase();
     // Reads [address, address + size) into out (appended). progress(done, total)
     // after each block. Throws ELinkError when a block fails every attempt.

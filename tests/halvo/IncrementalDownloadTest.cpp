@@ -26,20 +26,6 @@ constexpr uint32_t Format = FieldUtc | FieldValid | FieldLatitude | FieldLongitu
 constexpr size_t FlashSectors = 32;  // 2 MiB, the emulator's flash for an image of this size
 constexpr const char* EmulatorFirmware = "AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0";
 
-// Records a logger writes: one every 2 s from `start`, a landmark now and then.
-void Record(TMtkDumpWriter& w, int count, int64_t start, int from = 0) {
-    for (int i = from; i < from + count; ++i) {
-        TMtkRecord r;
-        r.Utc = start + 2 * i;
-        r.Latitude = 47.25 + i * 0.00001;
-        r.Longitude = 8.5 - i * 0.0000125;
-        r.Height = static_cast<float>(400 + i % 37);
-        r.Speed = static_cast<float>(10.5 + (i % 9) * 0.25);
-        r.Rcr = i % 250 == 17 ? RcrButton : 1;
-        w.AddRecord(r);
-    }
-}
-
 constexpr int64_t Day1 = 1714546800;   // 2024-05-01 07:00 UTC
 constexpr int64_t Day2 = Day1 + 86400;
 constexpr int FirstRecords = 3000;     // into the second sector
@@ -57,14 +43,14 @@ struct TCase {
 
 std::vector<uint8_t> Appended(TMtkDumpWriter& w, int records) {
     w.AddLogStart();
-    Record(w, records, Day2);
+    test::AddTestRecords(w, records, Day2);
     return w.Image();
 }
 
 std::vector<uint8_t> Erased(int records) {
     TMtkDumpWriter w(Format, FlashSectors, true);
     w.AddLogStart();
-    Record(w, records, Day2);
+    test::AddTestRecords(w, records, Day2);
     return w.Image();
 }
 
@@ -88,7 +74,7 @@ const TCase Cases[] = {
     // Erased, then more records than before: the first bytes differ.
     {"EraseThenRecordMore", [](TMtkDumpWriter&) { return Erased(5000); }, false},
     {"RingWrapped", [](TMtkDumpWriter& w) {
-         Record(w, 62000, Day2);
+         test::AddTestRecords(w, 62000, Day2);
          EXPECT_TRUE(w.Wrapped());
          return w.Image();
      }, false},
@@ -137,7 +123,7 @@ TEST_P(IncrementalDownloadTest, GivesTheFullDownloadsBytes) {
     ASSERT_NE(nullptr, lib_.DownloadTo);
     TMtkDumpWriter writer(Format, FlashSectors, true);
     writer.AddLogStart();
-    Record(writer, FirstRecords, Day1);
+    test::AddTestRecords(writer, FirstRecords, Day1);
     const size_t oldEnd = writer.NextAddress();
     test::WriteBytes(dir_ / "first.bin", writer.Image());
     {

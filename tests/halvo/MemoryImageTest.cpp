@@ -54,17 +54,9 @@ TEST_F(MemoryImageTest, ReadMemoryOfASavedImageGivesTheDownloadsLog) {
 
 // What another MTK tool keeps: the whole flash, erased sectors and all.
 TEST_F(MemoryImageTest, AWholeFlashImageReadsAsTheDownloadOfThatMemory) {
-    TMtkDumpWriter writer(FieldUtc | FieldValid | FieldLatitude | FieldLongitude | FieldHeight | FieldSpeed, 32);
+    TMtkDumpWriter writer(FieldUtc | FieldValid | FieldLatitude | FieldLongitude | FieldHeight | FieldSpeed | FieldRcr, 32);
     writer.AddLogStart();
-    for (int i = 0; i < 2500; ++i) {
-        TMtkRecord r;
-        r.Utc = 1714546800 + 2 * i;
-        r.Latitude = 47.25 + i * 0.00001;
-        r.Longitude = 8.5;
-        r.Height = 400;
-        r.Speed = 10;
-        writer.AddRecord(r);
-    }
+    test::AddTestRecords(writer, 2500, 1714546800);
     test::WriteBytes(dir_ / "flash.bin", writer.Image());
     TEmulatorProcess emulator({"--memory", (dir_ / "flash.bin").string()});
     ASSERT_LE(0, DownloadFrom(emulator.Terminal())) << lib_.LastMessage();
