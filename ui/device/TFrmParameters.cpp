@@ -49,12 +49,19 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     ButtonOK->setObjectName("ButtonOK");
     ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    ButtonLoggerSettings = new QPushButton("Logger settings...", this);
+    ButtonLoggerSettings->setObjectName("ButtonLoggerSettings");
+    ButtonLoggerSettings->setAutoDefault(false);
+    connect(ButtonLoggerSettings, &QPushButton::clicked, this, [this] {
+        if (ShowLoggerSettings) ShowLoggerSettings(this);
+    });
 
     grid->addWidget(ImageUnit, 0, 0);
     grid->addWidget(ComboBoxUnit, 0, 1);
     grid->addWidget(ImageDayLightSaving, 1, 0);
     grid->addWidget(ComboBoxDaylightSaving, 1, 1);
     grid->addWidget(CheckBoxFullRead, 2, 0, 1, 2);
+    grid->addWidget(ButtonLoggerSettings, 3, 0);
     grid->addWidget(ButtonOK, 3, 1, Qt::AlignRight);
     setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
 }
@@ -78,6 +85,7 @@ void TFrmParameters::showEvent(QShowEvent* event) {
 }
 
 void TFrmParameters::FormShow() {
+    ButtonLoggerSettings->setVisible(static_cast<bool>(ShowLoggerSettings));
     if (CentreOn) move(CentreOn->geometry().center() - rect().center());
     LoadDialogLanguage(this, SystemLanguageId());
 }

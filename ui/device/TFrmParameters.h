@@ -38,11 +38,15 @@ public:
     std::function<uint16_t()> SystemLanguageId;
     // The window the dialog centres on.
     QWidget* CentreOn = nullptr;
+    // Opens the logger settings dialog over this one ("Logger settings..."
+    // shows only when set).
+    std::function<void(QWidget* over)> ShowLoggerSettings;
 
     QComboBox *ComboBoxUnit = nullptr, *ComboBoxDaylightSaving = nullptr;
     TImage *ImageUnit = nullptr, *ImageDayLightSaving = nullptr;
     QCheckBox* CheckBoxFullRead = nullptr;
     QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonLoggerSettings = nullptr;
 
     void FormShow();
 
