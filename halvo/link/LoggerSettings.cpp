@@ -107,25 +107,33 @@ std::string SettingsRangeError(const TLoggerSettings& s, uint32_t which) {
     return {};
 }
 
+namespace {
+
+// Every item, asked of the logger.
+TLoggerSettings ReadSettings(TMtkClient& client) {
+    TLoggerSettings s;
+    for (int item = FirstItem; item <= LastItem; ++item) {
+        const std::string text = client.Query(item);
+        // The format is a mask in hex; the other items are decimal numbers.
+        s.SetValue(item, item == ItemFormat ? static_cast<uint32_t>(HexAnswer(text, ItemName(item)))
+                                            : DecimalAnswer(text, item));
+    }
+    return s;
+}
+
+}  // namespace
+
 TJobOutcome QueryLoggerSettings(const TLinkRequest& request, TLoggerSettings& out) {
     return WithLogger(request, [&](TMtkClient& client, const std::string&) {
-        TLoggerSettings s;
-        for (int item = FirstItem; item <= LastItem; ++item) {
-            const std::string text = client.Query(item);
-            // The format is a mask in hex; the other items are decimal numbers.
-            s.SetValue(item, item == ItemFormat ? static_cast<uint32_t>(HexAnswer(text, ItemName(item)))
-                                                : DecimalAnswer(text, item));
-        }
-        out = s;
+        out = ReadSettings(client);
         return TJobOutcome{};
     });
 }
 
 TJobOutcome ApplyLoggerSettings(const TLinkRequest& request, const TLoggerSettings& settings, uint32_t which) {
     if (std::string why = SettingsRangeError(settings, which); !why.empty()) return Refused(HalvoBadArgument, why);
-    TLoggerSettings before;
-    if (TJobOutcome asked = QueryLoggerSettings(request, before); asked.Result < 0) return asked;
     return WithLogger(request, [&](TMtkClient& client, const std::string& device) {
+        const TLoggerSettings before = ReadSettings(client);
         std::vector<int> done;
         for (int item = FirstItem; item <= LastItem; ++item) {
             if (!(which & ItemBit(item)) || before.Value(item) == settings.Value(item)) continue;
