@@ -188,6 +188,16 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
 TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset,
                         const std::filesystem::path& folder) {
     if (auto bad = BadLogArguments(unit, hoursOffset, folder)) return *bad;
+    // The memory copy's target too, before the logger is touched.
+    if (!request.MemoryCopy.empty()) {
+        std::error_code ec;
+        const std::filesystem::path copy = request.MemoryCopy;
+        std::optional<std::string> reason = NotRegularFileReason(copy);
+        if (!reason && std::filesystem::is_directory(copy, ec)) reason = "it is a folder, not a regular file";
+        const std::filesystem::path parent = copy.has_parent_path() ? copy.parent_path() : ".";
+        if (!reason && !std::filesystem::is_directory(parent, ec)) reason = "the folder " + parent.string() + " does not exist";
+        if (reason) return Failure(HalvoFileError, "Cannot write the memory image " + copy.string() + ": " + *reason);
+    }
     TJobOutcome outcome;
     TConnection c;
     if (!Connect(request, c, outcome)) return outcome;

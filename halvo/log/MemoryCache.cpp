@@ -48,6 +48,9 @@ std::filesystem::path MemoryCachePath(const std::filesystem::path& folder, const
 std::optional<TMemoryCache> ReadMemoryCache(const std::filesystem::path& file) {
     std::string text;
     try {
+        // Opening a FIFO would wait for a writer for ever; a folder is no cache.
+        std::error_code ec;
+        if (NotRegularFileReason(file) || std::filesystem::is_directory(file, ec)) return std::nullopt;
         if (!ReadWholeFile(file, text, "Cannot read " + file.string())) return std::nullopt;
     } catch (const ETrelvixError&) {
         return std::nullopt;  // unreadable: the memory is read whole again

@@ -2,6 +2,7 @@
 // memory it read, read-memory turns it (or a whole flash saved by another
 // MTK tool) into the log the download wrote; a second download reads only
 // what is new unless --full says otherwise.
+#include "halvo/log/MemoryCache.h"
 #include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/TMtkDumpWriter.h"
 #include "tests/halvo/DownloadFixture.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace trelvix::halvo {
 namespace {
@@ -85,6 +87,48 @@ TEST_F(MemoryImageTest, ASecondDownloadReadsOnlyWhatIsNewUnlessFull) {
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ("Memory usage: 5%\n", r.out);
     EXPECT_EQ(ReadText(dir_ / "full.bin"), ReadText(dir_ / "again.bin"));
+    EXPECT_EQ(ReadText(source_), Log());
+}
+
+// A FIFO where the kept memory goes would hold a download that opened it
+// for ever; one named to keep the memory in is refused before the logger
+// hears a word.
+TEST_F(MemoryImageTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
+    const std::filesystem::path cache =
+        MemoryCachePath(target_, LoggerIdentity("AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0", 0x200000));
+    ASSERT_EQ(0, mkfifo(cache.c_str(), 0600));
+    const std::string commands = (dir_ / "emulator.txt").string();
+    TEmulatorProcess emulator({"--nav", source_.string(), "--verbose"}, commands);
+    {
+        const test::TWatchdog watchdog(lib_, std::chrono::seconds(30));
+        ASSERT_LE(0, lib_.DownloadTo(0, emulator.Terminal().c_str(), 0, 0, target_.c_str(), 0, nullptr))
+            << lib_.LastMessage();
+        EXPECT_FALSE(watchdog.Fired());
+    }
+    EXPECT_EQ(0, lib_.LastFromCache());
+    EXPECT_EQ(ReadText(source_), Log());
+    EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::symlink_status(cache).type());
+
+    const std::filesystem::path fifo = dir_ / "memory.fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const size_t heard = ReadText(commands).size();
+    const struct {
+        std::filesystem::path Target;
+        std::string Reason;
+    } cases[] = {
+        {fifo, fifo.string() + ": it is a FIFO, not a regular file"},
+        {dir_.Path(), dir_.Path().string() + ": it is a folder, not a regular file"},
+        {dir_ / "no-such-folder" / "m.bin", ": the folder " + (dir_ / "no-such-folder").string() + " does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target.string());
+        const auto r = RunTool({"download", "--device", emulator.Terminal(), "--save-memory", c.Target.string(),
+                                target_.string()});
+        EXPECT_EQ(1, r.status);
+        EXPECT_NE(std::string::npos, r.err.find("Download failed: Cannot write the memory image")) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.Reason)) << r.err;
+    }
+    EXPECT_EQ(heard, ReadText(commands).size());  // the logger heard nothing
     EXPECT_EQ(ReadText(source_), Log());
 }
 
