@@ -14,8 +14,14 @@ constexpr TCommand CommandTable[] = {
     {"geotag", "[-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run] [SELECTION] LOG PHOTO...", RunGeotag},
     {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
     {"ports", "", RunPorts},
-    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] DIR", RunDownload},
+    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] [--full] [--save-memory FILE.bin] DIR",
+     RunDownload},
+    {"read-memory", "FILE.bin DIR [--unit 0|1|2] [--tz H]", RunReadMemory},
     {"purge", "[--port N | --device PATH]", RunPurge},
+    {"logger",
+     "get|set [--port N | --device PATH] [--interval S] [--distance M] [--speed KMH] [--fields LIST] "
+     "[--when-full overwrite|stop]",
+     RunLogger},
 };
 
 }  // namespace

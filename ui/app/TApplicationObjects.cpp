@@ -49,6 +49,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmMain->FrmParameters = FrmParameters;
+    FrmParameters->ShowLoggerSettings = [this](QWidget* over) { FrmMain->ShowLoggerSettings(over); };
     new TPhotoPanel(*FrmMain, *dmVelmora_);  // the window owns its photo panel's behaviour
 
     // The plan side: its data module takes the working folder (the current

@@ -113,6 +113,9 @@ public:
     void GetDownloadComport();
     void ButtonDownloadClick();
     void ButtonDeleteLogClick();
+    // The "Logger settings" dialog over `over`, read from the logger and
+    // written back to it (TFrmMainLoggerSettings.cpp).
+    void ShowLoggerSettings(QWidget* over);
     // A later copy of the program asked this one to come forward.
     void BringForward();
     // Before the loaded log closes (another log opened, a download, the
