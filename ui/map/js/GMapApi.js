@@ -194,7 +194,11 @@ function GPolyline(points, color, weight, opacity) {
   this.leaflet = new parts.TrackLine(lats.subarray(0, known), lngs.subarray(0, known), {
     color: color || "#0000ff", weight: weight === undefined ? 5 : weight, opacity: opacity === undefined ? 0.45 : opacity
   });
-  this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng)); });
+  this.leaflet.on("click", function (e) {
+    GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng));
+    // The program selects the point nearest the click in its grid and charts.
+    console.info("trelvix-track-click " + e.latlng.lat + " " + e.latlng.lng);
+  });
   this.leaflet.on("paint", function () { if (timings.painted === null) timings.painted = performance.now(); });
 }
 GPolyline.prototype.getVertexCount = function () { return this.points.length; };
@@ -383,10 +387,51 @@ function GUnload() {
   maps.splice(0).forEach(function (map) { map.remove(); });
 }
 
+// The program's cursor: a ring over the track at the point selected in the
+// grid or on a chart, above every marker and deaf to the mouse, so that the
+// markers under it still open.
+var cursorIcon = L.divIcon({
+  className: "trelvix-cursor", iconSize: [16, 16], iconAnchor: [8, 8],
+  html: "<div style=\"width:16px;height:16px;box-sizing:border-box;border-radius:50%;" +
+        "border:4px solid #d00000;background:rgba(255,255,255,0.6)\"></div>"
+});
+var cursorPlace = null, cursorPans = true;
+function showCursorOn(map) {
+  if (!cursorPlace) {
+    if (map.cursor) map.cursor.remove();
+    map.cursor = null;
+    return;
+  }
+  var at = L.latLng(cursorPlace[0], cursorPlace[1]);
+  if (map.cursor) map.cursor.setLatLng(at);
+  else map.cursor = L.marker(at, {icon: cursorIcon, interactive: false, keyboard: false, zIndexOffset: 10000})
+                      .addTo(map.leaflet);
+  // A point outside the view is brought into it.
+  if (cursorPans && map.loaded && !map.leaflet.getBounds().contains(at)) {
+    map.leaflet.panTo(at, {animate: false});
+    map.cursorPans = (map.cursorPans || 0) + 1;
+  }
+}
+
 // What the page drew, for the program and its tests to ask.
 var TrelvixMap = {
   maps: maps,
   timings: timings,
+  // The cursor at a place (signed degrees), or taken off with nulls;
+  // pan false keeps the view even when the place is outside it.
+  showCursor: function (lat, lng, pan) {
+    cursorPlace = lat === null || lng === null || !isFinite(lat) || !isFinite(lng) ? null : [Number(lat), Number(lng)];
+    cursorPans = pan !== false;
+    maps.forEach(showCursorOn);
+    return true;
+  },
+  // Where the cursor is drawn on the first map, and how often it panned.
+  cursor: function () {
+    var map = maps[0];
+    if (!map || !map.cursor) return null;
+    var at = map.cursor.getLatLng(), inView = map.loaded && map.leaflet.getBounds().contains(at);
+    return {lat: at.lat, lng: at.lng, inView: inView, pans: map.cursorPans || 0};
+  },
   stats: function () {
     var result = {timings: timings, maps: maps.length, markers: 0, polylines: 0, polylinePoints: 0, sourcePoints: 0,
                   markerImages: document.querySelectorAll("img.leaflet-marker-icon").length,
