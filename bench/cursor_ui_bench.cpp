@@ -2,8 +2,9 @@
 // until the map page has the marker at the selected point. The chart finds
 // the time under the mouse, the table the nearest point (a binary search),
 // the grid and the charts follow and the browser sends the page its call;
-// the page then moves the marker. Also: a chart's repaint with its cursor
-// line, and a click on the map's track (a pass over the view). Needs a
+// the page then moves the marker, and pans the view to it right after. Also:
+// a chart's repaint with its cursor line, and the search behind a click on
+// the map's track (a pass over the view). Needs a
 // display or runs on the offscreen platform.
 #include "core/export/ExportToFile.h"
 #include "core/map/MakeGoogleMap.h"
@@ -88,7 +89,7 @@ void BM_ChartClickToMapMarker(benchmark::State& state) {
     Sleep(200);
 
     const TDateTime first = series.Speed.front().X, last = series.Speed.back().X;
-    double callMs = 0, markerMs = 0, repaintMs = 0, trackMs = 0;
+    double callMs = 0, markerMs = 0, pageMs = 0, panMs = 0, repaintMs = 0, trackMs = 0;
     int step = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -104,6 +105,9 @@ void BM_ChartClickToMapMarker(benchmark::State& state) {
         while (Run(browser.page(), "String(TrelvixMap.cursor() && TrelvixMap.cursor().lat)").toString() != expected)
             Sleep(1);
         markerMs += double(clock.nsecsElapsed()) / 1e6;
+        pageMs += Run(browser.page(), "TrelvixMap.timings.cursor").toDouble();
+        Sleep(300);  // the pan that follows, out of the next click's way
+        panMs += Run(browser.page(), "TrelvixMap.timings.cursorPan").toDouble();
 
         clock.start();
         speed.viewport()->repaint();
@@ -116,6 +120,8 @@ void BM_ChartClickToMapMarker(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["click to call ms"] = callMs / runs;    // the chart, the table, both charts, the call
     state.counters["click to marker ms"] = markerMs / runs;  // and the page's marker moved, as the page reports it
+    state.counters["page's marker ms"] = pageMs / runs;  // the page's own time to move the marker
+    state.counters["page's pan ms"] = panMs / runs;      // and to pan the view to it afterwards (repaints the track)
     state.counters["chart repaint ms"] = repaintMs / runs;
     state.counters["track click search ms"] = trackMs / runs;
     state.counters["view points"] = static_cast<double>(dm.CDSVelmora.ViewCount());

@@ -76,6 +76,11 @@ std::optional<TMapSchemeHandler::TReply> TMapSchemeHandler::Answer(const QUrl& u
     const QString path = url.path();
     if (path == QLatin1String(TMapService::ApiPath)) return TReply{"text/javascript", Api(url)};
     if (path.startsWith(QLatin1String("/leaflet/"))) return LeafletFile(path.mid(9));
+    if (path == QLatin1String(BasemapPath)) {
+        const QByteArray world = ReadResource(QStringLiteral(":/map/basemap/world_50m.json"));
+        if (world.isEmpty()) return std::nullopt;
+        return TReply{"text/javascript", "window.TrelvixMapParts.basemapLoaded(" + world + ");\n"};
+    }
     const QByteArray icon = TMapIcons::Png(path);
     if (!icon.isEmpty()) return TReply{"image/png", icon};
     return std::nullopt;

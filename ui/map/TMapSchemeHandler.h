@@ -3,8 +3,9 @@
 // program's own URL scheme (trelvix-map://local/...). The script address
 // gets Leaflet (from the system's package), the page's settings and our
 // map API; /leaflet/ gets Leaflet's style sheet and pictures; /mapfiles/
-// the marker pictures. Nothing leaves the machine but the tile requests
-// the page itself makes to the configured tile server.
+// the marker pictures; /basemap.js the offline basemap's world data (a
+// script handing it to the API). Nothing leaves the machine but the tile
+// requests the page itself makes to the configured tile server.
 #include "core/map/TMapService.h"
 
 #include <QByteArray>
@@ -24,7 +25,8 @@ public:
     static constexpr const char* DefaultLeafletFolder = "/usr/share/javascript/leaflet";
     // Our API's scripts, in the order the script address sends them after
     // Leaflet and the settings: the GMapApi.js names are built on the others.
-    static constexpr const char* ApiParts[] = {"GpxDocument.js", "TrackLine.js", "GMapApi.js"};
+    static constexpr const char* ApiParts[] = {"GpxDocument.js", "TrackLine.js", "Basemap.js", "GMapApi.js"};
+    static constexpr const char* BasemapPath = "/basemap.js";
 
     // Makes the scheme known to the web engine: a local scheme, so that a page
     // opened from a file may load its scripts and pictures. Must run before

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
@@ -122,6 +123,9 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     line_->replace(upper);  // one batch: a single repaint
     baseline_->replace(lower);
     ShowRange(upper, {bottom, maxY});
+    // Each item of the chart keeps its picture until it changes: the cursor
+    // and the hover text, drawn over them, then cost no repaint of the series.
+    for (QGraphicsItem* item : scene()->items()) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     pairs_ = upper;
     hover_.clear();
     hoverPair_.reset();
@@ -224,14 +228,20 @@ void TTrackChart::Hover(const QPoint& position) {
     viewport()->update();
 }
 
+// The scene's own mouse handling is left out: it asks the series' items
+// whether the mouse is on their outline, a path of every pair, which on a
+// million points takes longer than the cursor may. The chart has nothing
+// else that answers the mouse.
 void TTrackChart::mousePressEvent(QMouseEvent* event) {
-    QChartView::mousePressEvent(event);
+    event->accept();
     if (event->button() != Qt::LeftButton) return;
     if (const std::optional<double> x = XAt(event->position().toPoint())) emit TimePicked(TimeOf(*x));
 }
 
+void TTrackChart::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
 void TTrackChart::mouseMoveEvent(QMouseEvent* event) {
-    QChartView::mouseMoveEvent(event);
+    event->accept();
     const QPoint position = event->position().toPoint();
     Hover(position);
     // Dragging with the button held moves the cursor along.

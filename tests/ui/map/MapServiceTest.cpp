@@ -37,6 +37,19 @@ TEST(MapService, ScriptAddressGetsLeafletTheSettingsAndTheApi) {
         EXPECT_TRUE(api.contains(name)) << name;
 }
 
+// The world the offline basemap draws: the vendored file, handed to the API
+// by a script, whatever the tile server.
+TEST(MapService, BasemapScriptCarriesTheVendoredWorld) {
+    TMapSchemeHandler handler(TMapService{});
+    const auto reply = handler.Answer(QUrl("trelvix-map://local/basemap.js"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->mimeType, "text/javascript");
+    const QByteArray world = FileBytes(QStringLiteral(TRELVIX_TEST_DATA "/../../ui/map/basemap/world_50m.json"));
+    ASSERT_TRUE(world.startsWith("{\"type\":\"Topology\""));
+    EXPECT_EQ(reply->body, "window.TrelvixMapParts.basemapLoaded(" + world + ");\n");
+    EXPECT_FALSE(handler.Answer(QUrl("trelvix-map://local/basemap/world_50m.json")));
+}
+
 TEST(MapService, OpenStreetMapTilesCarryTheirAttribution) {
     TMapSchemeHandler handler(TMapService{});
     const auto reply = handler.Answer(QUrl("trelvix-map://local/maps?file=api&v=2&"));

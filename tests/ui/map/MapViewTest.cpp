@@ -264,7 +264,7 @@ TEST_F(MapViewBrowser, OneCursorForChartsGridAndMap) {
     EXPECT_EQ(altitude->CursorTime(), at(10));
     EXPECT_EQ(Driver().Browser()->CursorScript(), "window.TrelvixMap && TrelvixMap.showCursor(22.6002,120.3002)");
     EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().value("lat").toDouble() == 22.6002; }, 10000));
-    EXPECT_TRUE(cursor().value("inView").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().value("inView").toBool(); }, 10000));
     EXPECT_EQ(cursor().value("pans").toInt(), 1);
 
     // A click on the track at the first point selects it in the grid and the charts.
