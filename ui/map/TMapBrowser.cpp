@@ -22,7 +22,7 @@ namespace {
 // Other console messages go on to the log as before.
 class TMapPage : public QWebEnginePage {
 public:
-    explicit TMapPage(TMapBrowser* browser) : QWebEnginePage(browser), browser_(browser) {}
+    TMapPage(QWebEngineProfile* profile, TMapBrowser* browser) : QWebEnginePage(profile, browser), browser_(browser) {}
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
@@ -44,9 +44,15 @@ private:
 }  // namespace
 
 TMapBrowser::TMapBrowser(const TMapService& service, QWidget* parent) : QWebEngineView(parent) {
-    setPage(new TMapPage(this));
-    TMapSchemeHandler::InstallOn(page()->profile(), service);
-    QWebEngineSettings* settings = page()->settings();
+    // A profile of its own, with the map service of this browser's settings:
+    // no other page shares its handler, its tiles or its memory cache. It
+    // goes when the page has gone, as the engine wants.
+    auto* profile = new QWebEngineProfile;
+    TMapSchemeHandler::InstallOn(profile, service);
+    auto* page = new TMapPage(profile, this);
+    connect(page, &QObject::destroyed, profile, &QObject::deleteLater);
+    setPage(page);
+    QWebEngineSettings* settings = page->settings();
     // The page reads gmap.gpx and the photo copies beside it, and its tiles
     // come from the network.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -54,7 +60,7 @@ TMapBrowser::TMapBrowser(const TMapService& service, QWidget* parent) : QWebEngi
     // A page loaded after the cursor moved shows it too.
     // It keeps the view the page chose for itself.
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (ok && cursor_) page()->runJavaScript(CursorCall(*cursor_, false));
+        if (ok && cursor_) this->page()->runJavaScript(CursorCall(*cursor_, false));
     });
 }
 

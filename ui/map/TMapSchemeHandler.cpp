@@ -1,6 +1,7 @@
 #include "ui/map/TMapSchemeHandler.h"
 
 #include "ui/map/TMapIcons.h"
+#include "ui/map/TTileService.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include <cstring>
 
 namespace trelvix::ui {
 
@@ -36,13 +39,24 @@ void TMapSchemeHandler::RegisterScheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-TMapSchemeHandler::TMapSchemeHandler(TMapService service, QString leafletFolder, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), service_(std::move(service)), leafletFolder_(std::move(leafletFolder)) {}
+TMapSchemeHandler::TMapSchemeHandler(TMapService service, QString leafletFolder, QObject* parent,
+                                     const std::filesystem::path& cacheRoot)
+    : QWebEngineUrlSchemeHandler(parent),
+      service_(std::move(service)),
+      tiles_(new TTileService(service_, cacheRoot, this)),
+      leafletFolder_(std::move(leafletFolder)) {}
 
 void TMapSchemeHandler::InstallOn(QWebEngineProfile* profile, const TMapService& service) {
-    if (profile->urlSchemeHandler(TMapService::BuiltInScheme)) return;
+    const QWebEngineUrlSchemeHandler* present = profile->urlSchemeHandler(TMapService::BuiltInScheme);
+    if (const auto* ours = qobject_cast<const TMapSchemeHandler*>(present); ours && ours->Service() == service) return;
+    if (present) {
+        auto* old = const_cast<QWebEngineUrlSchemeHandler*>(present);
+        profile->removeUrlSchemeHandler(old);
+        old->deleteLater();
+    }
     // The profile outlives every view; the handler lives as long as it.
-    profile->installUrlSchemeHandler(TMapService::BuiltInScheme, new TMapSchemeHandler(service, DefaultLeafletFolder, profile));
+    profile->installUrlSchemeHandler(TMapService::BuiltInScheme,
+                                     new TMapSchemeHandler(service, DefaultLeafletFolder, profile, TTileCache::DefaultRoot()));
 }
 
 QByteArray TMapSchemeHandler::Api(const QUrl& url) {
@@ -54,7 +68,10 @@ QByteArray TMapSchemeHandler::Api(const QUrl& url) {
     const QString tiles = QString::fromStdString(service_.TileServer);
     QJsonObject config;
     config[QStringLiteral("base")] = url.scheme() + QStringLiteral("://") + url.host();
-    config[QStringLiteral("tiles")] = tiles;
+    // Tiles come through the service, which keeps those seen for offline use.
+    config[QStringLiteral("tiles")] =
+        tiles.isEmpty() ? QString() : config[QStringLiteral("base")].toString() + QLatin1String(TTileService::PathPrefix) +
+                                          QStringLiteral("{z}/{x}/{y}.png");
     config[QStringLiteral("attribution")] = Attribution(tiles);
     QByteArray script = leaflet_;
     script += "\nvar TrelvixMapConfig = " + QJsonDocument(config).toJson(QJsonDocument::Compact) + ";\n";
@@ -87,6 +104,14 @@ std::optional<TMapSchemeHandler::TReply> TMapSchemeHandler::Answer(const QUrl& u
 }
 
 void TMapSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QString path = job->requestUrl().path();
+    if (path.startsWith(QLatin1String(TTileService::PathPrefix))) {
+        if (const std::optional<TTileKey> key = TTileService::KeyOf(path.mid(int(strlen(TTileService::PathPrefix)))))
+            tiles_->Serve(job, *key);
+        else
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
     const std::optional<TReply> reply = Answer(job->requestUrl());
     if (!reply) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -4,8 +4,9 @@
 // gets Leaflet (from the system's package), the page's settings and our
 // map API; /leaflet/ gets Leaflet's style sheet and pictures; /mapfiles/
 // the marker pictures; /basemap.js the offline basemap's world data (a
-// script handing it to the API). Nothing leaves the machine but the tile
-// requests the page itself makes to the configured tile server.
+// script handing it to the API); /tiles/ the map tiles, from the tile cache
+// or the configured tile server (TTileService). Nothing else leaves the
+// machine.
 #include "core/map/TMapService.h"
 
 #include <QByteArray>
@@ -13,11 +14,14 @@
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <filesystem>
 #include <optional>
 
 class QWebEngineProfile;
 
 namespace trelvix::ui {
+
+class TTileService;
 
 class TMapSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
@@ -33,11 +37,16 @@ public:
     // the application object is created.
     static void RegisterScheme();
 
+    // Tiles are kept below cacheRoot (TTileCache::DefaultRoot() in the
+    // program; empty: none kept).
     explicit TMapSchemeHandler(TMapService service, QString leafletFolder = DefaultLeafletFolder,
-                               QObject* parent = nullptr);
+                               QObject* parent = nullptr, const std::filesystem::path& cacheRoot = {});
 
-    // Installs a handler for `service` on the profile unless it has one.
+    // Installs a handler for `service` on the profile unless it has one for
+    // that service; one for another service is replaced.
     static void InstallOn(QWebEngineProfile* profile, const TMapService& service);
+    const TMapService& Service() const { return service_; }
+    TTileService& Tiles() const { return *tiles_; }
 
     struct TReply {
         QByteArray mimeType;
@@ -53,6 +62,7 @@ private:
     std::optional<TReply> LeafletFile(const QString& name) const;
 
     TMapService service_;
+    TTileService* tiles_;
     QString leafletFolder_;
     QByteArray leaflet_;  // read once
 };

@@ -148,12 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TJourney{"SouthWest", 40, {7}, true, true}),
     [](const ::testing::TestParamInfo<TJourney>& info) { return std::string(info.param.name); });
 
-// Without tiles (the tile server of the tests is not reached) the world is
+// Without tiles (the tile server is not reached) the world is
 // drawn under the track: land where there is land, water where there is sea,
 // on the online map and on the offline basemap the layer button offers.
 TEST(MapBasemapBrowser, WorldUnderTheTrackWithoutTiles) {
     QTemporaryDir dir;
-    TMapBrowser browser;
+    TMapService unreachable;
+    unreachable.TileServer = "http://127.0.0.1:1/{z}/{x}/{y}.png";  // nothing listens on port 1
+    TMapBrowser browser(unreachable);
     ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
                                TJourney{"Line", 20, {}, false, false}));
     QJsonObject basemap;
