@@ -26,29 +26,12 @@
 #include <QWebEnginePage>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchPage.h"
 
 #include <benchmark/benchmark.h>
 
 namespace trelvix::bench {
 namespace {
-
-// Waiting sleeps in an event loop, leaving the second core to the browser.
-QVariant Run(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        loop.quit();
-    });
-    loop.exec();
-    return result;
-}
-
-void Sleep(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void Click(QWidget* widget, QPoint at) {
     QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
