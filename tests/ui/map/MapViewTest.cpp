@@ -248,6 +248,20 @@ TEST_F(MapViewBrowser, OneCursorForChartsGridAndMap) {
     EXPECT_EQ(Driver().Browser()->CursorScript(), "window.TrelvixMap && TrelvixMap.showCursor(22.6001,120.3001)");
     EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().value("lat").toDouble() == 22.6001; }, 10000));
     EXPECT_EQ(cursor().value("lng").toDouble(), 120.3001);
+    // Dragging along the altitude chart takes the cursor with it.
+    Window().ButtonAltitude->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(altitude));
+    QTest::mousePress(altitude->viewport(), Qt::LeftButton, {}, *altitude->PositionOf(at(1)));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    QTest::mouseMove(altitude->viewport(), *altitude->PositionOf(at(9)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == 2; }, 5000)) << grid->currentIndex().row();
+    QTest::mouseRelease(altitude->viewport(), Qt::LeftButton, {}, *altitude->PositionOf(at(9)));
+    EXPECT_EQ(speed->CursorTime(), at(10));
+    Window().ButtonSpeed->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(speed));
+    QTest::mouseClick(speed->viewport(), Qt::LeftButton, {}, *speed->PositionOf(at(6)));
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+
     // The mouse over the chart tells the time and value under it.
     QTest::mouseMove(speed->viewport(), *speed->PositionOf(at(9)));
     QTest::qWaitFor([&] { return !speed->HoverText().isEmpty(); }, 5000);
