@@ -89,7 +89,8 @@ void BM_ChartClickToMapMarker(benchmark::State& state) {
             Sleep(1);
         markerMs += double(clock.nsecsElapsed()) / 1e6;
         pageMs += Run(browser.page(), "TrelvixMap.timings.cursor").toDouble();
-        Sleep(300);  // the pan that follows, out of the next click's way
+        // The pan that follows, out of the next click's way.
+        while (!Run(browser.page(), "TrelvixMap.cursor().inView").toBool()) Sleep(5);
         panMs += Run(browser.page(), "TrelvixMap.timings.cursorPan").toDouble();
 
         clock.start();

@@ -35,8 +35,6 @@ struct TMapService {
     std::string TileServer = DefaultTileServer;  // {z}, {x}, {y} stand for the tile
     uint32_t TileCacheMegabytes = DefaultTileCacheMegabytes;
 
-    bool operator==(const TMapService&) const = default;
-
     // The absolute address of a path of the service.
     std::string Address(std::string_view path) const { return BaseAddress + std::string(path); }
     // The program's own service needs no network to answer.

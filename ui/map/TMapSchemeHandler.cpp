@@ -47,14 +47,8 @@ TMapSchemeHandler::TMapSchemeHandler(TMapService service, QString leafletFolder,
       leafletFolder_(std::move(leafletFolder)) {}
 
 void TMapSchemeHandler::InstallOn(QWebEngineProfile* profile, const TMapService& service) {
-    const QWebEngineUrlSchemeHandler* present = profile->urlSchemeHandler(TMapService::BuiltInScheme);
-    if (const auto* ours = qobject_cast<const TMapSchemeHandler*>(present); ours && ours->Service() == service) return;
-    if (present) {
-        auto* old = const_cast<QWebEngineUrlSchemeHandler*>(present);
-        profile->removeUrlSchemeHandler(old);
-        old->deleteLater();
-    }
-    // The profile outlives every view; the handler lives as long as it.
+    if (profile->urlSchemeHandler(TMapService::BuiltInScheme)) return;
+    // The handler lives as long as the profile.
     profile->installUrlSchemeHandler(TMapService::BuiltInScheme,
                                      new TMapSchemeHandler(service, DefaultLeafletFolder, profile, TTileCache::DefaultRoot()));
 }

@@ -42,11 +42,8 @@ public:
     explicit TMapSchemeHandler(TMapService service, QString leafletFolder = DefaultLeafletFolder,
                                QObject* parent = nullptr, const std::filesystem::path& cacheRoot = {});
 
-    // Installs a handler for `service` on the profile unless it has one for
-    // that service; one for another service is replaced.
+    // Installs a handler for `service` on the profile unless it has one.
     static void InstallOn(QWebEngineProfile* profile, const TMapService& service);
-    const TMapService& Service() const { return service_; }
-    TTileService& Tiles() const { return *tiles_; }
 
     struct TReply {
         QByteArray mimeType;
