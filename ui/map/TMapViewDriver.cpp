@@ -3,6 +3,7 @@
 #include "ui/map/TMapViewDriver.h"
 
 #include "ui/map/ConnectToInternet.h"
+#include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
 #include "ui/app/TFrmMain.h"
 #include "core/export/ExportFormat.h"
@@ -49,6 +50,7 @@ TMapViewDriver::TMapViewDriver(TFrmMain& frm, TdmVelmora& dm, TMapService servic
     frm.spnlSpeed->layout()->addWidget(chartSpeed_);
     chartAltitude_ = new TTrackChart(TTrackChart::TKind::Altitude, frm.spnlAltitude);
     frm.spnlAltitude->layout()->addWidget(chartAltitude_);
+    cursor_ = new TLinkedCursor(dm.CDSVelmora, {chartSpeed_, chartAltitude_}, this);
 }
 
 void TMapViewDriver::RefreshMapView() {
@@ -84,6 +86,7 @@ void TMapViewDriver::ShowPage(const std::filesystem::path& workingFolder) {
         browser_ = new TMapBrowser(service_, frm_.spnlGoogleMap);
         browser_->setObjectName("WebBrowser1");
         frm_.spnlGoogleMap->layout()->addWidget(browser_);
+        cursor_->SetBrowser(browser_);
     }
     browser_->ShowPage(workingFolder);
 }
