@@ -13,8 +13,10 @@
 
 namespace trelvix::ui::test {
 
-void PickFromViewMenu(TFrmMain& window, QAction* item) {
-    auto* view = window.findChild<QMenu*>("MenuView");
+void PickFromViewMenu(TFrmMain& window, QAction* item) { PickFromMenu(window, "MenuView", item); }
+
+void PickFromMenu(TFrmMain& window, const char* menu, QAction* item) {
+    auto* view = window.findChild<QMenu*>(menu);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->actions().contains(item));
     QMenuBar* bar = window.menuBar();

@@ -45,6 +45,7 @@ public:
     int GoogleEarthAsked = 0;
 
     QString OpenLogFile(QWidget*) override { return Take(OpenAnswers); }
+    QString OpenMemoryImage(QWidget*) override { return Take(OpenAnswers); }
     std::deque<TKeepChoice> KeepAnswers;  // none left: Cancel
     std::deque<QString> NavAnswers;
     TKeepChoice AskKeepLog(QWidget*, const QString& caption, const QString& text) override {
@@ -130,6 +131,8 @@ protected:
 
 // Opens the View menu from the menu bar and clicks the item, as a user picks it.
 void PickFromViewMenu(TFrmMain& window, QAction* item);
+// The same through the menu bar's menu of this object name.
+void PickFromMenu(TFrmMain& window, const char* menu, QAction* item);
 
 QString TestData(const QString& relative);
 QByteArray ReadFile(const QString& path);

@@ -26,6 +26,16 @@ QString TDesktop::OpenLogFile(QWidget* parent) {
     return dialog.selectedFiles().first();
 }
 
+QString TDesktop::OpenMemoryImage(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("OpenMemoryImageDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"Logger memory images (*.bin)", "All files (*)"});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
 TDesktop::TKeepChoice TDesktop::AskKeepLog(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     parent);

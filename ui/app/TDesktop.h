@@ -23,6 +23,9 @@ public:
     // NMEA, CSV; their content decides, so any file may be picked); empty
     // when cancelled.
     virtual QString OpenLogFile(QWidget* parent);
+    // A logger memory image saved by a download (or another MTK logger
+    // tool); empty when cancelled.
+    virtual QString OpenMemoryImage(QWidget* parent);
     // A changed log read from a track file is about to close: keep it as a
     // .nav (Save), let it go (Discard), or leave it open (Cancel).
     enum class TKeepChoice { Save, Discard, Cancel };

@@ -87,6 +87,8 @@ void TFrmMain::ConnectHandlers() {
     connect(TreeView1, &TJourneyTreeView::NodeSelected, this, &TFrmMain::TreeView1Change);
     connect(TreeView1, &TJourneyTreeView::NodeClicked, this, [this] { TreeView1Click(); });
     connect(CheckBoxEnableManualDownload, &QCheckBox::toggled, ComboBoxComport, &QWidget::setEnabled);
+    connect(ActionOpenLogFile, &QAction::triggered, this, &TFrmMain::ButtonOpenFileClick);
+    connect(ActionOpenMemoryImage, &QAction::triggered, this, &TFrmMain::OpenMemoryImageClick);
     connect(ActionFilterBar, &QAction::toggled, PanelFilter, &QWidget::setVisible);
     connect(ActionPhotoPanel, &QAction::toggled, sPanel2, &QWidget::setVisible);
     connect(ActionSummaryPanel, &QAction::toggled, this, [this](bool on) {

@@ -112,6 +112,8 @@ public:
     void TreeView1Click();
     void GetDownloadComport();
     void ButtonDownloadClick();
+    // Open's "Logger memory image...": the image becomes the folder's log as a download would make it.
+    void OpenMemoryImageClick();
     void ButtonDeleteLogClick();
     // The "Logger settings" dialog over `over`, read from the logger and
     // written back to it (TFrmMainLoggerSettings.cpp).
@@ -182,6 +184,8 @@ public:
                 *ButtonDeleteAllMapping = nullptr, *ButtonOpenPhoto = nullptr;
     // View menu: the hidden regions, on the user's request.
     QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
+    // Open menu: a log or track file (as "Open file"), or a logger memory image.
+    QAction *ActionOpenLogFile = nullptr, *ActionOpenMemoryImage = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -199,6 +203,7 @@ private:
     QWidget* CreateToolbar(QWidget* parent);
     QWidget* CreateFilterBar(QWidget* parent);
     void LayOutFilterBar();
+    void CreateOpenMenu();
     void CreateViewMenu();
     // TFrmMainPanels.cpp
     void CreateViewArea(QWidget* parent);
@@ -225,6 +230,8 @@ private:
     void LoadDownloadedLog(int32_t usage);
     void LoadLogAgain(const QString& log);
     void StoreDownloadSettings(double daylightSaving, int32_t unit);
+    // The download's flow, from the logger (image empty) or from a saved memory image.
+    void FetchLog(const QString& image);
     // Runs a library call behind its dialog; a close of the window asked for
     // meanwhile cancels the call and is carried out after it.
     int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);

@@ -52,6 +52,19 @@ struct TDownloadReport {
     QString Kept;  // the previous log's history file, relative to the folder
 };
 
+// The library's words on a call's end: its reason, or its counts.
+TDownloadReport Reported(TDeviceLibrary& lib, TDownloadReport r) {
+    if (r.Result < 0) {
+        if (lib.LastMessage) r.Why = FromBytes(lib.LastMessage());
+        if (r.Why.isEmpty()) r.Why = QString("The device library reported %1.").arg(r.Result);
+        return r;
+    }
+    if (lib.LastPoints) r.Points = lib.LastPoints();
+    if (lib.LastSkipped) r.Skipped = lib.LastSkipped();
+    if (lib.LastKept) r.Kept = FromBytes(lib.LastKept());
+    return r;
+}
+
 // A full read needs the library's download with options; an older library
 // reads the whole memory anyway.
 TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port, int32_t unit,
@@ -73,15 +86,21 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
         r.Result = lib.Download(port, unit, daylightSaving, reinterpret_cast<const unsigned char*>(text.data()));
     }
     if (lib.SetProgress) lib.SetProgress(nullptr, nullptr);
-    if (r.Result < 0) {
-        if (lib.LastMessage) r.Why = FromBytes(lib.LastMessage());
-        if (r.Why.isEmpty()) r.Why = QString("The device library reported %1.").arg(r.Result);
+    return Reported(lib, r);
+}
+
+// A saved memory goes the download's way from its bytes on; an older
+// library cannot read one.
+TDownloadReport CallReadImage(TDeviceLibrary& lib, const std::string& image, int32_t unit, double daylightSaving,
+                              const std::string& folder) {
+    TDownloadReport r;
+    if (!lib.ReadMemoryImage) {
+        r.Why = "The device library " + QFile::decodeName(lib.Path().string().c_str()) +
+                " cannot read logger memory images";
         return r;
     }
-    if (lib.LastPoints) r.Points = lib.LastPoints();
-    if (lib.LastSkipped) r.Skipped = lib.LastSkipped();
-    if (lib.LastKept) r.Kept = FromBytes(lib.LastKept());
-    return r;
+    r.Result = lib.ReadMemoryImage(image.c_str(), unit, daylightSaving, folder.c_str());
+    return Reported(lib, r);
 }
 
 // What a download that worked has to tell: a logger with no points (and
@@ -178,7 +197,15 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TFrmMain::ButtonDownloadClick() {
+void TFrmMain::ButtonDownloadClick() { FetchLog({}); }
+
+void TFrmMain::OpenMemoryImageClick() {
+    if (!dm_) return;
+    const QString image = desktop_->OpenMemoryImage(this);
+    if (!image.isEmpty()) FetchLog(image);
+}
+
+void TFrmMain::FetchLog(const QString& image) {
     if (!dm_ || !KeepChangedLog()) return;
     if (CloseTrainingPlan) CloseTrainingPlan();
     if (!QFileInfo::exists(workingFolder_ + "/gps_log.nav") && ShowFirstDownloadProfile)
@@ -208,9 +235,13 @@ void TFrmMain::ButtonDownloadClick() {
             // log into another folder.
             report.Why = "The working folder's path is longer than 255 characters: " + workingFolder_;
         } else {
-            TDeviceCallDialog busy("Downloading the log from the logger...", this, lib->Cancel);
+            TDeviceCallDialog busy(image.isEmpty() ? "Downloading the log from the logger..."
+                                                   : "Reading the logger memory image...",
+                                   this, lib->Cancel);
             RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters& counters) {
-                report = CallDownload(*lib, counters, port, unit, daylightSaving, folder, fullRead);
+                report = image.isEmpty() ? CallDownload(*lib, counters, port, unit, daylightSaving, folder, fullRead)
+                                         : CallReadImage(*lib, QFile::encodeName(image).toStdString(), unit,
+                                                         daylightSaving, folder);
                 return report.Result;
             });
         }
@@ -227,7 +258,9 @@ void TFrmMain::ButtonDownloadClick() {
         slblUsage->setText("0");
         // Nothing is loaded now: the summary shows no totals either.
         dm_->Statistics.ResetParameters();
-        QString text = "The download from the logger failed.\n" + report.Why;
+        QString text = (image.isEmpty() ? QString("The download from the logger failed.\n")
+                                        : "The logger memory image " + image + " could not be read.\n") +
+                       report.Why;
         const QString kept = previous.isEmpty() ? workingFolder_ + "/gps_log.nav" : previous;
         if (QFileInfo::exists(kept)) text += "\nThe previous log is still on disk: " + kept;
         desktop_->Error(this, text);

@@ -80,6 +80,7 @@ void TFrmMain::CreateControls() {
     status->setFixedHeight(StatusBarHeight);
     status->setSizeGripEnabled(false);
     setStatusBar(status);
+    CreateOpenMenu();
     CreateViewMenu();
 }
 
@@ -230,6 +231,15 @@ void TFrmMain::LayOutFilterBar() {
     row->addLayout(port);
     row->addWidget(BitButtonSetting);
     row->addStretch(1);
+}
+
+void TFrmMain::CreateOpenMenu() {
+    QMenu* open = menuBar()->addMenu("&Open");
+    open->setObjectName("MenuOpen");
+    ActionOpenLogFile = open->addAction("Log or track &file...");
+    ActionOpenLogFile->setObjectName("ActionOpenLogFile");
+    ActionOpenMemoryImage = open->addAction("Logger &memory image...");
+    ActionOpenMemoryImage->setObjectName("ActionOpenMemoryImage");
 }
 
 void TFrmMain::CreateViewMenu() {

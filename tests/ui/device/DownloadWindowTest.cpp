@@ -7,6 +7,7 @@
 #include "halvo/link/TFdTransport.h"
 #include "halvo/link/TMtkClient.h"
 #include "halvo/log/MtkLogFormat.h"
+#include "halvo/log/TMtkDumpWriter.h"
 #include "halvo/logger/EmulatorMemory.h"
 #include "ui/app/TCloseOnSignal.h"
 
@@ -500,6 +501,62 @@ TEST_F(DownloadWindow, ALoggerWithNoPointsSaysSoAndTheKeptLogOpensFromHistory) {
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_TRUE(NodeIndex("General").isValid());
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+}
+
+// Open's "Logger memory image...": a saved memory becomes the folder's log
+// exactly as the download of that memory makes it, in the unit the
+// parameters dialog gives; an image that is no logger memory is named with
+// the reason, and the log in the window stays on disk.
+TEST_F(DownloadWindow, ALoggerMemoryImageOpensAsItsDownload) {
+    halvo::TMtkDumpWriter writer(halvo::FieldUtc | halvo::FieldValid | halvo::FieldLatitude | halvo::FieldLongitude |
+                                     halvo::FieldHeight | halvo::FieldSpeed,
+                                 2);
+    writer.AddLogStart();
+    for (int i = 0; i < 40; ++i) {
+        halvo::TMtkRecord r;
+        r.Utc = 1714546800 + 5 * i;
+        r.Latitude = 47.25 + i * 0.0001;
+        r.Longitude = 8.5 - i * 0.0001;
+        r.Height = static_cast<float>(400 + i);
+        r.Speed = static_cast<float>(10 + i % 3);
+        writer.AddRecord(r);
+    }
+    const QString image = WorkPath("memory.bin");
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::vector<uint8_t>& bytes = writer.Image();
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    StartWithArguments({"--memory", image.toStdString()});
+    PressDownload(1);  // imperial
+    ASSERT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    const QByteArray downloaded = ReadFile(WorkPath("gps_log.nav"));
+    ASSERT_EQ(downloaded.count('\n'), 40);
+    WritePrevious(PreviousLog);  // so that a read which did nothing shows
+
+    steps_.clear();
+    desktop_->OpenAnswers = {image};
+    downs_ = 0;  // the unit stays imperial
+    PickFromMenu(Window(), "MenuOpen", Window().ActionOpenMemoryImage);
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(steps_, QStringList({"parameters"}));
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), downloaded);
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 40u);
+
+    QFile junk(WorkPath("junk.bin"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    desktop_->OpenAnswers = {WorkPath("junk.bin")};
+    PickFromMenu(Window(), "MenuOpen", Window().ActionOpenMemoryImage);
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors.front().startsWith("The logger memory image " + WorkPath("junk.bin") +
+                                                    " could not be read.\n"))
+        << desktop_->Errors.front().toStdString();
+    EXPECT_TRUE(desktop_->Errors.front().endsWith("The previous log is still on disk: " + WorkPath("gps_log.nav")))
+        << desktop_->Errors.front().toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), downloaded);
 }
 
 TEST_F(DownloadWindow, DamagedRecordsAreCountedInTheMessage) {
