@@ -3,7 +3,7 @@
 // script and records what it was shown, and a fixture that starts the
 // program's objects in a temporary working folder with their own settings.
 #include "ui/app/TApplicationObjects.h"
-#include "ui/app/TDesktop.h"
+#include "ui/common/TDesktop.h"
 #include "ui/app/TFrmMain.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // later copy of the program.
 #include "ui/app/TFrmMain.h"
 
-#include "ui/app/LanguageFile.h"
+#include "ui/common/LanguageFile.h"
 #include "ui/app/ProcessFormats.h"
 #include "ui/app/TViewArea.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 #include "core/app/Version.h"

@@ -8,7 +8,7 @@
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
 // TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
 // and KMZ), TFrmMainDevice.cpp (Download, Delete Log, the port list). The data module is created after the window and attached to it.
-#include "ui/app/TDesktop.h"
+#include "ui/common/TDesktop.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"

@@ -7,7 +7,7 @@
 // window goes once the library has returned.
 #include "ui/app/TFrmMain.h"
 
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/track/TJourneyTreeModel.h"

@@ -2,7 +2,7 @@
 // Google Earth check, the archive's name, the progress dialog and the worker).
 #include "core/export/ExportToFile.h"
 #include "ui/app/TFrmMain.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 #include "core/export/ExportFormat.h"
 #include "ui/export/TKmzWorker.h"

@@ -1,9 +1,9 @@
 // TFrmMain: the window frame, the toolbar, the filter bar and the View menu.
-#include "ui/app/AppLook.h"
-#include "ui/app/Controls.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/Controls.h"
 #include "ui/app/ProcessFormats.h"
 #include "ui/app/TFrmMain.h"
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 #include "ui/app/TViewArea.h"
 #include "ui/track/TJourneyTreeView.h"
 

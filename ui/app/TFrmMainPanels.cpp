@@ -1,7 +1,7 @@
 // TFrmMain: the view area with its five panels, the summary panel's labels
 // and the photo panel.
-#include "ui/app/AppLook.h"
-#include "ui/app/Controls.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/Controls.h"
 #include "ui/app/TFrmMain.h"
 #include "ui/app/TViewArea.h"
 #include "ui/photo/TPhotoThumbnails.h"

@@ -1,9 +1,9 @@
 // TFrmMain: opening a log, the journey tree's handlers, the landmark and
 // filter buttons, the speed boxes and the summary labels. The work itself is
 // the data module's; these handlers read the controls and show the results.
-#include "ui/app/AppLook.h"
+#include "ui/common/AppLook.h"
 #include "ui/app/TFrmMain.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TInterfaceTexts.h"
 #include "ui/track/TJourneyTreeModel.h"

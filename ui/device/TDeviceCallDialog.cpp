@@ -1,6 +1,6 @@
 #include "ui/device/TDeviceCallDialog.h"
 
-#include "ui/app/TEndMark.h"
+#include "ui/common/TEndMark.h"
 
 #include <QProgressBar>
 #include <QPushButton>

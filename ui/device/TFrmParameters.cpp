@@ -1,10 +1,10 @@
 #include "ui/device/TFrmParameters.h"
 
-#include "ui/app/AppLook.h"
-#include "ui/app/Controls.h"
-#include "ui/app/LanguageFile.h"
-#include "ui/app/TImage.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/Controls.h"
+#include "ui/common/LanguageFile.h"
+#include "ui/common/TImage.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 
 #include <QComboBox>

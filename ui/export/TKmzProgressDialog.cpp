@@ -1,6 +1,6 @@
 #include "ui/export/TKmzProgressDialog.h"
 
-#include "ui/app/ExecWithWorker.h"
+#include "ui/common/ExecWithWorker.h"
 #include "ui/export/TKmzWorker.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "core/photo/PhotoReport.h"
 #include "core/photo/TPhotoExif.h"
 #include "ui/app/TFrmMain.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "ui/photo/TPhotoMappingWorker.h"
 #include "ui/photo/TPhotoProgressDialog.h"
 #include "ui/photo/TPhotoThumbnails.h"

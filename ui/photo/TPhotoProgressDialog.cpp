@@ -1,6 +1,6 @@
 #include "ui/photo/TPhotoProgressDialog.h"
 
-#include "ui/app/ExecWithWorker.h"
+#include "ui/common/ExecWithWorker.h"
 #include "ui/photo/TPhotoMappingWorker.h"
 
 #include <QCloseEvent>

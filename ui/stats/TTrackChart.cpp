@@ -1,7 +1,7 @@
 #include "ui/stats/TTrackChart.h"
 
 #include "ui/stats/AxisTicks.h"
-#include "ui/app/PictureFile.h"
+#include "ui/common/PictureFile.h"
 #include "core/app/TrelvixError.h"
 
 #include <QAreaSeries>

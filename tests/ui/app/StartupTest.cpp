@@ -1,7 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/device/TFrmParameters.h"
 
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 #include "ui/app/TSplashForm.h"
 #include "ui/app/TViewArea.h"
 #include "core/app/Version.h"

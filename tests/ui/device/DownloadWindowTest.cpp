@@ -10,7 +10,7 @@
 #include "halvo/logger/EmulatorMemory.h"
 #include "ui/app/TCloseOnSignal.h"
 
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TfrmPhysical.h"

@@ -1,4 +1,4 @@
-#include "ui/app/PictureFile.h"
+#include "ui/common/PictureFile.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"

@@ -1,4 +1,4 @@
-#include "ui/app/ExecWithWorker.h"
+#include "ui/common/ExecWithWorker.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "ui/app/LanguageFile.h"
+#include "ui/common/LanguageFile.h"
 
-#include "ui/app/TImage.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/TImage.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/LanguageId.h"
 #include "core/app/TIniFile.h"
 #include "core/app/TInterfaceTexts.h"

@@ -1,7 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/app/LanguageFile.h"
-#include "ui/app/TImage.h"
+#include "ui/common/LanguageFile.h"
+#include "ui/common/TImage.h"
 #include "core/app/TInterfaceTexts.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "core/datamodule/TdmVelmora.h"

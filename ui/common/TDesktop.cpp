@@ -1,4 +1,4 @@
-#include "ui/app/TDesktop.h"
+#include "ui/common/TDesktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
