@@ -7,11 +7,20 @@
 #   <qglobal.h>) or anything outside core/;
 # - a file in core/<folder> includes a core folder that is not below its own
 #   in the order below (a folder may include itself and lower ranks only).
-# A new core folder must be given its rank here before it builds green.
+# - a file in ui/<folder> includes a ui folder that is not below its own in
+#   the window order below: the ground floor (common) includes no other ui
+#   folder; the log's views (track: grid and tree; stats: charts) include
+#   only the ground floor; an area (device, export, map, photo, plan)
+#   includes no other area and not the main window; only the main window and
+#   its composition (app) and ui/main.cpp include the areas.
+# A new core or ui folder must be given its rank here before it builds green.
 cmake_minimum_required(VERSION 3.25)
 set(CORE_ORDER
   "app:0" "track:1" "stats:2" "datamodule:3" "export:4"
   "map:5" "photo:5" "device:6" "plan:6")
+set(UI_ORDER
+  "common:0" "track:1" "stats:1"
+  "device:2" "export:2" "map:2" "photo:2" "plan:2" "app:3")
 set(LAYERS core ui tool tests bench halvo)
 
 foreach(entry IN LISTS CORE_ORDER)
@@ -19,6 +28,12 @@ foreach(entry IN LISTS CORE_ORDER)
   list(GET pair 0 folder)
   list(GET pair 1 rank)
   set(RANK_${folder} ${rank})
+endforeach()
+foreach(entry IN LISTS UI_ORDER)
+  string(REPLACE ":" ";" pair "${entry}")
+  list(GET pair 0 folder)
+  list(GET pair 1 rank)
+  set(UI_RANK_${folder} ${rank})
 endforeach()
 
 set(problems "")
@@ -34,6 +49,8 @@ foreach(layer IN LISTS LAYERS)
     file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     string(REGEX MATCH "^core/([^/]+)/" in_core "${source}")
     set(folder "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "^ui/([^/]+)/" in_ui "${source}")
+    set(ui_folder "${CMAKE_MATCH_1}")
     foreach(line IN LISTS lines)
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(target "${CMAKE_MATCH_1}")
@@ -58,6 +75,15 @@ foreach(layer IN LISTS LAYERS)
             elseif(NOT to STREQUAL folder AND NOT RANK_${to} LESS RANK_${folder})
               list(APPEND problems "${source}: core/${folder} may not include \"${target}\" (core/${to} is not below it)")
             endif()
+          endif()
+        elseif(in_ui AND target MATCHES "^ui/([^/]+)/")
+          set(to "${CMAKE_MATCH_1}")
+          if(NOT DEFINED UI_RANK_${ui_folder})
+            list(APPEND problems "${source}: ui/${ui_folder} has no place in the window order")
+          elseif(NOT DEFINED UI_RANK_${to})
+            list(APPEND problems "${source}: \"${target}\": ui/${to} has no place in the window order")
+          elseif(NOT to STREQUAL ui_folder AND NOT UI_RANK_${to} LESS UI_RANK_${ui_folder})
+            list(APPEND problems "${source}: ui/${ui_folder} may not include \"${target}\" (ui/${to} is not below it)")
           endif()
         endif()
       elseif(in_core AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*(/[^>]*)?|qt[^>]*)>")

@@ -105,6 +105,13 @@ protected:
     void Select(const QString& text);
 
     TFrmMain& Window() const { return *objects_->FrmMain; }
+    // The window's control with this object name, as the user finds it on the screen.
+    template <class T = QWidget>
+    T* Named(const char* name) const {
+        T* found = Window().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
     TdmVelmora& Dm() const { return *objects_->dmVelmora; }
     QString WorkPath(const QString& name) const { return work_.filePath(name); }
 

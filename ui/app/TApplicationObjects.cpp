@@ -13,6 +13,7 @@
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TfrmPhysical.h"
 
+#include <QFile>
 #include <QToolButton>
 
 namespace trelvix::ui {
@@ -35,8 +36,20 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
     FrmMain->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
-    // The window owns its map view.
-    auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
+    // The window owns its photo area and its map view, each handed only what it asks for.
+    auto* photo = new TPhotoPanel(FrmMain->sPanel2,
+                                  {FrmMain, [this]() -> TDesktop& { return FrmMain->Desktop(); }, FrmMain->dbgrd1,
+                                   [this] { return FrmMain->JourneyTreeModel(); }, [this] { FrmMain->ShowGridPanel(); }},
+                                  *dmVelmora_);
+    TMapViewPlaces places{FrmMain,
+                          FrmMain->spnlGoogleMap,
+                          FrmMain->spnlSpeed,
+                          FrmMain->spnlAltitude,
+                          FrmMain->sGauge1,
+                          {FrmMain->PanelTree, FrmMain->PanelToolbar, FrmMain->PanelFilter, photo->Controls()},
+                          QFile::encodeName(FrmMain->WorkingFolder()).toStdString(),
+                          [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
+    auto* mapView = new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
     FrmMain->BlankMapView = [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
@@ -49,7 +62,6 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmMain->FrmParameters = FrmParameters;
-    new TPhotoPanel(*FrmMain, *dmVelmora_);  // the window owns its photo panel's behaviour
 
     // The plan side: its data module takes the working folder (the current
     // directory) now; its windows exist hidden until the plan button shows them.

@@ -127,9 +127,6 @@ void TFrmMain::FormShow() {
         ComboBoxTimeZone->setCurrentIndex(zone);
         if (FrmParameters) FrmParameters->SelectStored(dm_->Settings.MesureUnit, dm_->Settings.DayLightSavingTime);
     }
-    LabelPhotoDatetime->setText("DateTime:");
-    LabelLongitude->setText("Longitude:");
-    LabelLatitude->setText("Latitude:");
     setWindowTitle(QString("%1 %2").arg(QString::fromLatin1(TdmVelmora::ApplicationTitle), TRELVIX_VERSION));
     GetDownloadComport();
     if (dm_) LoadLanguage(this, SystemLanguageId(), dm_->ModeNames);

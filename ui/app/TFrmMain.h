@@ -166,12 +166,8 @@ public:
     QLabel *slblUsage = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
            *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
            *slblAvgSpeed = nullptr;
-    // Photo panel
-    QWidget *sPanel2 = nullptr, *sPanel5 = nullptr, *PhotoView = nullptr, *PhotoThumbnails = nullptr;
-    QLabel *LabelPhotoDatetime = nullptr, *LabelLongitude = nullptr, *LabelLatitude = nullptr;
-    QToolButton *ButtonManualPhotoMapping = nullptr, *ButtonSinglePhotoMapping = nullptr,
-                *ButtonPhotoMapping = nullptr, *ButtonDeleteSingleMapping = nullptr,
-                *ButtonDeleteAllMapping = nullptr, *ButtonOpenPhoto = nullptr;
+    // The photo column, which the photo area fills.
+    QWidget* sPanel2 = nullptr;
     // View menu: the hidden regions, on the user's request.
     QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
 
@@ -194,7 +190,6 @@ private:
     // TFrmMainPanels.cpp
     void CreateViewArea(QWidget* parent);
     void CreateSummaryPanel();
-    QWidget* CreatePhotoPanel(QWidget* parent);
     void ConnectHandlers();
     // TFrmMainTrack.cpp
     // Reads a log into the table and the tree and selects the node the tree

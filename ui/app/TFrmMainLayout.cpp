@@ -69,7 +69,9 @@ void TFrmMain::CreateControls() {
     workLayout->addWidget(splitter, 1);
     outer->addWidget(work, 1);
 
-    sPanel2 = CreatePhotoPanel(central);
+    // The photo area fills this column with its controls.
+    sPanel2 = new QWidget(central);
+    sPanel2->setObjectName("sPanel2");
     sPanel2->setFixedWidth(PhotoPanelWidth);
     sPanel2->hide();
     outer->addWidget(sPanel2);

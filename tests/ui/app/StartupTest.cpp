@@ -79,7 +79,7 @@ TEST_F(Startup, WindowAsFirstShown) {
     EXPECT_TRUE(w.ButtonDownload->isEnabled());
     EXPECT_TRUE(w.ButtonDeleteLog->isEnabled());
     EXPECT_TRUE(w.sbtnStatistic->isEnabled());  // opens the training plan
-    EXPECT_EQ(w.LabelPhotoDatetime->text(), "DateTime:");
+    EXPECT_EQ(w.findChild<QLabel*>("LabelPhotoDatetime")->text(), "DateTime:");
     EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
     EXPECT_EQ(w.TimePickerStart->time(), QTime(0, 0, 0));
     EXPECT_EQ(w.TimePickerEnd->time(), QTime(23, 59, 59));
