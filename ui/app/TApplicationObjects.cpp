@@ -13,7 +13,6 @@
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TfrmPhysical.h"
 
-#include <QFile>
 #include <QToolButton>
 
 namespace trelvix::ui {
@@ -24,12 +23,14 @@ TApplicationObjects* current = nullptr;
 
 TApplicationObjects* ApplicationObjects() { return current; }
 
-TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder)
-    : machine_(settingsFolder / TRegistryStore::MachineHive),
+TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder,
+                                         std::filesystem::path workingFolder)
+    : WorkingFolder(std::move(workingFolder)),
+      machine_(settingsFolder / TRegistryStore::MachineHive),
       user_(settingsFolder / TRegistryStore::UserHive),
       settingsStore_(machine_, user_, [](const std::string& file) { return std::filesystem::exists(file); }) {
     current = this;
-    frmMain_ = std::make_unique<TFrmMain>();
+    frmMain_ = std::make_unique<TFrmMain>(WorkingFolder);
     FrmMain = frmMain_.get();
     dmVelmora_ = std::make_unique<TdmVelmora>();
     dmVelmora = dmVelmora_.get();
@@ -47,7 +48,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           FrmMain->spnlAltitude,
                           FrmMain->sGauge1,
                           {FrmMain->PanelTree, FrmMain->PanelToolbar, FrmMain->PanelFilter, photo->Controls()},
-                          QFile::encodeName(FrmMain->WorkingFolder()).toStdString(),
+                          WorkingFolder,
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView = new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
@@ -61,11 +62,12 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters = frmParameters_.get();
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
+    FrmParameters->LanguageFolder = WorkingFolder;
     FrmMain->FrmParameters = FrmParameters;
 
-    // The plan side: its data module takes the working folder (the current
-    // directory) now; its windows exist hidden until the plan button shows them.
-    dmSta_ = std::make_unique<TdmSta>();
+    // The plan side: its data module keeps its file in the working folder;
+    // its windows exist hidden until the plan button shows them.
+    dmSta_ = std::make_unique<TdmSta>(WorkingFolder);
     dmSta = dmSta_.get();
     frmPhysical_ = std::make_unique<TfrmPhysical>(*dmSta_);
     frmPhysical = frmPhysical_.get();

@@ -27,12 +27,16 @@ class TfrmPhysical;
 
 class TApplicationObjects {
 public:
-    // settingsFolder: where the settings hives live.
-    explicit TApplicationObjects(const std::filesystem::path& settingsFolder = TRegistryStore::DefaultFolder());
+    // settingsFolder: where the settings hives live. The working folder is
+    // the current directory at start-up, taken here once for every object.
+    explicit TApplicationObjects(const std::filesystem::path& settingsFolder = TRegistryStore::DefaultFolder(),
+                                 std::filesystem::path workingFolder = std::filesystem::current_path());
     ~TApplicationObjects();
     TApplicationObjects(const TApplicationObjects&) = delete;
     TApplicationObjects& operator=(const TApplicationObjects&) = delete;
 
+    // Where the log, the plan file, the map page and the language files lie.
+    const std::filesystem::path WorkingFolder;
     TFrmMain* FrmMain = nullptr;
     TdmVelmora* dmVelmora = nullptr;
     TFrmParameters* FrmParameters = nullptr;

@@ -21,7 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,7 +32,8 @@
 
 namespace trelvix::ui {
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()) {
+TFrmMain::TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent)
+    : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()), workingFolder_(QFile::decodeName(workingFolder.c_str())) {
     SystemLanguageId = SystemDefaultLanguageId;
     FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     CreateControls();
@@ -43,7 +44,6 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_un
 TFrmMain::~TFrmMain() { Detach(); }
 
 void TFrmMain::FormCreate() {
-    workingFolder_ = QDir::currentPath();
     SetProcessFormats();
 }
 
@@ -129,7 +129,7 @@ void TFrmMain::FormShow() {
     }
     setWindowTitle(QString("%1 %2").arg(QString::fromLatin1(TdmVelmora::ApplicationTitle), TRELVIX_VERSION));
     GetDownloadComport();
-    if (dm_) LoadLanguage(this, SystemLanguageId(), dm_->ModeNames);
+    if (dm_) LoadLanguage(this, workingFolder_, SystemLanguageId(), dm_->ModeNames);
     ViewArea->Fill(spnlGPSData);
     ViewArea->BringToFront(spnlGoogleMap);
     FormResize();

@@ -47,8 +47,9 @@ class TViewArea;
 class TFrmMain : public QMainWindow, public TVelmoraWindow {
     Q_OBJECT
 public:
-    // Creates every control and runs FormCreate.
-    explicit TFrmMain(QWidget* parent = nullptr);
+    // Creates every control and runs FormCreate; the log of the last download
+    // and the language files lie in `workingFolder`.
+    explicit TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
 signals:

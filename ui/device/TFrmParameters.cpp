@@ -8,6 +8,7 @@
 #include "core/app/NumberFormat.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -72,7 +73,7 @@ void TFrmParameters::showEvent(QShowEvent* event) {
 
 void TFrmParameters::FormShow() {
     if (CentreOn) move(CentreOn->geometry().center() - rect().center());
-    LoadDialogLanguage(this, SystemLanguageId());
+    LoadDialogLanguage(this, QFile::decodeName(LanguageFolder.c_str()), SystemLanguageId());
 }
 
 }  // namespace trelvix::ui

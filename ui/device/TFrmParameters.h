@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 class QComboBox;
@@ -30,6 +31,8 @@ public:
 
     // The system's language identifier, asked at every showing.
     std::function<uint16_t()> SystemLanguageId;
+    // Where the language files lie (the working folder).
+    std::filesystem::path LanguageFolder;
     // The window the dialog centres on.
     QWidget* CentreOn = nullptr;
 

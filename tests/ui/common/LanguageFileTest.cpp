@@ -99,10 +99,10 @@ TEST_F(LanguageFile, DialogReadsHintsOfItsBoxesAndPicturesOnly) {
     box->setObjectName("ComboBoxUnit");
     auto* label = new QLabel("Unit:", &dialog);
     label->setObjectName("LabelUnit");
-    EXPECT_TRUE(LoadDialogLanguage(&dialog, 1033));
+    EXPECT_TRUE(LoadDialogLanguage(&dialog, QDir::currentPath(), 1033));
     EXPECT_EQ(box->toolTip(), "Unit");
     EXPECT_EQ(label->text(), "Unit:");
-    EXPECT_FALSE(LoadDialogLanguage(&dialog, 1041));
+    EXPECT_FALSE(LoadDialogLanguage(&dialog, QDir::currentPath(), 1041));
 }
 
 }  // namespace trelvix::ui::test
