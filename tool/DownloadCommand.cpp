@@ -30,11 +30,7 @@ void PrintFindings(const TDeviceLibrary& lib) {
 
 int RunDownload(TArgs& args) {
     const TPortChoice port = TakePortChoice(args);
-    int32_t unit = 0;
-    if (const auto u = args.TakeValue("--unit")) {
-        unit = ParseWhole(*u, "--unit");
-        if (unit < 0 || unit > 2) throw EUsage("--unit must be 0, 1 or 2");
-    }
+    const int32_t unit = MeasureUnitNumber(TakeMeasureUnit(args));
     double hours = 0;
     if (const auto tz = args.TakeValue("--tz")) {
         const auto value = TryStrToFloat(*tz);

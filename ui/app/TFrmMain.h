@@ -209,7 +209,7 @@ private:
     void CloseLogForDownload();
     void LoadDownloadedLog(int32_t usage);
     void LoadLogAgain(const QString& log);
-    void StoreDownloadSettings(double daylightSaving, int32_t unit);
+    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
     // Runs a library call behind its dialog; a close of the window asked for
     // meanwhile cancels the call and is carried out after it.
     int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);

@@ -52,8 +52,8 @@ struct TDownloadReport {
     QString Kept;  // the previous log's history file, relative to the folder
 };
 
-TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port, int32_t unit,
-                             double daylightSaving, const std::string& folderText) {
+TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port,
+                             TMeasureUnit unit, double daylightSaving, const std::string& folderText) {
     if (lib.SetProgress)
         lib.SetProgress(
             [](void* context, int32_t done, int32_t total) {
@@ -63,7 +63,8 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
             },
             &counters);
     TDownloadReport r;
-    r.Result = lib.Download(port, unit, daylightSaving, reinterpret_cast<const unsigned char*>(folderText.data()));
+    r.Result = lib.Download(port, MeasureUnitNumber(unit), daylightSaving,
+                            reinterpret_cast<const unsigned char*>(folderText.data()));
     if (lib.SetProgress) lib.SetProgress(nullptr, nullptr);
     if (r.Result < 0) {
         if (lib.LastMessage) r.Why = FromBytes(lib.LastMessage());
@@ -197,7 +198,7 @@ void TFrmMain::ButtonDownloadClick() {
 
     const int32_t port = ChosenPort();
     const double daylightSaving = FrmParameters ? FrmParameters->DaylightSaving() : 0.0;
-    const int32_t unit = FrmParameters ? FrmParameters->Unit() : 0;
+    const TMeasureUnit unit = FrmParameters ? FrmParameters->Unit() : TMeasureUnit::Metric;
     TDownloadReport report;
     const std::string folder = QFile::encodeName(QDir::toNativeSeparators(workingFolder_)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
@@ -239,7 +240,7 @@ void TFrmMain::ButtonDownloadClick() {
     dm_->PublishParameters();
 }
 
-void TFrmMain::StoreDownloadSettings(double daylightSaving, int32_t unit) {
+void TFrmMain::StoreDownloadSettings(double daylightSaving, TMeasureUnit unit) {
     dm_->Settings.DayLightSavingTime = daylightSaving;
     dm_->Settings.MesureUnit = unit;
     if (dm_->SettingsStore) Guarded([&] { dm_->SettingsStore->WriteDownload(daylightSaving, unit); });

@@ -55,12 +55,15 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
 }
 
-void TFrmParameters::SelectStored(int32_t unit, double daylightSaving) {
-    ComboBoxUnit->setCurrentIndex(unit >= 0 && unit < ComboBoxUnit->count() ? unit : 0);
+void TFrmParameters::SelectStored(TMeasureUnit unit, double daylightSaving) {
+    ComboBoxUnit->setCurrentIndex(MeasureUnitNumber(unit));
     ComboBoxDaylightSaving->setCurrentIndex(ComboBoxDaylightSaving->findText(FromBytes(FloatToStr(daylightSaving))));
 }
 
-int32_t TFrmParameters::Unit() const { return std::max(0, ComboBoxUnit->currentIndex()); }
+TMeasureUnit TFrmParameters::Unit() const {
+    // The box lists the three units in their numbers' order.
+    return MeasureUnitOf(ComboBoxUnit->currentIndex()).value_or(TMeasureUnit::Metric);
+}
 
 double TFrmParameters::DaylightSaving() const {
     return TryStrToFloat(ToBytes(ComboBoxDaylightSaving->currentText())).value_or(0.0);
