@@ -43,7 +43,7 @@ int RunDownload(TArgs& args) {
     const bool byDevice = !port.Device.empty();
     TDeviceLibrary lib;
     LoadDeviceLibrary(lib);
-    if (!(byDevice && lib.DownloadDevice) && folder.size() > 255)
+    if (!(byDevice && lib.DownloadDevice) && folder.size() > MaxDownloadFolderLength)
         throw EUsage("the folder's path is longer than 255 characters");
     ShowProgressOnStderr(lib);
     const TCancelOnSignal signals(lib);

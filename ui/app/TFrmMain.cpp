@@ -3,6 +3,7 @@
 #include "ui/app/TFrmMain.h"
 
 #include "ui/common/LanguageFile.h"
+#include "ui/common/LocalPath.h"
 #include "ui/app/ProcessFormats.h"
 #include "ui/app/TViewArea.h"
 #include "ui/common/Text8Bit.h"
@@ -33,7 +34,7 @@
 namespace trelvix::ui {
 
 TFrmMain::TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent)
-    : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()), workingFolder_(QFile::decodeName(workingFolder.c_str())) {
+    : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()), workingFolder_(FromLocalPath(workingFolder)) {
     SystemLanguageId = SystemDefaultLanguageId;
     FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     CreateControls();

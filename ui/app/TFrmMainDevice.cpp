@@ -202,7 +202,7 @@ void TFrmMain::ButtonDownloadClick() {
     TDownloadReport report;
     const std::string folder = QFile::encodeName(QDir::toNativeSeparators(workingFolder_)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
-        if (folder.size() > 255) {
+        if (folder.size() > MaxDownloadFolderLength) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.
             report.Why = "The working folder's path is longer than 255 characters: " + workingFolder_;

@@ -2,6 +2,7 @@
 // Google Earth check, the archive's name, the progress dialog and the worker).
 #include "core/export/ExportToFile.h"
 #include "ui/app/TFrmMain.h"
+#include "ui/common/LocalPath.h"
 #include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 #include "core/export/ExportFormat.h"
@@ -26,8 +27,6 @@ const char* const GoogleEarthPaths[] = {
     "/usr/bin/google-earth-pro",
     "/opt/google/earth/free/google-earth",
 };
-
-std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "ui/common/TImage.h"
 #include "ui/app/TViewArea.h"
 #include "ui/track/TJourneyTreeView.h"
+#include "core/track/TFilterSelection.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -168,12 +169,12 @@ QWidget* TFrmMain::CreateFilterBar(QWidget* parent) {
     Image4->setToolTip("Speed Over");
     Label1 = MakeLabel(PanelFilter, "Label1", ">=");
     ComboBoxSpeedOver = MakeComboBox(PanelFilter, "ComboBoxSpeedOver", "Speed Over", Range(0, 200, 10), true);
-    ComboBoxSpeedOver->setCurrentText("0");
+    ComboBoxSpeedOver->setCurrentText(QString::number(DefaultSpeedLower));
     Image5 = new TImage("Image5", OwnPicture("speed.svg"), 24, PanelFilter);
     Image5->setToolTip("Speed Lower");
     Label29 = MakeLabel(PanelFilter, "Label29", "<=");
     ComboBoxSpeedLower = MakeComboBox(PanelFilter, "ComboBoxSpeedLower", "Speed Lower", Range(200, 0, -10), true);
-    ComboBoxSpeedLower->setCurrentText("200");
+    ComboBoxSpeedLower->setCurrentText(QString::number(DefaultSpeedUpper));
     ImageRecordInterval = new TImage("ImageRecordInterval", OwnPicture("time-zone.svg"), 24, PanelFilter);
     ImageRecordInterval->setToolTip("Record Interval");
     ComboBoxRecordInterval = MakeComboBox(PanelFilter, "ComboBoxRecordInterval", "Record Interval",

@@ -1,5 +1,6 @@
 #include "ui/common/LanguageFile.h"
 
+#include "ui/common/LocalPath.h"
 #include "ui/common/TImage.h"
 #include "ui/common/Text8Bit.h"
 #include "core/app/LanguageId.h"
@@ -62,7 +63,7 @@ void Apply(const TIniFile& ini, QWidget* w, const char* suffix, bool caption) {
 bool ApplyTranslations(QWidget* form, const QString& folder, uint16_t languageId, bool dialogOnly, TIniFile& ini) {
     const QString file = LanguageFileName(folder, languageId);
     if (!QFileInfo::exists(file)) return false;
-    ini = TIniFile(QFile::encodeName(file).toStdString());
+    ini = TIniFile(LocalPath(file));
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty()) continue;
         const int keys = KeysOf(w, dialogOnly);

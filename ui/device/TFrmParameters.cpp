@@ -3,12 +3,12 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/Controls.h"
 #include "ui/common/LanguageFile.h"
+#include "ui/common/LocalPath.h"
 #include "ui/common/TImage.h"
 #include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -76,7 +76,7 @@ void TFrmParameters::showEvent(QShowEvent* event) {
 
 void TFrmParameters::FormShow() {
     if (CentreOn) move(CentreOn->geometry().center() - rect().center());
-    LoadDialogLanguage(this, QFile::decodeName(LanguageFolder.c_str()), SystemLanguageId());
+    LoadDialogLanguage(this, FromLocalPath(LanguageFolder), SystemLanguageId());
 }
 
 }  // namespace trelvix::ui

@@ -7,6 +7,7 @@
 #include "core/photo/PhotoMapping.h"
 #include "core/photo/PhotoReport.h"
 #include "core/photo/TPhotoExif.h"
+#include "ui/common/LocalPath.h"
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/photo/TPhotoMappingWorker.h"
@@ -27,8 +28,6 @@
 namespace trelvix::ui {
 
 namespace {
-
-std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
 QString Message(TMessage m) { return FromBytes(InterfaceTexts().Text(m)); }
 
