@@ -37,26 +37,24 @@ std::optional<TDesktop::TSaveChoice> TDesktop::SaveExportFile(QWidget* parent, c
     return TSaveChoice{dialog.selectedFiles().first(), index};
 }
 
-QString TDesktop::SaveKmzFile(QWidget* parent, const QString& proposedName) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName("SaveKMZDialog");
+QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName) {
+    QFileDialog dialog(parent, kind.Caption);
+    dialog.setObjectName(kind.Name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("kmz (*.kmz)");
-    dialog.setDefaultSuffix("kmz");
+    dialog.setNameFilter(kind.Filter);
+    dialog.setDefaultSuffix(kind.DefaultSuffix);
+    if (!kind.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
+QString TDesktop::SaveKmzFile(QWidget* parent, const QString& proposedName) {
+    return AskSaveFileName(parent, {"SaveKMZDialog", {}, "kmz (*.kmz)", "kmz"}, proposedName);
+}
+
 QString TDesktop::SavePictureFile(QWidget* parent, const QString& proposedName) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName("SavePictureDialog1");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("JPEG Image File (*.jpg)");
-    dialog.setDefaultSuffix("jpg");
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return AskSaveFileName(parent, {"SavePictureDialog1", {}, "JPEG Image File (*.jpg)", "jpg"}, proposedName);
 }
 
 QString TDesktop::OpenGoogleEarth(QWidget* parent) {

@@ -10,6 +10,17 @@ class QWidget;
 
 namespace trelvix::ui {
 
+// A save dialog with one kind of file: the KMZ, the plan picture, a chart.
+struct TSaveDialogKind {
+    const char* Name;       // the dialog's object name, which tests find it by
+    QString Caption;        // empty: the desktop's own
+    QString Filter;         // "kmz (*.kmz)"
+    QString DefaultSuffix;  // added to a name typed without one
+    bool ConfirmOverwrite = true;
+};
+// Asks for the file; empty when cancelled.
+QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName);
+
 class TDesktop {
 public:
     virtual ~TDesktop() = default;

@@ -2,13 +2,13 @@
 
 #include "ui/stats/AxisTicks.h"
 #include "ui/common/PictureFile.h"
+#include "ui/common/TDesktop.h"
 #include "core/app/TrelvixError.h"
 
 #include <QAreaSeries>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QFileDialog>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
@@ -156,13 +156,11 @@ QString TTrackChart::SaveBitmap(const QString& fileName) {
 
 void TTrackChart::Saveas1() {
     const QString defaultName = kind_ == TKind::Speed ? "Speed" : "Altitude";
-    QFileDialog dialog(this, "Save as...", defaultName, "*.bmp (*.bmp)");
-    dialog.setObjectName(kind_ == TKind::Speed ? "SPdlgSpeed" : "SPdlgAltitude");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("bmp");
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // saving over a file replaces it
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = dialog.selectedFiles().first();
+    // Saving over a file replaces it, without asking.
+    const QString file = AskSaveFileName(
+        this, {kind_ == TKind::Speed ? "SPdlgSpeed" : "SPdlgAltitude", "Save as...", "*.bmp (*.bmp)", "bmp", false},
+        defaultName);
+    if (file.isEmpty()) return;
     const QString failure = SaveBitmap(file);
     if (!failure.isEmpty()) QMessageBox::critical(this, "Trelvix", failure);
 }
