@@ -1,6 +1,8 @@
 #include "ui/app/TApplicationObjects.h"
 
 #include "ui/app/TFrmMain.h"
+#include "ui/export/TExportArea.h"
+#include "ui/track/TJourneyTreeView.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
 #include "ui/photo/TPhotoPanel.h"
@@ -36,11 +38,17 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     dmVelmora = dmVelmora_.get();
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
-    FrmMain->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
-    // The window owns its photo area and its map view, each handed only what it asks for.
+    // The window owns its export and photo areas and its map view, each
+    // handed only what it asks for.
+    const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
+    auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
+                                        FrmMain->ComboBoxRecordInterval, FrmMain->ComboBoxTimeZone,
+                                        [this] { return FrmMain->TreeView1->SelectedNode(); }},
+                                       *dmVelmora_);
+    exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
-                                  {FrmMain, [this]() -> TDesktop& { return FrmMain->Desktop(); }, FrmMain->dbgrd1,
-                                   [this] { return FrmMain->JourneyTreeModel(); }, [this] { FrmMain->ShowGridPanel(); }},
+                                  {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
+                                   [this] { FrmMain->ShowGridPanel(); }},
                                   *dmVelmora_);
     TMapViewPlaces places{FrmMain,
                           FrmMain->spnlGoogleMap,
@@ -50,7 +58,8 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           {FrmMain->PanelTree, FrmMain->PanelToolbar, FrmMain->PanelFilter, photo->Controls()},
                           WorkingFolder,
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
-    auto* mapView = new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
+    auto* mapView =
+        new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
     FrmMain->BlankMapView = [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
@@ -112,7 +121,8 @@ TApplicationObjects::~TApplicationObjects() {
     FrmMain->FrmParameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;
-    // The window lets go of the data module's table before the module goes.
+    // The window and the KMZ export let go of the data module's table before the module goes.
+    if (auto* exportArea = FrmMain->findChild<TExportArea*>()) exportArea->WaitForWorker();
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;

@@ -14,7 +14,6 @@
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
-#include "ui/export/TKmzWorker.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TDeviceLibrary.h"
 
@@ -36,7 +35,6 @@ namespace trelvix::ui {
 TFrmMain::TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent)
     : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()), workingFolder_(FromLocalPath(workingFolder)) {
     SystemLanguageId = SystemDefaultLanguageId;
-    FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     CreateControls();
     ConnectHandlers();
     FormCreate();
@@ -58,8 +56,6 @@ void TFrmMain::Attach(TdmVelmora& dm) {
 
 void TFrmMain::Detach() {
     if (!dm_) return;
-    // A KMZ worker still running uses the data module's table.
-    if (kmzWorker_) kmzWorker_->wait();
     dbgrd1->SetTable(nullptr);
     TreeView1->SetTreeModel(nullptr);
     delete treeModel_;
@@ -80,8 +76,6 @@ void TFrmMain::ConnectHandlers() {
     click(ButtonOpenFile, &TFrmMain::ButtonOpenFileClick);
     click(ButtonPOI, &TFrmMain::ButtonPOIClick);
     click(ButtonFiltering, &TFrmMain::ButtonFilteringClick);
-    click(ButtonSaveFile, &TFrmMain::ButtonSaveFileClick);
-    click(ButtonKMZ, &TFrmMain::ButtonKMZClick);
     click(ButtonDownload, &TFrmMain::ButtonDownloadClick);
     click(ButtonDeleteLog, &TFrmMain::ButtonDeleteLogClick);
     connect(TreeView1, &TJourneyTreeView::NodeSelected, this, &TFrmMain::TreeView1Change);
@@ -205,10 +199,7 @@ void TFrmMain::Guarded(const std::function<void()>& handler, const QString& file
 }
 
 void TFrmMain::ShowError(const std::exception& error, const QString& file) {
-    const auto* e = dynamic_cast<const ETrelvixError*>(&error);
-    QString text = FromBytes(e ? e->FullMessage() : std::string(error.what()));
-    if (!file.isEmpty() && !text.contains(QFileInfo(file).fileName())) text = file + ": " + text;
-    desktop_->Error(this, text);
+    desktop_->Error(this, ErrorText(error, file));
 }
 
 }  // namespace trelvix::ui

@@ -6,8 +6,9 @@
 //
 // The class is split by job: TFrmMain.cpp (creation, showing, views,
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
-// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
-// and KMZ), TFrmMainDevice.cpp (Download, Delete Log, the port list). The data module is created after the window and attached to it.
+// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainDevice.cpp
+// (Download, Delete Log, the port list). The photo, export, plan and map
+// areas are controllers of their own, composed in TApplicationObjects. The data module is created after the window and attached to it.
 #include "ui/common/TDesktop.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "core/track/TJourneyTree.h"
@@ -38,7 +39,6 @@ namespace trelvix::ui {
 
 class TFrmParameters;
 class TImage;
-class TKmzWorker;
 class TJourneyTreeModel;
 class TJourneyTreeView;
 class TTrackGrid;
@@ -52,11 +52,6 @@ public:
     explicit TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-signals:
-    // The KMZ worker returned and its finish handler ran.
-    void KmzExportFinished();
-
-public:
     // The data module comes second in the creation order; Detach before it goes.
     void Attach(TdmVelmora& dm);
     void Detach();
@@ -69,10 +64,6 @@ public:
     std::function<uint16_t()> SystemLanguageId;
     // The map view refresh, supplied by the map view; nothing until then.
     std::function<void()> RefreshMapView;
-    // Where the KMZ placemarks fetch their icons (from the settings).
-    std::function<std::string()> KmzIconAddress;
-    // Whether a file is there (the Google Earth search); tests stand in for it.
-    std::function<bool(const QString&)> FileExists;
 
     // ---- device download (TFrmMainDevice.cpp) ----------------------------------
     // The download parameters dialog (the third long-lived object).
@@ -105,8 +96,6 @@ public:
     void ButtonOpenFileClick();
     void ButtonPOIClick();
     void ButtonFilteringClick();
-    void ButtonSaveFileClick();
-    void ButtonKMZClick();
     void ComboBoxSpeedOverChange();
     void ComboBoxSpeedLowerChange();
     void TreeView1Change(const TJourneyNode* node);
@@ -213,11 +202,6 @@ private:
     // Runs a library call behind its dialog; a close of the window asked for
     // meanwhile cancels the call and is carried out after it.
     int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);
-    // TFrmMainExport.cpp
-    bool HasPoints() const;
-    QString ProposedExportName() const;
-    bool LocateGoogleEarth();
-    void KmzWorkerFinished();
     // Runs a handler; an error reaches the user with the reason and the file
     // it concerns (named after the message when the message does not).
     void Guarded(const std::function<void()>& handler, const QString& file = {});
@@ -229,8 +213,6 @@ private:
     TJourneyTreeModel* treeModel_ = nullptr;
     QString workingFolder_;
     bool shown_ = false;
-    TKmzWorker* kmzWorker_ = nullptr;
-    bool kmzWaiting_ = false;
     std::unique_ptr<TDeviceLibrary> deviceLibrary_;
     TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any
     bool closeAfterDeviceCall_ = false;

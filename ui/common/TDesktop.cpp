@@ -1,8 +1,12 @@
 #include "ui/common/TDesktop.h"
 
+#include "ui/common/Text8Bit.h"
+#include "core/app/TrelvixError.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -35,6 +39,13 @@ std::optional<TDesktop::TSaveChoice> TDesktop::SaveExportFile(QWidget* parent, c
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const int index = static_cast<int>(ExportFilters.indexOf(dialog.selectedNameFilter())) + 1;
     return TSaveChoice{dialog.selectedFiles().first(), index};
+}
+
+QString ErrorText(const std::exception& error, const QString& file) {
+    const auto* e = dynamic_cast<const ETrelvixError*>(&error);
+    QString text = FromBytes(e ? e->FullMessage() : std::string(error.what()));
+    if (!file.isEmpty() && !text.contains(QFileInfo(file).fileName())) text = file + ": " + text;
+    return text;
 }
 
 QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName) {

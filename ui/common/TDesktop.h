@@ -4,6 +4,7 @@
 // can answer the dialogs themselves.
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class QWidget;
@@ -20,6 +21,10 @@ struct TSaveDialogKind {
 };
 // Asks for the file; empty when cancelled.
 QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName);
+
+// An error as the user reads it: the message with its reason, and the file
+// it concerns in front when the message does not name it.
+QString ErrorText(const std::exception& error, const QString& file = {});
 
 class TDesktop {
 public:
