@@ -10,12 +10,8 @@
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
-#include "core/plan/TdmSta.h"
-#include "ui/plan/TFrmDaySummary.h"
-#include "ui/plan/TFrmLogPlan.h"
-#include "ui/plan/TfrmPhysical.h"
+#include "ui/plan/TPlanArea.h"
 
-#include <QToolButton>
 
 namespace trelvix::ui {
 
@@ -74,50 +70,25 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->LanguageFolder = WorkingFolder;
     FrmMain->FrmParameters = FrmParameters;
 
-    // The plan side: its data module keeps its file in the working folder;
-    // its windows exist hidden until the plan button shows them.
-    dmSta_ = std::make_unique<TdmSta>(WorkingFolder);
-    dmSta = dmSta_.get();
-    frmPhysical_ = std::make_unique<TfrmPhysical>(*dmSta_);
-    frmPhysical = frmPhysical_.get();
-    frmPhysical->CentreOn = FrmMain;
-    frmPhysical->ShowError = [this](const QString& text) { FrmMain->Desktop().Error(frmPhysical, text); };
-    frmLogPlan_ = std::make_unique<TFrmLogPlan>(*dmSta_, *frmPhysical_);
-    FrmLogPlan = frmLogPlan_.get();
-    FrmLogPlan->Desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
-    frmDaySummary_ = std::make_unique<TFrmDaySummary>();
-    FrmDaySummary = frmDaySummary_.get();
-    FrmLogPlan->FrmDaySummary = FrmDaySummary;
-    FrmMain->sbtnStatistic->setEnabled(true);
-    QObject::connect(FrmMain->sbtnStatistic, &QToolButton::clicked, FrmLogPlan, [this] {
-        FrmLogPlan->show();
-        FrmLogPlan->raise();
-        FrmLogPlan->activateWindow();
-    });
-
-    // A download closes the plan window and, into a folder without a log,
-    // asks for the physical profile first. Without a plan file there is no
-    // profile to edit, and the download is not held up by it.
-    FrmMain->CloseTrainingPlan = [this] {
-        if (FrmLogPlan->isVisible()) FrmLogPlan->close();
-    };
-    FrmMain->ShowFirstDownloadProfile = [this] {
-        std::error_code ec;
-        if (std::filesystem::exists(dmSta->FileName(), ec)) frmPhysical->ExecuteWithPlanOpen();
-    };
+    // The plan side (4 to 7): its own area, which the download reaches
+    // through two calls.
+    planArea_ = std::make_unique<TPlanArea>(TPlanAreaHost{FrmMain, desktop, FrmMain->sbtnStatistic, WorkingFolder});
+    dmSta = &planArea_->DataModule();
+    frmPhysical = &planArea_->Physical();
+    FrmLogPlan = &planArea_->LogPlan();
+    FrmDaySummary = &planArea_->DaySummary();
+    FrmMain->CloseTrainingPlan = [this] { planArea_->CloseTrainingPlan(); };
+    FrmMain->ShowFirstDownloadProfile = [this] { planArea_->ShowFirstDownloadProfile(); };
 }
 
 TApplicationObjects::~TApplicationObjects() {
     FrmMain->CloseTrainingPlan = nullptr;
     FrmMain->ShowFirstDownloadProfile = nullptr;
-    frmDaySummary_.reset();
     FrmDaySummary = nullptr;
-    frmLogPlan_.reset();
     FrmLogPlan = nullptr;
-    frmPhysical_.reset();
     frmPhysical = nullptr;
-    dmSta_.reset();
     dmSta = nullptr;
+    planArea_.reset();
     FrmMain->FrmParameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;

@@ -23,6 +23,7 @@ class TFrmDaySummary;
 class TFrmLogPlan;
 class TFrmMain;
 class TFrmParameters;
+class TPlanArea;
 class TfrmPhysical;
 
 class TApplicationObjects {
@@ -55,10 +56,7 @@ private:
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<TdmVelmora> dmVelmora_;
     std::unique_ptr<TFrmParameters> frmParameters_;
-    std::unique_ptr<TdmSta> dmSta_;
-    std::unique_ptr<TfrmPhysical> frmPhysical_;
-    std::unique_ptr<TFrmLogPlan> frmLogPlan_;
-    std::unique_ptr<TFrmDaySummary> frmDaySummary_;
+    std::unique_ptr<TPlanArea> planArea_;
 };
 
 // The global references; nullptr outside the objects' life.
