@@ -14,15 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${RUNS:-1}
-tool=$build/tool/trelvix-tool
 tmp=${TMPDIR:-/tmp}
 log=$tmp/bench_export.nav
-work=$(mktemp -d "$tmp/gpsbabel_compare.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-command -v gpsbabel >/dev/null || { echo "gpsbabel is missing: run scripts/install-deps.sh" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (package time)" >&2; exit 1; }
-[ -x "$tool" ] || { echo "no $tool: build $build first" >&2; exit 1; }
+# shellcheck source=bench/compare_common.bash
+source bench/compare_common.bash
 if [ ! -f "$log" ]; then
   "$build/bench/export_bench" --benchmark_filter=BM_ExportToFile/1 >/dev/null
 fi
@@ -35,20 +30,6 @@ awk -F, 'BEGIN { OFS = ","; print "Date,Time,Latitude,Longitude,Altitude,Speed" 
   "$work/points.csv" > "$work/points.unicsv"
 rm -f "$work/points.csv"
 points=$(($(wc -l < "$work/points.unicsv") - 1))
-
-# Runs "$@" $runs times; prints "wall cpu peakMB" of the quickest run.
-measure() {
-  local best="" line
-  for ((r = 0; r < runs; r++)); do
-    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
-      { cat "$work/err" >&2; exit 1; }
-    line=$(awk '{ printf "%.2f %.2f %.0f", $1, $2 + $3, $4 / 1024 }' "$work/time")
-    if [ -z "$best" ] || awk -v a="$line" -v b="$best" 'BEGIN { split(a, x); split(b, y); exit !(x[1] < y[1]) }'; then
-      best=$line
-    fi
-  done
-  echo "$best"
-}
 
 babel_in=(gpsbabel -i unicsv -f "$work/points.unicsv" -x transform,trk=wpt,del)
 # Our command and gpsbabel's for each row; KML without the per-point
@@ -72,6 +53,6 @@ for f in load gpx nmea kml; do
   read -r bw bc bm <<<"$(measure "${babel_in[@]}" ${babel_out[$f]})"
   rm -f "$work"/ours.* "$work"/babel.*
   awk -v f="$f" -v ow="$ow" -v oc="$oc" -v om="$om" -v bw="$bw" -v bc="$bc" -v bm="$bm" 'BEGIN {
-    printf "%-5s %6.2f %6.2f %6d   %6.2f %6.2f %6d   %7.1fx %7.1fx %7.1fx\n", f, ow, oc, om, bw, bc, bm,
+    printf "%-5s %6.2f %6.2f %6d   %6.2f %6.2f %6d   %7.1fx %7.1fx %7.1fx\n", f, ow, oc, om / 1024, bw, bc, bm / 1024,
            bw / (ow > 0 ? ow : 0.01), bc / (oc > 0 ? oc : 0.01), bm / (om > 0 ? om : 1) }'
 done

@@ -20,30 +20,12 @@
 #include <QWebEnginePage>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchPage.h"
 
 #include <benchmark/benchmark.h>
 
 namespace trelvix::bench {
 namespace {
-
-// Waiting sleeps in an event loop: a loop spinning on processEvents would
-// take a core from the browser on a two-core machine.
-QVariant Run(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        loop.quit();
-    });
-    loop.exec();
-    return result;
-}
-
-void Sleep(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // What the new page drew; nothing while the previous page (marked stale) is
 // still the one shown or the API has not arrived.

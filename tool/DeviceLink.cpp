@@ -1,5 +1,6 @@
 #include "tool/DeviceLink.h"
 
+#include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 #include "core/device/TPortList.h"
 
@@ -39,6 +40,29 @@ TPortChoice TakePortChoice(TArgs& args) {
         c.Device = *device;
     }
     return c;
+}
+
+TLogOptions TakeLogOptions(TArgs& args) {
+    TLogOptions o;
+    o.Unit = MeasureUnitNumber(TakeMeasureUnit(args));
+    if (const auto tz = args.TakeValue("--tz")) {
+        const auto value = TryStrToFloat(*tz);
+        if (!value || *value < -24 || *value > 24) throw EUsage("--tz must be a number of hours from -24 to 24");
+        o.Hours = *value;
+    }
+    return o;
+}
+
+void PrintFindings(const TDeviceLibrary& lib) {
+    const int32_t skipped = lib.LastSkipped ? lib.LastSkipped() : 0;
+    if (skipped > 0)
+        std::printf("%d damaged record%s skipped\n", skipped, skipped == 1 ? " was" : "s were");
+    const std::string kept = lib.LastKept ? lib.LastKept() : "";
+    if (lib.LastPoints && lib.LastPoints() == 0)
+        std::printf("The logger holds no points%s%s\n", kept.empty() ? "" : "; the previous log was kept as ",
+                    kept.c_str());
+    else if (!kept.empty())
+        std::printf("The previous log was kept as %s\n", kept.c_str());
 }
 
 void LoadDeviceLibrary(TDeviceLibrary& lib) {

@@ -17,6 +17,18 @@ struct TPortChoice {
 // Takes --port N and --device PATH out (at most one of them).
 TPortChoice TakePortChoice(TArgs& args);
 
+// How a log is written from the logger's memory: --unit 0|1|2 and --tz H.
+struct TLogOptions {
+    int32_t Unit = 0;  // the unit's number, as the library takes it
+    double Hours = 0;
+};
+TLogOptions TakeLogOptions(TArgs& args);
+
+// What the library says of the log it just wrote (a library without these
+// calls says nothing): the damaged records skipped, a logger with no
+// points, and where the previous log was kept.
+void PrintFindings(const TDeviceLibrary& lib);
+
 // Loads the library or throws ETrelvixError(Device) with the reason.
 void LoadDeviceLibrary(TDeviceLibrary& lib);
 

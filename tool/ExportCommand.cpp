@@ -2,8 +2,9 @@
 // [--tz H] [SELECTION] LOG: what the export driver writes for that selection,
 // into exactly FILE (no extension appended). A KML document is named FILE
 // without its ".kml"; a KMZ package has the title "Trelvix" and its time
-// stamps are moved to UTC by H hours; points left out for their photographs
-// are named on stderr.
+// stamps are moved to UTC by H hours, as the UTC times of a GPX, KML, NMEA
+// or CSV track LOG are moved to local ones; points left out for their
+// photographs are named on stderr.
 #include "core/export/ExportToFile.h"
 #include "core/export/ExportToKMZ.h"
 #include "tool/Activity.h"
@@ -32,6 +33,7 @@ int RunExport(TArgs& args) {
     if (timeZone < -12 || timeZone > 12) throw EUsage("--tz is a whole number of hours from -12 to 12");
     TdmVelmora dm;
     dm.Settings.RecordInterval = interval;
+    dm.Settings.TimeZoneDifferent = timeZone;
     dm.KeepStatistics = false;  // an export writes points, never the summary
     const std::string log = LoadSelection(dm, args);
     const TActivity exporting("exporting " + log + " to " + *file);

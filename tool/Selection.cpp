@@ -63,12 +63,13 @@ void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
     if (std::filesystem::status(log, ec).type() == std::filesystem::file_type::not_found)
         throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
     // The tool leaves its input as it is: a read-only file layer keeps no
-    // lines for a rewrite and hands its points to the table.
+    // lines for a rewrite and hands its points to the table (a GPX, KML,
+    // NMEA or CSV track is read as it is anyway).
     dm.CSVDSVelmora.SetReadOnly(true);
     const TActivity loading("loading " + log.string());
     dm.LoadNav(log);
     // The log read, but perhaps not as its writer meant: say where.
-    for (const std::string& warning : dm.CSVDSVelmora.Warnings())
+    for (const std::string& warning : dm.LoadWarnings())
         std::fprintf(stderr, "trelvix-tool: warning: %s\n", warning.c_str());
     dm.CSVDSVelmora.Discard();
 }

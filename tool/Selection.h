@@ -33,8 +33,10 @@ extern const char* const SelectionUsage;
 // is a usage error.
 TSelection TakeSelection(TArgs& args);
 
-// Loads LOG into the data module without ever rewriting it (the tool leaves
-// its input alone). A file that does not exist is an error here.
+// Loads LOG (a .nav log, or a GPX, KML, NMEA or CSV track) into the data
+// module without ever rewriting it (the tool leaves its input alone), and
+// prints what the loading skipped as warnings. A file that does not exist
+// is an error here.
 void LoadLog(TdmVelmora& dm, const std::filesystem::path& log);
 
 // Sets the data module's filter to the selection and runs the filter pass.

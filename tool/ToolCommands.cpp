@@ -14,8 +14,14 @@ constexpr TCommand CommandTable[] = {
     {"geotag", "[-o NEWLOG] [--offset ±HH:MM[:SS]] [--dry-run] [SELECTION] LOG PHOTO...", RunGeotag},
     {"plan", "init DB | import DB CSV | month DB YYYY/MM | day DB YYYY/MM/DD", RunPlan},
     {"ports", "", RunPorts},
-    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] DIR", RunDownload},
+    {"download", "[--port N | --device PATH] [--unit 0|1|2] [--tz H] [--full] [--save-memory FILE.bin] DIR",
+     RunDownload},
+    {"read-memory", "FILE.bin DIR [--unit 0|1|2] [--tz H]", RunReadMemory},
     {"purge", "[--port N | --device PATH]", RunPurge},
+    {"logger",
+     "get|set [--port N | --device PATH] [--interval S] [--distance M] [--speed KMH] [--fields LIST] "
+     "[--when-full overwrite|stop]",
+     RunLogger},
 };
 
 }  // namespace
@@ -30,6 +36,7 @@ std::string Usage() {
         text += std::string(c.Synopsis) + "\n";
     }
     text += SelectionUsage;
+    text += "LOG:        a .nav log, or a GPX, KML, NMEA or CSV track (its UTC times made local by export's --tz)\n";
     text += "--help prints this text, --version the version\n";
     text += "exit status: 0 done, 1 the work failed, 2 the arguments were wrong\n";
     return text;

@@ -21,6 +21,8 @@ int RunPlan(TArgs& args);   // PlanCommand.cpp
 int RunPorts(TArgs& args);    // PortsCommand.cpp
 int RunDownload(TArgs& args); // DownloadCommand.cpp
 int RunPurge(TArgs& args);    // PurgeCommand.cpp
+int RunReadMemory(TArgs& args); // ReadMemoryCommand.cpp
+int RunLogger(TArgs& args);   // LoggerCommand.cpp
 
 struct TCommand {
     std::string_view Name;

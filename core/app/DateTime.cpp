@@ -101,6 +101,10 @@ double UnixMilliseconds(TDateTime value) {
     return std::round((value + static_cast<double>(DayZero)) * static_cast<double>(MSecsPerDay));
 }
 
+TDateTime FromUnixMilliseconds(double milliseconds) {
+    return milliseconds / static_cast<double>(MSecsPerDay) - static_cast<double>(DayZero);
+}
+
 std::string FormatDateTime(std::string_view pattern, TDateTime value) {
     const TDateTimeParts p = DecodeDateTime(value);
     std::string out;

@@ -28,6 +28,8 @@ TDateTimeParts DecodeDateTime(TDateTime value);
 // Milliseconds since 1970-01-01 00:00 of the same wall-clock time, rounded:
 // what charting and other epoch-based libraries take.
 double UnixMilliseconds(TDateTime value);
+// The way back: a time from its milliseconds since 1970-01-01 00:00.
+TDateTime FromUnixMilliseconds(double milliseconds);
 
 // Formats with the pattern letters the program uses (case-insensitive):
 // yyyy yy, m mm (month, or minutes right after an hour), d dd, h hh, n nn,

@@ -1,5 +1,6 @@
 #include "core/datamodule/TdmVelmora.h"
 
+#include "core/stats/GeodesicDistance.h"
 #include "core/track/TTableWalk.h"
 #include "core/app/TrelvixError.h"
 
@@ -17,6 +18,7 @@ std::optional<std::string> TdmVelmora::DataModuleCreate(TSettingsStore& store, c
 
 void TdmVelmora::CloseLog() {
     CDSVelmora.Close();
+    Imported.reset();
     CSVDSVelmora.Close();
     if (CSVDSVelmora.KeptChangedFile() && Window)
         Window->ShowNote(TNavFile::KeptChangedText(CSVDSVelmora.FileName()));
@@ -24,7 +26,15 @@ void TdmVelmora::CloseLog() {
 
 void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     CloseLog();
+    loadWarnings_.clear();
+    if (const TTrackFormat format = TrackFormatOfFile(file); format != TTrackFormat::Nav) {
+        LoadTrackFile(file, format);
+        Filter.Level = LevelAllModes;
+        LogFiltering();
+        return;
+    }
     CSVDSVelmora.Open(file);
+    loadWarnings_ = CSVDSVelmora.Warnings();
     try {
         CSVDSVelmora.SortByDateTime();
         // The table need not sort again, nor look whether a file found in
@@ -45,6 +55,30 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     }
     Filter.Level = LevelAllModes;
     LogFiltering();
+}
+
+void TdmVelmora::LoadTrackFile(const std::filesystem::path& file, TTrackFormat format) {
+    const TImportOptions options{Settings.TimeZoneDifferent, Settings.MesureUnit, GeodesicDistance};
+    TImportedTrack track;
+    try {
+        track = ImportTrackFile(file, format, options);
+        if (track.Order.empty()) CDSVelmora.Open(std::move(track.Rows));
+        else CDSVelmora.Open(std::move(track.Rows), std::move(track.Order));
+    } catch (const std::bad_alloc&) {
+        CDSVelmora.Close();
+        throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, track.Rows.size()));
+    }
+    Imported = TImportedLog{file, track.Sorted, CDSVelmora.PostCount()};
+    loadWarnings_ = std::move(track.Warnings);
+}
+
+std::filesystem::path TdmVelmora::LogFileName() const {
+    if (Imported) return Imported->File;
+    return CDSVelmora.Active() ? CSVDSVelmora.FileName() : std::filesystem::path();
+}
+
+bool TdmVelmora::ImportedLogChanged() const {
+    return Imported && CDSVelmora.Active() && (Imported->Sorted || CDSVelmora.PostCount() != Imported->PostsAtOpen);
 }
 
 bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) { return Filter.Accepts(point); }

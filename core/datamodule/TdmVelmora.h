@@ -13,6 +13,7 @@
 #include "core/app/TSettings.h"
 #include "core/datamodule/TVelmoraWindow.h"
 #include "core/datamodule/TViewFlags.h"
+#include "core/import/ImportTrack.h"
 #include "core/stats/TJourneyStatistics.h"
 #include "core/stats/TSummaryTexts.h"
 #include "core/track/TFilterSelection.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trelvix {
 
@@ -59,13 +61,34 @@ public:
     // them (the tool's exports) turns this off to save the distance sums.
     bool KeepStatistics = true;
 
+    // A log opened from another program's track file (GPX, KML, NMEA, CSV):
+    // read as it is and never rewritten; closing it loses a sort or a photo
+    // mapping unless the window saves it as a .nav log first.
+    struct TImportedLog {
+        std::filesystem::path File;
+        bool Sorted = false;        // its points were not in time order
+        uint64_t PostsAtOpen = 0;   // the table's post count when it opened
+    };
+    std::optional<TImportedLog> Imported;  // empty for a .nav log
+
     // ---- loading and filtering (TdmVelmora.cpp) ----------------------------
     // Closes table and file layer (rewriting a sorted log), reads `file`,
-    // sorts it by time, fills the table and runs a level-0 pass. A file that
+    // sorts it by time, fills the table and runs a level-0 pass. The file's
+    // content decides how it is read: a GPX, KML, NMEA or CSV track is
+    // imported (its times made local by TimeZoneDifferent, its speeds and
+    // altitudes in MesureUnit), anything else is a .nav log. A file that
     // cannot be read throws ETrelvixError; the table then stays closed.
     // Running out of memory throws "not enough memory to load <file> (N
     // points)", and the file is left as it was.
     void LoadNav(const std::filesystem::path& file);
+    // The file the loaded log came from; empty while none is loaded.
+    std::filesystem::path LogFileName() const;
+    // The loaded log is an imported one that was sorted on loading or edited
+    // since (a photo mapping).
+    bool ImportedLogChanged() const;
+    // What the last load noticed without failing (points skipped, a quote
+    // never closed), each naming the file and the line.
+    const std::vector<std::string>& LoadWarnings() const { return loadWarnings_; }
     // Closes table and file layer, rewriting a sorted log; a log another
     // program changed meanwhile is kept as it is, and the window told so.
     void CloseLog();
@@ -114,6 +137,9 @@ public:
 
 private:
     bool CDSVelmoraFilterRecord(const TTrackPoint& point);
+    void LoadTrackFile(const std::filesystem::path& file, TTrackFormat format);
+
+    std::vector<std::string> loadWarnings_;
 };
 
 }  // namespace trelvix

@@ -67,6 +67,12 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         LastPoints = reinterpret_cast<THalvoLastCount>(sym("HalvoLastPoints"));
         LastSkipped = reinterpret_cast<THalvoLastCount>(sym("HalvoLastSkipped"));
         LastKept = reinterpret_cast<THalvoLastKept>(sym("HalvoLastKept"));
+        DownloadTo = reinterpret_cast<THalvoDownloadTo>(sym("HalvoDownloadTo"));
+        ReadMemoryImage = reinterpret_cast<THalvoReadMemoryImage>(sym("HalvoReadMemoryImage"));
+        LastBytesRead = reinterpret_cast<THalvoLastCount>(sym("HalvoLastBytesRead"));
+        LastFromCache = reinterpret_cast<THalvoLastCount>(sym("HalvoLastFromCache"));
+        QuerySettings = reinterpret_cast<THalvoQuerySettings>(sym("HalvoQuerySettings"));
+        ApplySettings = reinterpret_cast<THalvoApplySettings>(sym("HalvoApplySettings"));
         handle_ = h;
         path_ = p;
         error_.clear();

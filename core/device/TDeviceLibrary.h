@@ -39,12 +39,51 @@ using THalvoLastCount = int32_t (*)();
 // download (relative to its folder: history/gps_log-YYYYMMDD-HHMMSS.nav),
 // empty when nothing was kept.
 using THalvoLastKept = const char* (*)();
+// A download with options: the device when not null, otherwise the port (0:
+// the first logger that answers); folder as a C string. flags: see
+// HalvoFullRead. memoryCopy, when not null, receives the raw memory read
+// (before it is parsed, so that a memory the library cannot read is kept
+// too). Results as Download's.
+using THalvoDownloadTo = int32_t (*)(int32_t port, const char* device, int32_t unit, double daylightSaving,
+                                     const char* folder, int32_t flags, const char* memoryCopy);
+// A memory image (saved by a download, or the whole flash saved by another
+// MTK tool) into folder/gps_log.nav as a download of that memory would
+// write it; 0 done, below 0 failed as a download fails.
+using THalvoReadMemoryImage = int32_t (*)(const char* image, int32_t unit, double daylightSaving, const char* folder);
+// How the logger records: the record format (a mask of fields), the
+// interval in tenths of a second, the distance in tenths of a metre, the
+// speed in tenths of km/h (0: that criterion off), and 1 overwrite / 2 stop
+// when the memory is full.
+struct THalvoLoggerSettings {
+    uint32_t Format;
+    uint32_t Interval;
+    uint32_t Distance;
+    uint32_t Speed;
+    uint32_t WhenFull;
+};
+// Asks the logger (the device when not null, otherwise the port) for its
+// settings; 0 done, below 0 failed as a download fails.
+using THalvoQuerySettings = int32_t (*)(int32_t port, const char* device, THalvoLoggerSettings* out);
+// Sets those of `which` (HalvoSetting... bits). A value out of range is -6
+// before the logger is touched; one the logger refuses is -4, the settings
+// already changed put back.
+using THalvoApplySettings = int32_t (*)(int32_t port, const char* device, const THalvoLoggerSettings* settings,
+                                        int32_t which);
 }
 
 namespace trelvix {
 
 // The result of a download stopped by THalvoCancel.
 constexpr int32_t HalvoCancelledResult = -7;
+// THalvoDownloadTo's flag: read the whole used memory, not only what is new
+// since the memory kept beside the log.
+constexpr int32_t HalvoFullRead = 1;
+// THalvoApplySettings's `which`: one bit for each setting (its log item).
+constexpr int32_t HalvoSettingFormat = 1 << 2;
+constexpr int32_t HalvoSettingInterval = 1 << 3;
+constexpr int32_t HalvoSettingDistance = 1 << 4;
+constexpr int32_t HalvoSettingSpeed = 1 << 5;
+constexpr int32_t HalvoSettingWhenFull = 1 << 6;
 
 class TDeviceLibrary {
 public:
@@ -83,6 +122,14 @@ public:
     THalvoLastCount LastPoints = nullptr;
     THalvoLastCount LastSkipped = nullptr;
     THalvoLastKept LastKept = nullptr;
+    THalvoDownloadTo DownloadTo = nullptr;
+    THalvoReadMemoryImage ReadMemoryImage = nullptr;
+    // Memory bytes the calling thread's last successful download read from
+    // the logger, and whether the rest came from the memory kept beside the log.
+    THalvoLastCount LastBytesRead = nullptr;
+    THalvoLastCount LastFromCache = nullptr;
+    THalvoQuerySettings QuerySettings = nullptr;
+    THalvoApplySettings ApplySettings = nullptr;
 
 private:
     void* handle_ = nullptr;

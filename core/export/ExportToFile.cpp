@@ -251,4 +251,16 @@ void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::pat
     writer->Save(file);
 }
 
+void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {
+    const TTrackTable& table = dm.CDSVelmora;
+    TLineWriter writer(FieldCount);
+    writer.StreamTo(file);
+    for (size_t i = 0; i < table.RowCount(); ++i) writer.Add(table.OrderedRow(i));
+    writer.Save(file);
+    if (dm.Imported) {
+        dm.Imported->Sorted = false;
+        dm.Imported->PostsAtOpen = table.PostCount();
+    }
+}
+
 }  // namespace trelvix

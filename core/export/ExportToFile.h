@@ -22,4 +22,10 @@ void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& b
 void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
                       std::string_view documentName, bool bothCores = true);
 
+// The whole log, every point (landmarks too) in time order and none left
+// out, as a .nav log in exactly `file`, replaced atomically: an imported log
+// kept before it is closed, since its own file is never rewritten. The
+// imported log then counts as unchanged.
+void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file);
+
 }  // namespace trelvix

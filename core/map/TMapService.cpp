@@ -61,6 +61,9 @@ TMapService ReadMapService(const TRegistryStore& machine, const std::string& key
     if (!address.empty()) service.BaseAddress = address;
     const std::string tiles = ReadText(machine, keyPath, TMapService::TileServerValue);
     if (!tiles.empty()) service.TileServer = tiles;
+    if (const std::optional<TRegValue> cache = machine.ReadValue(keyPath, TMapService::TileCacheValue);
+        cache && cache->type == TRegValue::TType::DWord)
+        service.TileCacheMegabytes = cache->dword;
     return service;
 }
 

@@ -6,6 +6,7 @@
 // settings key.
 #include "core/app/TRegistryStore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,13 @@ struct TMapService {
     // Registry values in the settings key; absent values keep the defaults.
     static constexpr const char* AddressValue = "MapServiceAddress";
     static constexpr const char* TileServerValue = "MapTileServer";
+    // The tile cache's size limit in megabytes (a DWORD); 0 keeps no tiles.
+    static constexpr const char* TileCacheValue = "MapTileCacheMB";
+    static constexpr uint32_t DefaultTileCacheMegabytes = 500;
 
     std::string BaseAddress = BuiltInAddress;  // scheme and host, no final "/"
     std::string TileServer = DefaultTileServer;  // {z}, {x}, {y} stand for the tile
+    uint32_t TileCacheMegabytes = DefaultTileCacheMegabytes;
 
     // The absolute address of a path of the service.
     std::string Address(std::string_view path) const { return BaseAddress + std::string(path); }
@@ -40,8 +45,8 @@ struct TMapService {
     int Port() const;
 };
 
-// Reads the two values from the settings key; a missing or empty value keeps
-// the default. A final "/" of the base address is dropped.
+// Reads the values from the settings key; a missing or empty value, or one of
+// another type, keeps the default. A final "/" of the base address is dropped.
 TMapService ReadMapService(const TRegistryStore& machine, const std::string& keyPath);
 
 }  // namespace trelvix

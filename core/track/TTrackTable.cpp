@@ -203,6 +203,7 @@ void TTrackTable::Cancel() {
 void TTrackTable::Post() {
     if (state_ == TState::Edit) PostEdit();
     else if (state_ == TState::Insert) PostInsert();
+    if (state_ != TState::Browse) ++posts_;
     state_ = TState::Browse;
     buffer_ = TTrackPoint();
 }

@@ -121,6 +121,9 @@ public:
     void Post();
     void Cancel();
     TState State() const { return state_; }
+    // Rows posted (edited or inserted) since the table was made: whoever
+    // must know whether the rows changed since a moment notes it then.
+    uint64_t PostCount() const { return posts_; }
 
     // --- display controls and observers ---------------------------------------
     void DisableControls();
@@ -156,6 +159,7 @@ private:
     bool active_ = false;
     TState state_ = TState::Browse;
     TTrackPoint buffer_;
+    uint64_t posts_ = 0;
     int disabled_ = 0;
     std::vector<TTrackTableObserver*> observers_;
 };

@@ -4,6 +4,7 @@
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
 #include "halvo/link/HalvoJobs.h"
+#include "halvo/link/LoggerSettings.h"
 
 #include <atomic>
 #include <mutex>
@@ -23,6 +24,8 @@ thread_local std::string lastMessage;
 thread_local int32_t lastPoints = 0;
 thread_local int32_t lastSkipped = 0;
 thread_local std::string lastKept;
+thread_local int32_t lastBytesRead = 0;
+thread_local int32_t lastFromCache = 0;
 
 // HalvoCancel may be called from a signal handler: it touches nothing but
 // these two lock-free atomics.
@@ -75,6 +78,8 @@ int32_t FinishDownload(const TJobOutcome& o) {
         lastPoints = static_cast<int32_t>(std::min<size_t>(o.Points, INT32_MAX));
         lastSkipped = static_cast<int32_t>(std::min<size_t>(o.BadChecksums, INT32_MAX));
         lastKept = o.Kept;
+        lastBytesRead = static_cast<int32_t>(std::min<size_t>(o.BytesRead, INT32_MAX));
+        lastFromCache = o.FromCache ? 1 : 0;
     }
     return Finish(o);
 }
@@ -88,6 +93,8 @@ void ForgetLastDownload() {
     lastPoints = 0;
     lastSkipped = 0;
     lastKept.clear();
+    lastBytesRead = 0;
+    lastFromCache = 0;
 }
 
 template <typename F>
@@ -128,8 +135,58 @@ HALVO_EXPORT int32_t HalvoDownloadDevice(const char* device, int32_t unit, doubl
     });
 }
 
+HALVO_EXPORT int32_t HalvoDownloadTo(int32_t port, const char* device, int32_t unit, double daylightSaving,
+                                     const char* folder, int32_t flags, const char* memoryCopy) {
+    ForgetLastDownload();
+    return Guarded([&] {
+        if (!folder) return NoFolder();
+        TLinkRequest r = Request(port, device);
+        r.FullRead = flags & HalvoFullRead;
+        if (memoryCopy) r.MemoryCopy = memoryCopy;
+        return FinishDownload(DownloadLog(r, unit, daylightSaving, folder));
+    });
+}
+
+HALVO_EXPORT int32_t HalvoReadMemoryImage(const char* image, int32_t unit, double daylightSaving, const char* folder) {
+    ForgetLastDownload();
+    return Guarded([&] {
+        if (!folder) return NoFolder();
+        if (!image) {
+            lastMessage = "No memory image given";
+            return static_cast<int32_t>(HalvoBadArgument);
+        }
+        return FinishDownload(ReadMemoryImage(image, unit, daylightSaving, folder, &cancelAsked));
+    });
+}
+
 HALVO_EXPORT int32_t HalvoPurgeDevice(int32_t port, const char* device) {
     return Guarded([&] { return Finish(PurgeLog(Request(port, device))); });
+}
+
+HALVO_EXPORT int32_t HalvoQuerySettings(int32_t port, const char* device, THalvoLoggerSettings* out) {
+    return Guarded([&] {
+        if (!out) {
+            lastMessage = "No place for the settings given";
+            return static_cast<int32_t>(HalvoBadArgument);
+        }
+        TLoggerSettings s;
+        const TJobOutcome o = QueryLoggerSettings(Request(port, device), s);
+        if (o.Result >= 0) *out = {s.Format, s.Interval, s.Distance, s.Speed, s.WhenFull};
+        return Finish(o);
+    });
+}
+
+HALVO_EXPORT int32_t HalvoApplySettings(int32_t port, const char* device, const THalvoLoggerSettings* settings,
+                                        int32_t which) {
+    return Guarded([&] {
+        if (!settings) {
+            lastMessage = "No settings given";
+            return static_cast<int32_t>(HalvoBadArgument);
+        }
+        const TLoggerSettings s{settings->Format, settings->Interval, settings->Distance, settings->Speed,
+                                settings->WhenFull};
+        return Finish(ApplyLoggerSettings(Request(port, device), s, static_cast<uint32_t>(which)));
+    });
 }
 
 HALVO_EXPORT const char* HalvoLastMessage() { return lastMessage.c_str(); }
@@ -160,6 +217,10 @@ HALVO_EXPORT int32_t HalvoLastSkipped() { return lastSkipped; }
 
 HALVO_EXPORT const char* HalvoLastKept() { return lastKept.c_str(); }
 
+HALVO_EXPORT int32_t HalvoLastBytesRead() { return lastBytesRead; }
+
+HALVO_EXPORT int32_t HalvoLastFromCache() { return lastFromCache; }
+
 // The C types above must match the ones the program loads them as.
 static_assert(std::is_same_v<decltype(&Download), THalvoDownload>);
 static_assert(std::is_same_v<decltype(&Purge), THalvoPurge>);
@@ -173,4 +234,12 @@ static_assert(std::is_same_v<decltype(&HalvoCancel), THalvoCancel>);
 static_assert(std::is_same_v<decltype(&HalvoLastPoints), THalvoLastCount>);
 static_assert(std::is_same_v<decltype(&HalvoLastSkipped), THalvoLastCount>);
 static_assert(std::is_same_v<decltype(&HalvoLastKept), THalvoLastKept>);
+static_assert(std::is_same_v<decltype(&HalvoDownloadTo), THalvoDownloadTo>);
+static_assert(std::is_same_v<decltype(&HalvoReadMemoryImage), THalvoReadMemoryImage>);
+static_assert(std::is_same_v<decltype(&HalvoLastBytesRead), THalvoLastCount>);
+static_assert(std::is_same_v<decltype(&HalvoLastFromCache), THalvoLastCount>);
+static_assert(std::is_same_v<decltype(&HalvoQuerySettings), THalvoQuerySettings>);
+static_assert(std::is_same_v<decltype(&HalvoApplySettings), THalvoApplySettings>);
+static_assert(HalvoSettingFormat == static_cast<int32_t>(ItemBit(ItemFormat)) &&
+              HalvoSettingWhenFull == static_cast<int32_t>(ItemBit(ItemWhenFull)));
 static_assert(HalvoCancelled == HalvoCancelledResult);

@@ -34,6 +34,8 @@ constexpr const char* Usage =
     "  --chatter         answer memory reads with position sentences only (every 100 ms)\n"
     "  --empty-chunks    answer memory reads with data lines that hold no bytes (every 100 ms)\n"
     "  --trickle MS      send memory answers one byte every MS milliseconds\n"
+    "  --refuse-setting N  refuse to set log item N (2 format .. 6 when full)\n"
+    "  --firmware TEXT   answer the release query with TEXT (the logger's identity)\n"
     "  --verbose         print the commands received on standard error\n";
 
 int Fail(const std::string& message) {
@@ -45,7 +47,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace trelvix::halvo;
-    std::string nav, memory;
+    std::string nav, memory, firmware;
     uint32_t format = FieldUtc | FieldValid | FieldLatitude | FieldLongitude | FieldHeight | FieldSpeed | FieldRcr;
     bool full = false, verbose = false;
     TEmulatorFaults faults;
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
             else if (a == "--chatter") faults.Chatter = true;
             else if (a == "--empty-chunks") faults.EmptyChunks = true;
             else if (a == "--trickle") faults.TrickleMs = std::stoi(value());
+            else if (a == "--firmware") firmware = value();
+            else if (a == "--refuse-setting") faults.RefuseSetting = std::stoi(value());
             else if (a == "--verbose") verbose = true;
             else if (a == "--help" || a == "-h") {
                 std::fputs(Usage, stdout);
@@ -92,6 +96,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         TLoggerEmulator emulator(std::move(m.Image), m.NextAddress, m.Format, faults);
         emulator.Verbose = verbose;
+        if (!firmware.empty()) emulator.Firmware = firmware;
         while (!stopRequested && !emulator.HungUp()) {
             try {
                 emulator.Serve(pty, stopRequested);

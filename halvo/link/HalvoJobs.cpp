@@ -1,9 +1,9 @@
 #include "halvo/link/HalvoJobs.h"
 
-#include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 #include "core/device/TPortList.h"
+#include "halvo/link/MemoryFetch.h"
 #include "halvo/link/TFdTransport.h"
 #include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/MtkMemoryParser.h"
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace trelvix::halvo {
 namespace {
@@ -22,12 +23,6 @@ constexpr const char* CancelledText = "The download was cancelled; nothing was r
 // A logger answers its firmware query at once; a port with nothing on it
 // should not hold the search up for long.
 constexpr TTransport::TMilliseconds ProbeWait{800};
-// When the logger does not tell its flash size, the common 16 Mbit part.
-constexpr size_t DefaultFlashSize = 2 * 1024 * 1024;
-// Far beyond the flash of any MTK logger (they have 2 to 8 MiB): a larger
-// size is a damaged answer, and the memory is reserved from it.
-constexpr size_t MaxFlashSize = 64 * 1024 * 1024;
-
 struct TConnection {
     std::unique_ptr<TTransport> Line;
     std::unique_ptr<TMtkClient> Client;
@@ -123,59 +118,6 @@ bool Connect(const TLinkRequest& r, TConnection& c, TJobOutcome& outcome) {
     return false;
 }
 
-// A number the logger answers in hex (at most eight digits); anything else
-// is a damaged answer, never taken as 0.
-size_t HexAnswer(const std::string& text, const char* what) {
-    size_t value = 0;
-    bool good = !text.empty() && text.size() <= 8;
-    for (char c : text) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
-        if (digit < 0) good = false;
-        value = value * 16 + static_cast<size_t>(std::max(digit, 0));
-    }
-    if (!good)
-        throw ELinkError(TLinkFailure::BadData,
-                         std::string("The logger's ") + what + " is not a hex number: \"" + PrintableText(text) + "\"");
-    return value;
-}
-
-bool Erased(const std::vector<uint8_t>& bytes) {
-    for (uint8_t b : bytes)
-        if (b != 0xFF) return false;
-    return true;
-}
-
-// The memory as far as it holds data: up to the next-write address, or the
-// whole flash when the ring has wrapped (the sector after the one being
-// written then holds data too).
-std::vector<uint8_t> FetchMemory(TMtkClient& client, const TLinkRequest& r, size_t& usage) {
-    const size_t next = HexAnswer(client.Query(8), "next-write address");
-    const auto sizeText = client.TryQuery(9);
-    size_t flash = sizeText ? HexAnswer(*sizeText, "memory size") : DefaultFlashSize;
-    if (flash < SectorSize) flash = DefaultFlashSize;
-    if (flash > MaxFlashSize)
-        throw ELinkError(TLinkFailure::BadData,
-                         "The logger reports a memory of " + std::to_string(flash) + " bytes, more than a logger has");
-    const size_t end = std::min(next, flash);
-    size_t total = end;
-    bool wrapped = false;
-    const size_t followingSector = (end / SectorSize + 1) * SectorSize;
-    if (end > 0 && followingSector + SectorHeaderSize <= flash) {
-        std::vector<uint8_t> header;
-        client.ReadMemory(followingSector, SectorHeaderSize, header);
-        wrapped = !Erased(header);
-    }
-    if (wrapped) total = flash;
-    std::vector<uint8_t> image;
-    image.reserve(total);
-    client.ReadMemory(0, total, image, r.Progress);
-    usage = wrapped || end >= flash ? 100 : static_cast<size_t>(std::llround(100.0 * end / flash));
-    return image;
-}
-
 // A download that failed half-way must not leave the logger switched off:
 // the user would lose the next trip. Best effort; the failure is reported
 // anyway. A cancel does not cut this short: it is what a cancel promises.
@@ -191,11 +133,9 @@ std::string RestoreLogging(TMtkClient& client, bool wasLogging) {
     }
 }
 
-}  // namespace
-
-TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset,
-                        const std::filesystem::path& folder) {
-    TJobOutcome outcome;
+// Checks the unit, offset and folder of a download (or an image read);
+// empty when they hold, otherwise the failure.
+std::optional<TJobOutcome> BadLogArguments(int unit, double hoursOffset, const std::filesystem::path& folder) {
     std::error_code ec;
     if (unit < 0 || unit > 2)
         return Failure(HalvoBadArgument, "The measurement unit " + std::to_string(unit) + " is unknown");
@@ -210,40 +150,20 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
     } catch (const ETrelvixError& e) {
         return Failure(HalvoFileError, e.FullMessage());
     }
-    TConnection c;
-    if (!Connect(request, c, outcome)) return outcome;
-    return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
+    return std::nullopt;
 }
 
-TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
-                         double hoursOffset, const std::filesystem::path& folder) {
+// The memory into folder/gps_log.nav, the previous log kept; `source` names
+// where the memory came from in the messages.
+TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& source, int unit, double hoursOffset,
+                       const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
     TJobOutcome outcome;
-    outcome.Device = device;
-    std::vector<uint8_t> image;
-    size_t usage = 0;
-    bool wasLogging = false;
-    try {
-        const auto status = client.TryQuery(7);
-        wasLogging = status && (HexAnswer(*status, "log status") & 0x02);
-        // The logger keeps writing while logging: stop it so the memory
-        // holds still during the transfer.
-        if (wasLogging) client.SetLogging(false);
-        image = FetchMemory(client, request, usage);
-        if (wasLogging) client.SetLogging(true);
-    } catch (const ELinkError& e) {
-        const std::string notLogging = RestoreLogging(client, wasLogging);
-        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText + notLogging);
-        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")" + notLogging);
-    } catch (const ETransportError& e) {
-        return Failure(HalvoLost, std::string(e.what()));
-    }
-
     const TMtkParseResult parsed = ParseMtkMemory(image.data(), image.size());
     if (std::string why = UnreadableMemoryReason(parsed, image.size()); !why.empty())
-        return Failure(HalvoBadData, why + " (" + outcome.Device + ")");
+        return Failure(HalvoBadData, why + " (" + source + ")");
     const std::string text = NavText(MtkTrackPoints(parsed.Records, {unit, hoursOffset}));
     // The last moment a cancel keeps the previous log.
-    if (request.Cancel && request.Cancel->load()) return Failure(HalvoCancelled, CancelledText);
+    if (cancel && cancel->load()) return Failure(HalvoCancelled, CancelledText);
     const std::filesystem::path target = folder / LogFileName;
     try {
         outcome.Kept = KeepPreviousLog(target, text, std::time(nullptr));
@@ -258,10 +178,106 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
         if (!outcome.Kept.empty()) std::filesystem::remove(folder / outcome.Kept, ec);
         return Failure(HalvoFileError, e.FullMessage());
     }
-    outcome.Result = static_cast<int>(usage);
     outcome.Points = parsed.Records.size();
     outcome.BadChecksums = parsed.BadChecksums;
     return outcome;
+}
+
+}  // namespace
+
+TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset,
+                        const std::filesystem::path& folder) {
+    if (auto bad = BadLogArguments(unit, hoursOffset, folder)) return *bad;
+    // The memory copy's target too, before the logger is touched.
+    if (!request.MemoryCopy.empty()) {
+        std::error_code ec;
+        const std::filesystem::path copy = request.MemoryCopy;
+        std::optional<std::string> reason = NotRegularFileReason(copy);
+        if (!reason && std::filesystem::is_directory(copy, ec)) reason = "it is a folder, not a regular file";
+        const std::filesystem::path parent = copy.has_parent_path() ? copy.parent_path() : ".";
+        if (!reason && !std::filesystem::is_directory(parent, ec)) reason = "the folder " + parent.string() + " does not exist";
+        if (reason) return Failure(HalvoFileError, "Cannot write the memory image " + copy.string() + ": " + *reason);
+    }
+    TJobOutcome outcome;
+    TConnection c;
+    if (!Connect(request, c, outcome)) return outcome;
+    return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
+}
+
+TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
+                         double hoursOffset, const std::filesystem::path& folder) {
+    TFetchedMemory memory;
+    bool wasLogging = false;
+    try {
+        const auto status = client.TryQuery(7);
+        wasLogging = status && (HexAnswer(*status, "log status") & 0x02);
+        // The logger keeps writing while logging: stop it so the memory
+        // holds still during the transfer.
+        if (wasLogging) client.SetLogging(false);
+        memory = FetchMemory(client, request.Progress, folder, request.FullRead);
+        if (wasLogging) client.SetLogging(true);
+    } catch (const ELinkError& e) {
+        const std::string notLogging = RestoreLogging(client, wasLogging);
+        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText + notLogging);
+        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + device + ")" + notLogging);
+    } catch (const ETransportError& e) {
+        return Failure(HalvoLost, std::string(e.what()));
+    }
+    if (!request.MemoryCopy.empty()) {
+        try {
+            const auto* bytes = reinterpret_cast<const char*>(memory.Image.data());
+            WriteFileAtomically(request.MemoryCopy, std::string_view(bytes, memory.Image.size()),
+                                "Cannot write the memory image " + request.MemoryCopy.string());
+        } catch (const ETrelvixError& e) {
+            return Failure(HalvoFileError, e.FullMessage());
+        }
+    }
+    TJobOutcome outcome = WriteLogOf(memory.Image, device, unit, hoursOffset, folder, request.Cancel);
+    outcome.Device = device;
+    if (outcome.Result < 0) return outcome;
+    outcome.Result = static_cast<int>(memory.Usage);
+    outcome.BytesRead = client.BytesRead();
+    outcome.FromCache = memory.FromCache;
+    // The log stands; a cache that cannot be written only costs the next
+    // download a whole read (the old cache, if any, is checked as always).
+    try {
+        KeepMemoryCache(memory, folder);
+    } catch (const ETrelvixError&) {
+    }
+    return outcome;
+}
+
+TJobOutcome WithLogger(const TLinkRequest& request,
+                       const std::function<TJobOutcome(TMtkClient& client, const std::string& device)>& work) {
+    TJobOutcome outcome;
+    TConnection c;
+    if (!Connect(request, c, outcome)) return outcome;
+    try {
+        TJobOutcome done = work(*c.Client, outcome.Device);
+        done.Device = outcome.Device;
+        return done;
+    } catch (const ELinkError& e) {
+        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, "Cancelled");
+        return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + outcome.Device + ")");
+    } catch (const ETransportError& e) {
+        return Failure(HalvoLost, std::string(e.what()));
+    }
+}
+
+TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, double hoursOffset,
+                            const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
+    if (auto bad = BadLogArguments(unit, hoursOffset, folder)) return *bad;
+    std::string bytes;
+    try {
+        if (NotRegularFileReason(image) || std::filesystem::is_directory(image))
+            return Failure(HalvoBadArgument, "The memory image " + image.string() + " is not a regular file");
+        if (!ReadWholeFile(image, bytes, "Cannot read the memory image " + image.string()))
+            return Failure(HalvoBadArgument, "The memory image " + image.string() + " does not exist");
+    } catch (const ETrelvixError& e) {
+        return Failure(HalvoBadArgument, e.FullMessage());
+    }
+    const std::vector<uint8_t> memory(bytes.begin(), bytes.end());
+    return WriteLogOf(memory, image.string(), unit, hoursOffset, folder, cancel);
 }
 
 TJobOutcome PurgeLog(const TLinkRequest& request) {

@@ -31,6 +31,12 @@ struct TLinkRequest {
     // When set and it turns true, the call stops (HalvoCancelled): between
     // blocks, or in a wait for the logger.
     const std::atomic<bool>* Cancel = nullptr;
+    // Read the whole used memory even when the cache beside the log holds
+    // most of it.
+    bool FullRead = false;
+    // When set, the raw memory read is also written there (before it is
+    // parsed, so that a memory the library cannot read is kept too).
+    std::filesystem::path MemoryCopy;
 };
 
 struct TJobOutcome {
@@ -40,6 +46,8 @@ struct TJobOutcome {
     size_t BadChecksums = 0;
     std::string Device;   // where the logger was found
     std::string Kept;     // the previous log's copy, relative to the folder; empty when none was kept
+    size_t BytesRead = 0;  // memory bytes read from the logger
+    bool FromCache = false;  // the memory read before came from the cache, only the rest from the logger
 };
 
 // Downloads the log into folder/gps_log.nav (through a temporary file,
@@ -51,6 +59,16 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
 TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
                          double hoursOffset, const std::filesystem::path& folder);
 TJobOutcome PurgeLog(const TLinkRequest& request);
+// Runs `work` with the logger the request names once one answered; the
+// link's failures (ELinkError, ETransportError) become the outcome, the
+// device named in its message.
+TJobOutcome WithLogger(const TLinkRequest& request,
+                       const std::function<TJobOutcome(TMtkClient& client, const std::string& device)>& work);
+// A memory image saved by a download (or by another MTK tool: the whole
+// flash) into folder/gps_log.nav exactly as a download of that memory would
+// write it, the previous log kept the same way.
+TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, double hoursOffset,
+                            const std::filesystem::path& folder, const std::atomic<bool>* cancel = nullptr);
 
 constexpr const char* LogFileName = "gps_log.nav";
 

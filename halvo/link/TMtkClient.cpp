@@ -51,7 +51,9 @@ bool TMtkClient::Identify(TMilliseconds wait) {
     try {
         reader_.Reset();
         Send("PMTK605");
-        return Await("PMTK705,", wait).has_value();
+        const auto answer = Await("PMTK705,", wait);
+        if (answer) firmware_ = answer->substr(std::string("PMTK705,").size());
+        return answer.has_value();
     } catch (const ETransportError&) {
         return false;
     }
@@ -92,6 +94,11 @@ void TMtkClient::AwaitAck(const std::string& op, TMilliseconds wait) {
 void TMtkClient::SetLogging(bool on) {
     Send(on ? "PMTK182,4" : "PMTK182,5");
     AwaitAck(on ? "4" : "5", timeouts_.Answer);
+}
+
+void TMtkClient::SetItem(int item, const std::string& value) {
+    Send("PMTK182,1," + std::to_string(item) + "," + value);
+    AwaitAck("1", timeouts_.Answer);
 }
 
 void TMtkClient::Erase() {
@@ -166,6 +173,7 @@ TMtkClient::TBlockEnd TMtkClient::ReadBlock(size_t address, size_t size, Clock::
             }
             const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
             out.insert(out.end(), p, p + bytes.size());
+            bytesRead_ += bytes.size();
             return TBlockEnd::Whole;
         }
         if (!StartsWith(*s, "PMTK182,8,")) continue;  // position sentences and the like

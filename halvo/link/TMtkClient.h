@@ -58,11 +58,17 @@ public:
 
     // Asks for the firmware release; true when a logger answers within `wait`.
     bool Identify(TTransport::TMilliseconds wait);
+    // The release answer's fields after PMTK705 (firmware, build, model, ...),
+    // joined by commas; empty before a logger answered.
+    const std::string& Firmware() const { return firmware_; }
     // A log query (PMTK182,2,n); its value text. Throws ELinkError.
     std::string Query(int what);
     // Like Query, but nullopt when the logger does not know the query.
     std::optional<std::string> TryQuery(int what);
     void SetLogging(bool on);
+    // A log setting (PMTK182,1,item,value); throws ELinkError(BadData) when
+    // the logger refuses it, Timeout when it does not confirm.
+    void SetItem(int item, const std::string& value);
     void Erase();
     // Reads [address, address + size) into out (appended). progress(done, total)
     // after each block. Throws ELinkError when a block fails every attempt.
@@ -70,6 +76,8 @@ public:
                     const std::function<void(size_t, size_t)>& progress = {});
 
     size_t Retries() const { return retries_; }
+    // Memory bytes received in whole blocks since the client was made.
+    size_t BytesRead() const { return bytesRead_; }
     // The deadline of one attempt at a block of `size` bytes: the answer
     // timeout, then twice the time its answer takes on the line.
     TTransport::TMilliseconds BlockTime(size_t size) const;
@@ -97,6 +105,8 @@ private:
     TLinkTimeouts timeouts_;
     const std::atomic<bool>* cancel_ = nullptr;
     size_t retries_ = 0;
+    size_t bytesRead_ = 0;
+    std::string firmware_;
 };
 
 }  // namespace trelvix::halvo

@@ -90,7 +90,7 @@ void TLoggerEmulator::KeepTalking(TTransport& line) {
 void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
     const std::vector<std::string> f = Fields(command);
     if (f[0] == "PMTK605") {
-        Send(line, "PMTK705,AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0");
+        Send(line, "PMTK705," + Firmware);
         return;
     }
     if (f[0] != "PMTK182" || f.size() < 2) {
@@ -104,9 +104,10 @@ void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
         std::string value;
         switch (what) {
         case 2: value = Hex8(format_); break;                 // log format
-        case 3: value = "50"; break;                          // period, tenths of s
-        case 4: case 5: value = "0"; break;                   // distance, speed criteria
-        case 6: value = "1"; break;                           // overwrite (1) / stop when full (2)
+        case 3: value = std::to_string(period_); break;       // period, tenths of s
+        case 4: value = std::to_string(distance_); break;     // distance criterion, tenths of m
+        case 5: value = std::to_string(speed_); break;        // speed criterion, tenths of km/h
+        case 6: value = std::to_string(whenFull_); break;     // overwrite (1) / stop when full (2)
         case 7: value = Hex8(logging_ ? 0x02 : 0x00); break;  // status: logging on
         case 8: value = Hex8(next_); break;                   // next write address
         case 9: value = Hex8(image_.size()); break;           // flash size in bytes
@@ -115,6 +116,8 @@ void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
         }
         Send(line, "PMTK182,3," + f[2] + "," + value);
         Send(line, "PMTK001,182,2,3");
+    } else if (op == "1" && f.size() >= 4) {
+        SetItem(line, std::atoi(f[2].c_str()), f[3]);
     } else if (op == "4" || op == "5") {
         logging_ = op == "4";
         Send(line, "PMTK001,182," + op + ",3");
@@ -165,6 +168,36 @@ void TLoggerEmulator::ReadMemory(TTransport& line, size_t address, size_t size) 
         return;
     }
     Send(line, "PMTK001,182,7,3");
+}
+
+void TLoggerEmulator::SetItem(TTransport& line, int item, const std::string& text) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, item == 2 ? 16 : 10);
+    const bool number = !text.empty() && end && *end == '\0';
+    uint32_t* setting = item == 2 ? &format_ : item == 3 ? &period_ : item == 4 ? &distance_ : item == 5 ? &speed_
+                        : item == 6 ? &whenFull_ : nullptr;
+    const bool valid = setting && number && (item != 6 || value == 1 || value == 2) &&
+                       (item != 2 || (value & ~KnownFields) == 0);
+    if (!valid || item == faults_.RefuseSetting) {
+        Send(line, "PMTK001,182,1,2");  // failed
+        return;
+    }
+    *setting = static_cast<uint32_t>(value);
+    // The marker kinds are the item numbers: 2 format, 3 period, 4 distance,
+    // 5 speed, 6 overwrite.
+    WriteMarker(static_cast<uint8_t>(item), *setting);
+    Send(line, "PMTK001,182,1,3");
+}
+
+void TLoggerEmulator::WriteMarker(uint8_t kind, uint32_t value) {
+    const size_t inSector = next_ % SectorSize;
+    if (inSector < SectorHeaderSize || inSector + MarkerSize > SectorSize || next_ + MarkerSize > image_.size()) return;
+    uint8_t* m = image_.data() + next_;
+    std::fill(m, m + 7, 0xAA);
+    m[7] = kind;
+    for (int i = 0; i < 4; ++i) m[8 + i] = static_cast<uint8_t>(value >> (8 * i));
+    std::fill(m + 12, m + 16, 0xBB);
+    next_ += MarkerSize;
 }
 
 void TLoggerEmulator::Erase() {

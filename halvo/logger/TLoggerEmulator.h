@@ -22,6 +22,7 @@ struct TEmulatorFaults {
     bool Chatter = false;        // reads get no data; position sentences every 100 ms from the first read on
     bool EmptyChunks = false;    // reads get data lines without bytes, every 100 ms until the next command
     int TrickleMs = 0;           // memory answers go out one byte every N ms
+    int RefuseSetting = 0;       // refuse to set this log item (PMTK182,1), 0: refuse none
 };
 
 class TLoggerEmulator {
@@ -44,6 +45,8 @@ public:
     size_t BytesSent() const { return bytesSent_; }
     size_t BytesReceived() const { return bytesReceived_; }
     bool Verbose = false;
+    // What the logger answers to PMTK605 after "PMTK705,": its identity.
+    std::string Firmware = "AXN_1.0-B_1.3_C01,0001,TRELVIX-EMU,1.0";
 
 private:
     void Answer(TTransport& line, const std::string& command);
@@ -53,10 +56,18 @@ private:
     // What a talking fault sends while no command comes.
     void KeepTalking(TTransport& line);
     void Erase();
+    void SetItem(TTransport& line, int item, const std::string& value);
+    // A marker record at the next-write address, as a logger writes one when
+    // a setting changes (when it fits in the sector being written).
+    void WriteMarker(uint8_t kind, uint32_t value);
 
     std::vector<uint8_t> image_;
     size_t next_;
     uint32_t format_;
+    uint32_t period_ = 50;    // tenths of a second
+    uint32_t distance_ = 0;   // tenths of a metre
+    uint32_t speed_ = 0;      // tenths of km/h
+    uint32_t whenFull_ = 1;   // 1 overwrite, 2 stop
     TEmulatorFaults faults_;
     bool logging_ = true;
     bool erased_ = false;

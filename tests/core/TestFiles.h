@@ -2,6 +2,7 @@
 // Small helpers for tests that read and write real files: a fresh temporary
 // folder per test, and whole-file reads and writes in bytes.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 
 namespace trelvix::test {
 
@@ -77,6 +79,12 @@ inline std::string NewestFirstLog(int points) {
 inline bool MakeFifo(const std::filesystem::path& file) { return ::mkfifo(file.c_str(), 0666) == 0; }
 inline bool MakeNullDevice(const std::filesystem::path& file) {
     return ::mknod(file.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// Runs a shell command; its exit status, 127 when the program is missing.
+inline int RunProgram(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 inline std::string TestData(const std::string& relative) {

@@ -16,12 +16,6 @@ using namespace trelvix;
 
 namespace {
 
-uint32_t Hash(const uint8_t* data, size_t size) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-    return h;
-}
-
 tool::TSelection SelectionFor(uint32_t knob, const TdmVelmora& dm) {
     using TKind = tool::TSelection::TKind;
     tool::TSelection s;
@@ -59,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path folder = fuzz::FreshTempDir();
     const std::filesystem::path log = folder / "gps_log.nav";
     fuzz::WriteBytes(log, fuzz::AsText(data, size));
-    const uint32_t knob = Hash(data, size);
+    const uint32_t knob = fuzz::InputHash(data, size);
 
     TdmVelmora dm;
     dm.Settings.RecordInterval = 1 + static_cast<int32_t>((knob >> 8) % 3);

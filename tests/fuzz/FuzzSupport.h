@@ -27,6 +27,14 @@ std::filesystem::path FreshTempDir();
 // Writes `bytes` to `file` (replacing it).
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 
+// A hash of the input (FNV-1a), for the choices a target makes from it
+// without a header of its own in the input.
+inline uint32_t InputHash(const uint8_t* data, size_t size) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
 inline std::string_view AsText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

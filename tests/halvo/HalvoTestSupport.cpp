@@ -1,5 +1,7 @@
 #include "tests/halvo/HalvoTestSupport.h"
 
+#include "halvo/log/MtkLogFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +151,19 @@ void ExpectSamePoints(std::vector<TRefPoint> ours, std::vector<TRefPoint> theirs
         if (a.HasSpeed) {
             ASSERT_NEAR(a.Speed, b.Speed, 0.02) << "point " << i;
         }
+    }
+}
+
+void AddTestRecords(TMtkDumpWriter& writer, int count, int64_t start, int from) {
+    for (int i = from; i < from + count; ++i) {
+        TMtkRecord r;
+        r.Utc = start + 2 * i;
+        r.Latitude = 47.25 + i * 0.00001;
+        r.Longitude = 8.5 - i * 0.0000125;
+        r.Height = static_cast<float>(400 + i % 37);
+        r.Speed = static_cast<float>(10.5 + (i % 9) * 0.25);
+        r.Rcr = i % 250 == 17 ? RcrButton : 1;
+        writer.AddRecord(r);
     }
 }
 

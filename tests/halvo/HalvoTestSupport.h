@@ -2,6 +2,7 @@
 // Shared by the halvo tests: a scratch folder, running gpsbabel as a black
 // box, and reading its unicsv output into comparable points.
 #include "halvo/log/MtkMemoryParser.h"
+#include "halvo/log/TMtkDumpWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,10 @@ std::vector<TRefPoint> RefPoints(const std::vector<TMtkRecord>& records);
 
 // A one-line log for the folder before a download: what must survive one that fails.
 inline constexpr const char* OldLog = "2001/01/01 00:00:00,1,E,2,N,3,4,1,1,,,\r\n";
+
+// Writes `count` records a logger makes, one every 2 s from `start`
+// (record `from` on), moving along, a button press now and then.
+void AddTestRecords(TMtkDumpWriter& writer, int count, int64_t start, int from = 0);
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 std::string ReadText(const std::filesystem::path& file);

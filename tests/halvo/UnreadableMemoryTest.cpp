@@ -90,7 +90,8 @@ protected:
         test::WriteBytes(dir_ / "memory.bin", image);
         test::TEmulatorProcess emulator({"--memory", (dir_ / "memory.bin").string()});
         EXPECT_TRUE(emulator.Started());
-        return RunTool({"download", "--device", emulator.Terminal(), (dir_ / "work").string()});
+        return RunTool({"download", "--device", emulator.Terminal(), "--save-memory", (dir_ / "saved.bin").string(),
+                        (dir_ / "work").string()});
     }
     std::string Log() const { return ReadText(dir_ / "work" / "gps_log.nav"); }
 
@@ -122,6 +123,18 @@ TEST_F(UnreadableMemoryDownload, WhatCannotBeReadFailsAndKeepsThePreviousLog) {
         EXPECT_NE(std::string::npos, r.err.find("Download failed: ")) << r.err;
         EXPECT_NE(std::string::npos, r.err.find(c.Reason)) << r.err;
         EXPECT_EQ("", r.out);
+        EXPECT_EQ(test::OldLog, Log());
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "history"));
+        // The memory that could not be read is kept all the same, and read
+        // from the file it fails the same way.
+        const std::string saved = ReadText(dir_ / "saved.bin");
+        EXPECT_EQ(std::string(c.Image.begin(), c.Image.begin() + static_cast<long>(saved.size())), saved);
+        const auto again = RunTool({"read-memory", (dir_ / "saved.bin").string(), (dir_ / "work").string()});
+        EXPECT_EQ(1, again.status);
+        EXPECT_NE(std::string::npos, again.err.find("Reading the memory image " + (dir_ / "saved.bin").string() +
+                                                    " failed: "))
+            << again.err;
+        EXPECT_NE(std::string::npos, again.err.find(c.Reason)) << again.err;
         EXPECT_EQ(test::OldLog, Log());
         EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "history"));
     }

@@ -16,7 +16,7 @@
 # A new core or ui folder must be given its rank here before it builds green.
 cmake_minimum_required(VERSION 3.25)
 set(CORE_ORDER
-  "app:0" "track:1" "stats:2" "datamodule:3" "export:4"
+  "app:0" "track:1" "stats:2" "import:2" "datamodule:3" "export:4"
   "map:5" "photo:5" "device:6" "plan:6")
 set(UI_ORDER
   "common:0" "track:1" "stats:1"

@@ -44,7 +44,9 @@ done
 grep -q 'dialout' "$usr/share/doc/trelvix/README.Debian" || fail "README.Debian says nothing of the dialout group"
 # Installed files must not lean on the build tree.
 for f in "$usr"/bin/* "$usr"/lib/trelvix/*.so; do
-    if readelf -d "$f" | grep -E 'RPATH|RUNPATH' | grep -qF "$build"; then
+    # Here-strings, not pipes into grep -q: under pipefail a writer cut off by
+    # grep's early exit would fail the check at random.
+    if grep -E 'RPATH|RUNPATH' <<<"$(readelf -d "$f")" | grep -F "$build" >/dev/null; then
         fail "$f searches the build tree for libraries"
     fi
 done
@@ -151,7 +153,7 @@ if [ "$ui" = 1 ] && command -v dpkg-shlibdeps >/dev/null && [ -f "$build/CPackCo
             for need in libjs-leaflet libqt6svg6 adwaita-icon-theme libqt6webenginewidgets6 libexiv2 libzip libsqlite3; do
                 grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
             done
-            dpkg-deb -f "$deb" Description | grep -q dialout || fail "the package description does not name dialout"
+            grep -q dialout <<<"$(dpkg-deb -f "$deb" Description)" || fail "the package description does not name dialout"
         fi
     else
         fail "cpack failed: $(tail -n 20 "$work/cpack.log")"

@@ -45,6 +45,19 @@ public:
     int GoogleEarthAsked = 0;
 
     QString OpenLogFile(QWidget*) override { return Take(OpenAnswers); }
+    std::deque<TKeepChoice> KeepAnswers;  // none left: Cancel
+    std::deque<QString> NavAnswers;
+    TKeepChoice AskKeepLog(QWidget*, const QString& caption, const QString& text) override {
+        Questions << caption + "|" + text;
+        if (KeepAnswers.empty()) return TKeepChoice::Cancel;
+        const TKeepChoice c = KeepAnswers.front();
+        KeepAnswers.pop_front();
+        return c;
+    }
+    QString SaveNavFile(QWidget*, const QString& proposed) override {
+        ProposedNames << proposed;
+        return Take(NavAnswers);
+    }
     std::optional<TSaveChoice> SaveExportFile(QWidget*, const QString& proposed) override {
         ProposedNames << proposed;
         if (SaveAnswers.empty()) return std::nullopt;

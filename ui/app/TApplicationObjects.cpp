@@ -69,6 +69,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmParameters->LanguageFolder = WorkingFolder;
     FrmMain->FrmParameters = FrmParameters;
+    FrmParameters->ShowLoggerSettings = [this](QWidget* over) { FrmMain->ShowLoggerSettings(over); };
 
     // The plan side (4 to 7): its own area, which the download reaches
     // through two calls.

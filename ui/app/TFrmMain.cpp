@@ -18,6 +18,7 @@
 #include "core/device/TDeviceLibrary.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -122,7 +123,7 @@ void TFrmMain::FormShow() {
         ComboBoxTimeZone->setCurrentIndex(zone);
         if (FrmParameters) FrmParameters->SelectStored(dm_->Settings.MesureUnit, dm_->Settings.DayLightSavingTime);
     }
-    setWindowTitle(QString("%1 %2").arg(QString::fromLatin1(TdmVelmora::ApplicationTitle), TRELVIX_VERSION));
+    ShowLogTitle();
     GetDownloadComport();
     if (dm_) LoadLanguage(this, workingFolder_, SystemLanguageId(), dm_->ModeNames);
     ViewArea->Fill(spnlGPSData);
@@ -130,6 +131,13 @@ void TFrmMain::FormShow() {
     FormResize();
     LoadLastLog();
 }
+
+void TFrmMain::ShowLogTitle() {
+    QString title = QString("%1 %2").arg(QString::fromLatin1(TdmVelmora::ApplicationTitle), TRELVIX_VERSION);
+    if (dm_ && dm_->CDSVelmora.Active()) title += " - " + QFileInfo(QFile::decodeName(dm_->LogFileName().c_str())).fileName();
+    setWindowTitle(title);
+}
+
 
 void TFrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

@@ -103,8 +103,16 @@ public:
     void GetDownloadComport();
     void ButtonDownloadClick();
     void ButtonDeleteLogClick();
+    // The "Logger settings" dialog over `over`, read from the logger and
+    // written back to it (TFrmMainLoggerSettings.cpp).
+    void ShowLoggerSettings(QWidget* over);
     // A later copy of the program asked this one to come forward.
     void BringForward();
+    // Before the loaded log closes (another log opened, a download, the
+    // window's end): a log read from a track file that changed since it was
+    // opened is offered to be saved as a .nav. False when the user cancels or
+    // the save failed, and the log stays.
+    bool KeepChangedLog();
 
     // ---- TVelmoraWindow -----------------------------------------------------------
     void SetFilteringPicture(int picture) override;
@@ -164,7 +172,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // TFrmMainDevice.cpp: a close during a device call waits for its end.
+    // TFrmMainDevice.cpp: a close during a device call waits for its end; the
+    // window's end closes the log, a changed track file's log offered first.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -181,6 +190,8 @@ private:
     void CreateViewArea(QWidget* parent);
     void CreateSummaryPanel();
     void ConnectHandlers();
+    // The caption: the title and version, and the loaded log's file name.
+    void ShowLogTitle();
     // TFrmMainTrack.cpp
     // Reads a log into the table and the tree and selects the node the tree
     // build chose (the first mode); throws when the log cannot be read.

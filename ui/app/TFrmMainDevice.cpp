@@ -52,8 +52,10 @@ struct TDownloadReport {
     QString Kept;  // the previous log's history file, relative to the folder
 };
 
+// A full read needs the library's download with options; an older library
+// reads the whole memory anyway.
 TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port,
-                             TMeasureUnit unit, double daylightSaving, const std::string& folderText) {
+                             TMeasureUnit unit, double daylightSaving, const std::string& folder, bool fullRead) {
     if (lib.SetProgress)
         lib.SetProgress(
             [](void* context, int32_t done, int32_t total) {
@@ -63,8 +65,14 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
             },
             &counters);
     TDownloadReport r;
-    r.Result = lib.Download(port, MeasureUnitNumber(unit), daylightSaving,
-                            reinterpret_cast<const unsigned char*>(folderText.data()));
+    if (lib.DownloadTo) {
+        r.Result = lib.DownloadTo(port, nullptr, MeasureUnitNumber(unit), daylightSaving, folder.c_str(),
+                                  fullRead ? HalvoFullRead : 0, nullptr);
+    } else {
+        const std::string text = LengthPrefixedText(folder);
+        r.Result = lib.Download(port, MeasureUnitNumber(unit), daylightSaving,
+                                reinterpret_cast<const unsigned char*>(text.data()));
+    }
     if (lib.SetProgress) lib.SetProgress(nullptr, nullptr);
     if (r.Result < 0) {
         if (lib.LastMessage) r.Why = FromBytes(lib.LastMessage());
@@ -136,16 +144,8 @@ void TFrmMain::CloseLogForDownload() {
 }
 
 void TFrmMain::LoadLogAgain(const QString& log) {
-    Guarded(
-        [&] {
-            const TJourneyNode* selected = nullptr;
-            {
-                TTreeRebuild rebuild(treeModel_);
-                selected = dm_->OpenLogFile(QFile::encodeName(log).toStdString(), journeyTree_, LocaleTextLess());
-            }
-            TreeView1->SelectQuietly(selected);
-        },
-        log);
+    Guarded([&] { LoadLog(log); }, log);
+    ShowLogTitle();  // also when the opening failed and the table closed
 }
 
 void TFrmMain::LoadDownloadedLog(int32_t usage) {
@@ -175,11 +175,12 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     closeAfterDeviceCall_ = false;
+    if (!KeepChangedLog()) return event->ignore();
     QMainWindow::closeEvent(event);
 }
 
 void TFrmMain::ButtonDownloadClick() {
-    if (!dm_) return;
+    if (!dm_ || !KeepChangedLog()) return;
     if (CloseTrainingPlan) CloseTrainingPlan();
     if (!QFileInfo::exists(workingFolder_ + "/gps_log.nav") && ShowFirstDownloadProfile)
         Guarded(ShowFirstDownloadProfile);
@@ -199,6 +200,7 @@ void TFrmMain::ButtonDownloadClick() {
     const int32_t port = ChosenPort();
     const double daylightSaving = FrmParameters ? FrmParameters->DaylightSaving() : 0.0;
     const TMeasureUnit unit = FrmParameters ? FrmParameters->Unit() : TMeasureUnit::Metric;
+    const bool fullRead = FrmParameters && FrmParameters->FullRead();
     TDownloadReport report;
     const std::string folder = QFile::encodeName(QDir::toNativeSeparators(workingFolder_)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
@@ -207,10 +209,9 @@ void TFrmMain::ButtonDownloadClick() {
             // log into another folder.
             report.Why = "The working folder's path is longer than 255 characters: " + workingFolder_;
         } else {
-            const std::string text = LengthPrefixedText(folder);
             TDeviceCallDialog busy("Downloading the log from the logger...", this, lib->Cancel);
             RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters& counters) {
-                report = CallDownload(*lib, counters, port, unit, daylightSaving, text);
+                report = CallDownload(*lib, counters, port, unit, daylightSaving, folder, fullRead);
                 return report.Result;
             });
         }

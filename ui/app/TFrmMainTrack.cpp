@@ -10,6 +10,7 @@
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/export/ExportToFile.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStringList>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -57,18 +59,26 @@ void TFrmMain::LoadLog(const QString& file) {
         selected = dm_->OpenLogFile(LocalPath(file), journeyTree_, LocaleTextLess());
     }
     TreeView1->SelectQuietly(selected);
+    ShowLogTitle();
 }
 
 void TFrmMain::ButtonOpenFileClick() {
     if (!dm_) return;
     const QString file = desktop_->OpenLogFile(this);
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !KeepChangedLog()) return;
     Guarded(
         [&] {
             LoadLog(file);
             desktop_->Notice(this, Message(TMessage::MessageForOperation), Message(TMessage::MessageForCompleted));
+            // What was skipped on the way (points of a track file without a time, ...).
+            if (!dm_->LoadWarnings().empty()) {
+                QStringList warnings;
+                for (const std::string& w : dm_->LoadWarnings()) warnings << FromBytes(w);
+                ShowNote(ToBytes(warnings.join("\n")));
+            }
         },
         file);
+    ShowLogTitle();  // also when the opening failed and the table closed
 }
 
 void TFrmMain::LoadLastLog() {
@@ -76,6 +86,29 @@ void TFrmMain::LoadLastLog() {
     const QString log = workingFolder_ + "/gps_log.nav";
     if (!QFileInfo::exists(log)) return;
     Guarded([&] { LoadLog(log); }, log);
+}
+
+bool TFrmMain::KeepChangedLog() {
+    if (!dm_ || !dm_->ImportedLogChanged()) return true;
+    const QFileInfo log(QFile::decodeName(dm_->LogFileName().c_str()));
+    const QString text = QString("The log %1 has changed since it was opened (sorted, or photos mapped to it), and "
+                                 "its file is never rewritten.\nSave the log as a .nav file?")
+                             .arg(log.fileName());
+    switch (desktop_->AskKeepLog(this, windowTitle(), text)) {
+    case TDesktop::TKeepChoice::Cancel: return false;
+    case TDesktop::TKeepChoice::Discard: return true;
+    case TDesktop::TKeepChoice::Save: break;
+    }
+    const QString target = desktop_->SaveNavFile(this, log.absolutePath() + "/" + log.completeBaseName() + ".nav");
+    if (target.isEmpty()) return false;
+    bool saved = false;
+    Guarded(
+        [&] {
+            SaveLogAsNav(*dm_, QFile::encodeName(target).toStdString());
+            saved = true;
+        },
+        target);
+    return saved;
 }
 
 void TFrmMain::TreeView1Change(const TJourneyNode* node) {

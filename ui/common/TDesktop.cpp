@@ -24,7 +24,29 @@ QString TDesktop::OpenLogFile(QWidget* parent) {
     dialog.setObjectName("OpenDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"Logs and tracks (*.nav *.gpx *.kml *.nmea *.csv)", "nav (*.nav)", "gpx (*.gpx)",
+                           "kml (*.kml)", "nmea (*.nmea *.nma *.txt *.log)", "csv (*.csv *.txt)", "All files (*)"});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+TDesktop::TKeepChoice TDesktop::AskKeepLog(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save) return TKeepChoice::Save;
+    if (answer == QMessageBox::Discard) return TKeepChoice::Discard;
+    return TKeepChoice::Cancel;
+}
+
+QString TDesktop::SaveNavFile(QWidget* parent, const QString& proposedName) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("SaveNavDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter("nav (*.nav)");
+    dialog.setDefaultSuffix("nav");
+    dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

@@ -35,8 +35,17 @@ public:
         int FilterIndex;   // 1-based
     };
 
-    // OpenDialog1, filter "nav|*.nav"; empty when cancelled.
+    // OpenDialog1: .nav logs and the track files opened as logs (GPX, KML,
+    // NMEA, CSV; their content decides, so any file may be picked); empty
+    // when cancelled.
     virtual QString OpenLogFile(QWidget* parent);
+    // A changed log read from a track file is about to close: keep it as a
+    // .nav (Save), let it go (Discard), or leave it open (Cancel).
+    enum class TKeepChoice { Save, Discard, Cancel };
+    virtual TKeepChoice AskKeepLog(QWidget* parent, const QString& caption, const QString& text);
+    // The save dialog for such a log, filter "nav|*.nav", default extension
+    // "nav"; empty when cancelled.
+    virtual QString SaveNavFile(QWidget* parent, const QString& proposedName);
     // SaveDialog1 for the exports; nullopt when cancelled.
     virtual std::optional<TSaveChoice> SaveExportFile(QWidget* parent, const QString& proposedName);
     // SaveKMZDialog, filter "kmz|*.kmz", default extension "kmz".

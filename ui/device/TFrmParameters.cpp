@@ -8,6 +8,7 @@
 #include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QPushButton>
@@ -42,16 +43,27 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     ComboBoxDaylightSaving->setCurrentIndex(-1);
     ImageDayLightSaving->hide();
     ComboBoxDaylightSaving->hide();
+    CheckBoxFullRead = new QCheckBox("Read the whole memory", this);
+    CheckBoxFullRead->setObjectName("CheckBoxFullRead");
+    CheckBoxFullRead->setToolTip("Read all of the logger's memory, not only what is new since the last download");
     ButtonOK = new QPushButton("OK", this);
     ButtonOK->setObjectName("ButtonOK");
     ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    ButtonLoggerSettings = new QPushButton("Logger settings...", this);
+    ButtonLoggerSettings->setObjectName("ButtonLoggerSettings");
+    ButtonLoggerSettings->setAutoDefault(false);
+    connect(ButtonLoggerSettings, &QPushButton::clicked, this, [this] {
+        if (ShowLoggerSettings) ShowLoggerSettings(this);
+    });
 
     grid->addWidget(ImageUnit, 0, 0);
     grid->addWidget(ComboBoxUnit, 0, 1);
     grid->addWidget(ImageDayLightSaving, 1, 0);
     grid->addWidget(ComboBoxDaylightSaving, 1, 1);
-    grid->addWidget(ButtonOK, 2, 1, Qt::AlignRight);
+    grid->addWidget(CheckBoxFullRead, 2, 0, 1, 2);
+    grid->addWidget(ButtonLoggerSettings, 3, 0);
+    grid->addWidget(ButtonOK, 3, 1, Qt::AlignRight);
     setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
 }
 
@@ -69,12 +81,15 @@ double TFrmParameters::DaylightSaving() const {
     return TryStrToFloat(ToBytes(ComboBoxDaylightSaving->currentText())).value_or(0.0);
 }
 
+bool TFrmParameters::FullRead() const { return CheckBoxFullRead->isChecked(); }
+
 void TFrmParameters::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
 void TFrmParameters::FormShow() {
+    ButtonLoggerSettings->setVisible(static_cast<bool>(ShowLoggerSettings));
     if (CentreOn) move(CentreOn->geometry().center() - rect().center());
     LoadDialogLanguage(this, FromLocalPath(LanguageFolder), SystemLanguageId());
 }

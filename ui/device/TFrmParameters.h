@@ -1,6 +1,8 @@
 #pragma once
 // FrmParameters, the download parameters dialog: the measurement unit (and
-// the daylight saving offset, present but hidden) for the next download.
+// the daylight saving offset, present but hidden) for the next download, and
+// whether it reads the logger's whole memory rather than what is new since
+// the last download.
 // A small tool window centred on the main window. OK goes on with the
 // download; Escape or the close box means no, and the download stops before
 // it changed anything.
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 
@@ -30,6 +33,9 @@ public:
     // a number with "." (0 when empty or not a number).
     TMeasureUnit Unit() const;
     double DaylightSaving() const;
+    // Whether the download reads the whole memory (the box is kept as the
+    // user left it, like the unit).
+    bool FullRead() const;
 
     // The system's language identifier, asked at every showing.
     std::function<uint16_t()> SystemLanguageId;
@@ -37,10 +43,15 @@ public:
     std::filesystem::path LanguageFolder;
     // The window the dialog centres on.
     QWidget* CentreOn = nullptr;
+    // Opens the logger settings dialog over this one ("Logger settings..."
+    // shows only when set).
+    std::function<void(QWidget* over)> ShowLoggerSettings;
 
     QComboBox *ComboBoxUnit = nullptr, *ComboBoxDaylightSaving = nullptr;
     TImage *ImageUnit = nullptr, *ImageDayLightSaving = nullptr;
+    QCheckBox* CheckBoxFullRead = nullptr;
     QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonLoggerSettings = nullptr;
 
     void FormShow();
 

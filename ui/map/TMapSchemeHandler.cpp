@@ -1,6 +1,7 @@
 #include "ui/map/TMapSchemeHandler.h"
 
 #include "ui/map/TMapIcons.h"
+#include "ui/map/TTileService.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include <cstring>
 
 namespace trelvix::ui {
 
@@ -36,13 +39,18 @@ void TMapSchemeHandler::RegisterScheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-TMapSchemeHandler::TMapSchemeHandler(TMapService service, QString leafletFolder, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), service_(std::move(service)), leafletFolder_(std::move(leafletFolder)) {}
+TMapSchemeHandler::TMapSchemeHandler(TMapService service, QString leafletFolder, QObject* parent,
+                                     const std::filesystem::path& cacheRoot)
+    : QWebEngineUrlSchemeHandler(parent),
+      service_(std::move(service)),
+      tiles_(new TTileService(service_, cacheRoot, this)),
+      leafletFolder_(std::move(leafletFolder)) {}
 
 void TMapSchemeHandler::InstallOn(QWebEngineProfile* profile, const TMapService& service) {
     if (profile->urlSchemeHandler(TMapService::BuiltInScheme)) return;
-    // The profile outlives every view; the handler lives as long as it.
-    profile->installUrlSchemeHandler(TMapService::BuiltInScheme, new TMapSchemeHandler(service, DefaultLeafletFolder, profile));
+    // The handler lives as long as the profile.
+    profile->installUrlSchemeHandler(TMapService::BuiltInScheme,
+                                     new TMapSchemeHandler(service, DefaultLeafletFolder, profile, TTileCache::DefaultRoot()));
 }
 
 QByteArray TMapSchemeHandler::Api(const QUrl& url) {
@@ -54,7 +62,10 @@ QByteArray TMapSchemeHandler::Api(const QUrl& url) {
     const QString tiles = QString::fromStdString(service_.TileServer);
     QJsonObject config;
     config[QStringLiteral("base")] = url.scheme() + QStringLiteral("://") + url.host();
-    config[QStringLiteral("tiles")] = tiles;
+    // Tiles come through the service, which keeps those seen for offline use.
+    config[QStringLiteral("tiles")] =
+        tiles.isEmpty() ? QString() : config[QStringLiteral("base")].toString() + QLatin1String(TTileService::PathPrefix) +
+                                          QStringLiteral("{z}/{x}/{y}.png");
     config[QStringLiteral("attribution")] = Attribution(tiles);
     QByteArray script = leaflet_;
     script += "\nvar TrelvixMapConfig = " + QJsonDocument(config).toJson(QJsonDocument::Compact) + ";\n";
@@ -76,12 +87,25 @@ std::optional<TMapSchemeHandler::TReply> TMapSchemeHandler::Answer(const QUrl& u
     const QString path = url.path();
     if (path == QLatin1String(TMapService::ApiPath)) return TReply{"text/javascript", Api(url)};
     if (path.startsWith(QLatin1String("/leaflet/"))) return LeafletFile(path.mid(9));
+    if (path == QLatin1String(BasemapPath)) {
+        const QByteArray world = ReadResource(QStringLiteral(":/map/basemap/world_50m.json"));
+        if (world.isEmpty()) return std::nullopt;
+        return TReply{"text/javascript", "window.TrelvixMapParts.basemapLoaded(" + world + ");\n"};
+    }
     const QByteArray icon = TMapIcons::Png(path);
     if (!icon.isEmpty()) return TReply{"image/png", icon};
     return std::nullopt;
 }
 
 void TMapSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QString path = job->requestUrl().path();
+    if (path.startsWith(QLatin1String(TTileService::PathPrefix))) {
+        if (const std::optional<TTileKey> key = TTileService::KeyOf(path.mid(int(strlen(TTileService::PathPrefix)))))
+            tiles_->Serve(job, *key);
+        else
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
     const std::optional<TReply> reply = Answer(job->requestUrl());
     if (!reply) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -3,6 +3,7 @@
 #include "ui/map/TMapViewDriver.h"
 
 #include "ui/map/ConnectToInternet.h"
+#include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
 #include "core/export/ExportFormat.h"
 #include "ui/stats/TTrackChart.h"
@@ -45,6 +46,7 @@ TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapServic
     places_.SpeedPanel->layout()->addWidget(chartSpeed_);
     chartAltitude_ = new TTrackChart(TTrackChart::TKind::Altitude, places_.AltitudePanel);
     places_.AltitudePanel->layout()->addWidget(chartAltitude_);
+    cursor_ = new TLinkedCursor(dm.CDSVelmora, {chartSpeed_, chartAltitude_}, this);
 }
 
 void TMapViewDriver::RefreshMapView() {
@@ -80,6 +82,7 @@ void TMapViewDriver::ShowPage(const std::filesystem::path& workingFolder) {
         browser_ = new TMapBrowser(service_, places_.MapPanel);
         browser_->setObjectName("WebBrowser1");
         places_.MapPanel->layout()->addWidget(browser_);
+        cursor_->SetBrowser(browser_);
     }
     browser_->ShowPage(workingFolder);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The map view of the main window: decides when the current journey
 // selection is walked again (RefreshMapView), shows the page in the browser
-// of the map panel and the pairs in the speed and altitude charts.
+// of the map panel and the pairs in the speed and altitude charts, and
+// links the charts and the map to the track table's cursor (TLinkedCursor).
 //
 // Owned by the main window (a child object), which hands it only what
 // TMapViewPlaces names; the browser and the charts it puts into the window's
@@ -24,6 +25,7 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
+class TLinkedCursor;
 class TMapBrowser;
 class TTrackChart;
 
@@ -68,6 +70,7 @@ private:
     TMapBrowser* browser_ = nullptr;
     TTrackChart* chartSpeed_ = nullptr;
     TTrackChart* chartAltitude_ = nullptr;
+    TLinkedCursor* cursor_ = nullptr;
 };
 
 }  // namespace trelvix::ui

@@ -4,14 +4,17 @@
 #include "ui/common/PictureFile.h"
 #include "ui/common/TDesktop.h"
 #include "core/app/TrelvixError.h"
+#include "core/app/DateTime.h"
 
 #include <QAreaSeries>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsItem>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimeZone>
 #include <QValueAxis>
@@ -49,6 +52,7 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     setObjectName(speed ? "ChartSpeed" : "ChartAltitude");
     setRubberBand(QChartView::NoRubberBand);  // no zooming or panning by mouse
     setRenderHint(QPainter::Antialiasing);
+    viewport()->setMouseTracking(true);  // the hover text follows the mouse without a button held
 
     auto* chart = new QChart;
     chart->setTitle(speed ? "Speed" : "Altitude");
@@ -95,6 +99,7 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     QList<QPointF> upper;
     upper.reserve(static_cast<qsizetype>(points.size()));
     const qint64 offset = points.empty() ? 0 : LocalOffsetMs(points.front().X);
+    offset_ = offset;
     double minY = 0, maxY = 0;
     for (const TSeriesPoint& p : points) {
         const double x = UnixMilliseconds(p.X) - static_cast<double>(offset);
@@ -118,6 +123,12 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     line_->replace(upper);  // one batch: a single repaint
     baseline_->replace(lower);
     ShowRange(upper, {bottom, maxY});
+    // Each item of the chart keeps its picture until it changes: the cursor
+    // and the hover text, drawn over them, then cost no repaint of the series.
+    for (QGraphicsItem* item : scene()->items()) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    pairs_ = upper;
+    hover_.clear();
+    hoverPair_.reset();
     viewport()->update();
 }
 
@@ -166,5 +177,113 @@ void TTrackChart::Saveas1() {
 }
 
 void TTrackChart::contextMenuEvent(QContextMenuEvent* event) { popup_->exec(event->globalPos()); }
+
+// ---- the linked cursor ----------------------------------------------------------
+
+TDateTime TTrackChart::TimeOf(double x) const { return FromUnixMilliseconds(x + static_cast<double>(offset_)); }
+
+double TTrackChart::XOf(TDateTime time) const { return UnixMilliseconds(time) - static_cast<double>(offset_); }
+
+std::optional<double> TTrackChart::XAt(const QPoint& position) const {
+    QChart* c = chart();
+    const QPointF at = c->mapFromScene(mapToScene(position));
+    if (pairs_.isEmpty() || !c->plotArea().contains(at)) return std::nullopt;
+    return c->mapToValue(at, area_).x();
+}
+
+const QPointF* TTrackChart::NearestPair(double x) const {
+    if (pairs_.isEmpty()) return nullptr;
+    const auto after = std::lower_bound(pairs_.begin(), pairs_.end(), x,
+                                        [](const QPointF& p, double value) { return p.x() < value; });
+    if (after == pairs_.begin()) return &*after;
+    if (after == pairs_.end()) return &pairs_.back();
+    const auto before = after - 1;
+    return after->x() - x < x - before->x() ? &*after : &*before;
+}
+
+std::optional<QPoint> TTrackChart::PositionOf(TDateTime time) const {
+    if (pairs_.isEmpty()) return std::nullopt;
+    QChart* c = chart();
+    const QPointF onChart(c->mapToPosition(QPointF(XOf(time), 0), area_).x(), c->plotArea().center().y());
+    return mapFromScene(c->mapToScene(onChart));
+}
+
+void TTrackChart::ShowCursor(std::optional<TDateTime> time) {
+    cursor_ = time;
+    viewport()->update();
+}
+
+void TTrackChart::Hover(const QPoint& position) {
+    const std::optional<double> x = XAt(position);
+    const QPointF* pair = x ? NearestPair(*x) : nullptr;
+    QString text;
+    if (pair)
+        text = QString::fromStdString(FormatLogDateTime(TimeOf(pair->x()))) + QStringLiteral("  ") +
+               QString::number(pair->y());
+    if (text == hover_) return;
+    hover_ = text;
+    hoverPair_ = pair ? std::optional<QPointF>(*pair) : std::nullopt;
+    viewport()->update();
+}
+
+// The scene's own mouse handling is left out: it asks the series' items
+// whether the mouse is on their outline, a path of every pair, which on a
+// million points takes longer than the cursor may. The chart has nothing
+// else that answers the mouse.
+void TTrackChart::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    if (const std::optional<double> x = XAt(event->position().toPoint())) emit TimePicked(TimeOf(*x));
+}
+
+void TTrackChart::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void TTrackChart::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint position = event->position().toPoint();
+    Hover(position);
+    // Dragging with the button held moves the cursor along.
+    if (event->buttons() & Qt::LeftButton)
+        if (const std::optional<double> x = XAt(position)) emit TimePicked(TimeOf(*x));
+}
+
+void TTrackChart::leaveEvent(QEvent* event) {
+    QChartView::leaveEvent(event);
+    if (hover_.isEmpty()) return;
+    hover_.clear();
+    hoverPair_.reset();
+    viewport()->update();
+}
+
+// The cursor and the hover text are drawn over the scene rather than kept as
+// series, so that moving them repaints no series and changes no axis.
+void TTrackChart::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    QChart* c = chart();
+    const QRectF plot = c->mapRectToScene(c->plotArea());
+    painter->save();
+    if (cursor_ && !pairs_.isEmpty()) {
+        const double x = c->mapToScene(c->mapToPosition(QPointF(XOf(*cursor_), 0), area_)).x();
+        if (x >= plot.left() - 0.5 && x <= plot.right() + 0.5) {
+            painter->setPen(QPen(QColor(208, 0, 0), 1.5));
+            painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        }
+    }
+    if (hoverPair_) {
+        const QPointF at = c->mapToScene(c->mapToPosition(*hoverPair_, area_));
+        painter->setPen(QPen(QColor(40, 40, 40), 1));
+        painter->setBrush(Qt::white);
+        painter->drawEllipse(at, 3.5, 3.5);
+        const QFontMetrics metrics(painter->font());
+        const QRectF box = QRectF(plot.left() + 6, plot.top() + 6, metrics.horizontalAdvance(hover_) + 10,
+                                  metrics.height() + 6);
+        painter->setBrush(QColor(255, 255, 255, 230));
+        painter->setPen(QPen(QColor(150, 150, 150), 1));
+        painter->drawRect(box);
+        painter->setPen(Qt::black);
+        painter->drawText(box, Qt::AlignCenter, hover_);
+    }
+    painter->restore();
+}
 
 }  // namespace trelvix::ui

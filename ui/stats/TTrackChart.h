@@ -3,12 +3,18 @@
 // (ChartSpeed with SeriesSpeed) or the altitude chart (ChartAltitude with
 // SeriesAltitude). The map walk computes the pairs in core; the chart only
 // shows them and saves itself as a bitmap through "Save as...".
+//
+// It also takes part in the linked cursor: a click or a drag on the plot
+// asks for the time under the mouse (TimePicked), ShowCursor draws the
+// cursor line where the selected point is, and the mouse over the plot
+// shows the time and value of the nearest pair.
 #include "core/map/TMapWalk.h"
 
 #include <QChartView>
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,12 +47,40 @@ public:
 
     QMenu* PopupMenu() const { return popup_; }
 
+    // The cursor line at this time; nullopt takes it away. A time outside
+    // the chart's span keeps no line on the plot.
+    void ShowCursor(std::optional<TDateTime> time);
+    std::optional<TDateTime> CursorTime() const { return cursor_; }
+    // Where a time lies on the plot, in the view's pixels (the middle of the
+    // plot's height); nullopt before the chart has pairs.
+    std::optional<QPoint> PositionOf(TDateTime time) const;
+    // "yyyy/mm/dd hh:nn:ss  value" of the pair nearest the mouse over the
+    // plot; empty when the mouse is elsewhere.
+    QString HoverText() const { return hover_; }
+
+signals:
+    // The user clicked or dragged on the plot: the time under the mouse.
+    void TimePicked(TDateTime time);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     // The axes for these (time-ordered) pairs whose values span `values`.
     void ShowRange(const QList<QPointF>& pairs, std::pair<double, double> values);
+    // The chart's x value under a point of the view, nullopt off the plot.
+    std::optional<double> XAt(const QPoint& position) const;
+    // The pair nearest to x on the time axis (a binary search).
+    const QPointF* NearestPair(double x) const;
+    void Hover(const QPoint& position);
+    // A plot x value back to the time it shows, and the other way.
+    TDateTime TimeOf(double x) const;
+    double XOf(TDateTime time) const;
 
     TKind kind_;
     QLineSeries* line_ = nullptr;
@@ -55,6 +89,11 @@ private:
     QDateTimeAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     QMenu* popup_ = nullptr;
+    QList<QPointF> pairs_;  // shares the series' list: ordered by x
+    qint64 offset_ = 0;     // the local offset the x values were shifted by
+    std::optional<TDateTime> cursor_;
+    QString hover_;
+    std::optional<QPointF> hoverPair_;
 };
 
 }  // namespace trelvix::ui

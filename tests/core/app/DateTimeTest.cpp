@@ -22,6 +22,9 @@ TEST(DateTime, DayCountStartsAt18991230) {
     EXPECT_EQ(p.second, 5);
     EXPECT_EQ(UnixMilliseconds(EncodeDate(1970, 1, 1)), 0);
     EXPECT_EQ(UnixMilliseconds(May1), 1209625745000.0);  // 2008-05-01 07:09:05 as wall-clock UTC
+    // And back, to the millisecond, also before 1970 and after a fraction.
+    for (const TDateTime t : {May1, EncodeDate(1965, 3, 2) + EncodeTime(23, 59, 59, 999), May1 + EncodeTime(0, 0, 0, 7)})
+        EXPECT_EQ(UnixMilliseconds(FromUnixMilliseconds(UnixMilliseconds(t))), UnixMilliseconds(t));
 }
 
 TEST(DateTime, FormatsThePatternsInUse) {

@@ -21,6 +21,7 @@ namespace trelvix {
 namespace {
 
 using test::ReadBytes;
+using test::RunProgram;
 using test::TTempDir;
 
 // All four hemispheres, a negative altitude, a day change, six decimals.
@@ -59,11 +60,6 @@ std::vector<TRow> ExpectedRows(bool altitude, bool time) {
                         time ? when.substr(11) : "-"});
     }
     return rows;
-}
-
-int RunProgram(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 // unicsv quotes a text holding a comma (our GPX description).

@@ -28,6 +28,15 @@ TEST(MapService, SettingsReplaceTheDefaultsOnlyWhereGiven) {
 
     machine.WriteValue(Key, "MapTileServer", TRegValue::FromString("http://tiles.local/{z}/{x}/{y}.png"));
     EXPECT_EQ(ReadMapService(machine, Key).TileServer, "http://tiles.local/{z}/{x}/{y}.png");
+
+    // The tile cache's limit: 500 MB unless a DWORD says otherwise (0: none).
+    EXPECT_EQ(ReadMapService(machine, Key).TileCacheMegabytes, 500u);
+    machine.WriteValue(Key, "MapTileCacheMB", TRegValue::FromString("20"));
+    EXPECT_EQ(ReadMapService(machine, Key).TileCacheMegabytes, 500u);
+    for (const uint32_t megabytes : {0u, 20u, 4000u}) {
+        machine.WriteValue(Key, "MapTileCacheMB", TRegValue::FromDWord(megabytes));
+        EXPECT_EQ(ReadMapService(machine, Key).TileCacheMegabytes, megabytes);
+    }
 }
 
 TEST(MapService, HostAndPortForTheConnectionCheck) {

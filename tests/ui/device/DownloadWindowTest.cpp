@@ -11,6 +11,7 @@
 #include "ui/app/TCloseOnSignal.h"
 
 #include "ui/common/TImage.h"
+#include "ui/device/TFrmLoggerSettings.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TfrmPhysical.h"
@@ -100,9 +101,10 @@ protected:
         args.insert(args.end(), emulatorOptions.begin(), emulatorOptions.end());
         StartWithArguments(args);
     }
-    // The emulator started with exactly these arguments.
-    void StartWithArguments(const std::vector<std::string>& args) {
-        emulator_ = std::make_unique<halvo::test::TEmulatorProcess>(args);
+    // The emulator started with exactly these arguments (its standard error
+    // into `errors` when given).
+    void StartWithArguments(const std::vector<std::string>& args, const std::string& errors = {}) {
+        emulator_ = std::make_unique<halvo::test::TEmulatorProcess>(args, errors);
         ASSERT_TRUE(emulator_->Started());
         Start();
         const std::string terminal = emulator_->Terminal();
@@ -124,6 +126,21 @@ protected:
                 TFrmParameters* dialog = Window().FrmParameters;
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
+                if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
+                if (onLoggerSettings_) {
+                    // The settings dialog runs its own loop inside the click:
+                    // another timer answers it.
+                    QObject::connect(&settingsAnswer_, &QTimer::timeout, [this] {
+                        auto* settings = qobject_cast<TFrmLoggerSettings*>(QApplication::activeModalWidget());
+                        if (!settings || !onLoggerSettings_) return;
+                        std::function<void(TFrmLoggerSettings*)> once;
+                        once.swap(onLoggerSettings_);
+                        once(settings);
+                    });
+                    settingsAnswer_.start(20);
+                    QTest::mouseClick(dialog->ButtonLoggerSettings, Qt::LeftButton);
+                    settingsAnswer_.stop();
+                }
                 // Escape goes to the dialog's focused control, the unit box.
                 if (parametersAnswer_ == TParametersAnswer::Escape)
                     QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
@@ -190,6 +207,11 @@ protected:
     QStringList steps_;
     QTimer answer_;
     int downs_ = 0;
+    bool toggleFullRead_ = false;  // click the full-read box in the parameters dialog
+    // When set: "Logger settings..." in the parameters dialog, then this in
+    // the settings dialog, once.
+    std::function<void(TFrmLoggerSettings*)> onLoggerSettings_;
+    QTimer settingsAnswer_;
     TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
     std::function<void(QWidget*)> onBlocks_;
     TProgressSeen seenAtBlocks_, lastSeen_;
@@ -322,6 +344,91 @@ TEST_F(DownloadWindow, CancelStopsAfterTheBlockInHandAndLoadsThePreviousLogAgain
     EXPECT_EQ(Window().slblUsage->text(), "0");
     // The logger logs again.
     EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+}
+
+// The second download reads only what is new; the parameters dialog's box
+// makes it read the whole memory again.
+TEST_F(DownloadWindow, TheFullReadBoxReadsTheWholeMemoryAgain) {
+    WriteSource(ManyPoints(500));  // 17 KB of logger memory
+    const std::string commands = WorkPath("emulator.txt").toStdString();
+    StartWithArguments({"--nav", WorkPath("source.nav.txt").toStdString(), "--verbose"}, commands);
+    // Memory reads from address 0, as "size" per download.
+    const auto readsFromStart = [&] {
+        QStringList sizes;
+        const QRegularExpression read("<- PMTK182,7,00000000,([0-9A-F]+)");
+        for (const QByteArray& line : ReadFile(QString::fromStdString(commands)).split('\n'))
+            if (const auto m = read.match(QString::fromLatin1(line)); m.hasMatch()) sizes << m.captured(1);
+        return sizes;
+    };
+    PressDownload();
+    const QByteArray log = ReadFile(WorkPath("gps_log.nav"));
+    EXPECT_EQ(log.count('\n'), 500);
+    PressDownload();
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
+    toggleFullRead_ = true;
+    PressDownload();
+    EXPECT_TRUE(Window().FrmParameters->CheckBoxFullRead->isChecked());
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    // The whole memory, then the first 2 KiB that confirm the kept memory,
+    // then the whole memory again.
+    const QString whole = QString("%1").arg(500 * 34 + 0x200 + 16, 8, 16, QChar('0')).toUpper();
+    EXPECT_EQ(readsFromStart(), QStringList({whole, "00000800", whole}));
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
+}
+
+// Types `text` over what `edit` holds, as a user does.
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// The logger settings dialog from the parameters dialog: it shows what the
+// logger holds, names a value out of range and one the logger refuses while
+// staying open, and sets what it is given.
+TEST_F(DownloadWindow, LoggerSettingsFromTheParametersDialog) {
+    const std::string commands = WorkPath("emulator.txt").toStdString();
+    StartWithArguments({"--nav", WorkPath("source.nav.txt").toStdString(), "--verbose", "--refuse-setting", "5"},
+                       commands);
+    const auto sets = [&] {
+        QStringList lines;
+        for (const QByteArray& line : ReadFile(QString::fromStdString(commands)).split('\n'))
+            if (line.contains("<- PMTK182,1,")) lines << QString::fromLatin1(line.mid(line.indexOf("PMTK")));
+        return lines;
+    };
+    QStringList shown, messages;
+    bool closedAtTheEnd = false;
+    onLoggerSettings_ = [&](TFrmLoggerSettings* dialog) {
+        shown = {dialog->EditFields->text(), dialog->EditInterval->text(), dialog->EditDistance->text(),
+                 dialog->EditSpeed->text(), dialog->ComboBoxWhenFull->currentText()};
+        Retype(dialog->EditInterval, "0");
+        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        messages << dialog->LabelMessage->text();
+        Retype(dialog->EditInterval, "1");
+        Retype(dialog->EditSpeed, "12");
+        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        messages << dialog->LabelMessage->text();
+        Retype(dialog->EditSpeed, "0");
+        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        closedAtTheEnd = !dialog->isVisible();
+    };
+    parametersAnswer_ = TParametersAnswer::Escape;
+    PressDownload();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(shown, QStringList({"UTC,VALID,LAT,LON,HEIGHT,SPEED,RCR", "5.0", "0.0", "0.0",
+                                  "Overwrite the oldest records"}));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "The interval 0.0 s is out of range (0.1 s to 9999.9 s)");
+    EXPECT_TRUE(messages[1].startsWith("The logger refused the speed 12.0 km/h")) << messages[1].toStdString();
+    EXPECT_TRUE(closedAtTheEnd);
+    // Out of range: nothing sent. Refused: the interval put back. Then the interval alone.
+    EXPECT_EQ(sets(), QStringList({"PMTK182,1,3,10", "PMTK182,1,5,120", "PMTK182,1,3,50", "PMTK182,1,3,10"}));
+    halvo::TSerialTransport line(emulator_->Terminal());
+    halvo::TMtkClient client(line);
+    EXPECT_EQ(client.Query(3), "10");
+    EXPECT_EQ(client.Query(5), "0");
+    // Escape on the parameters afterwards: no download.
+    EXPECT_FALSE(QFile::exists(WorkPath("gps_log.nav")));
 }
 
 // The window's close, and the signals that close it: each cancels the

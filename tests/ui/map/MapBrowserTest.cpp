@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -46,22 +47,17 @@ std::string NavLog(const TJourney& j) {
     return log;
 }
 
-class MapBrowser : public ::testing::TestWithParam<TJourney> {};
-
-TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
-    const TJourney& j = GetParam();
-    QTemporaryDir dir;
-    const std::filesystem::path work = std::filesystem::path(dir.path().toStdString()) / "My Trips-1";
+// Walks the journey's log in `work` into a page and its GPX and shows it in
+// the browser; false when the page did not load.
+bool ShowWalkedPage(TMapBrowser& browser, const std::filesystem::path& work, const TJourney& j) {
     std::filesystem::create_directories(work);
     std::ofstream(work / "gps_log.nav", std::ios::binary) << NavLog(j);
-
     TdmVelmora dm;
     dm.LoadNav(work / "gps_log.nav");
-    ASSERT_EQ(dm.CDSVelmora.ViewCount(), size_t(j.points));
+    EXPECT_EQ(dm.CDSVelmora.ViewCount(), size_t(j.points));
     MakeGoogleMap(dm, {work, 640, 480, TMapService{}});
     ExportToFile(dm, ExportGpx, work / "gmap");
 
-    TMapBrowser browser;
     browser.resize(640, 480);
     browser.show();
     bool loaded = false;
@@ -69,7 +65,17 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
         if (browser.url().isLocalFile()) loaded = ok;
     });
     browser.ShowPage(work);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000)) << "the page did not load";
+    return QTest::qWaitFor([&] { return loaded; }, 60000);
+}
+
+class MapBrowser : public ::testing::TestWithParam<TJourney> {};
+
+TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
+    const TJourney& j = GetParam();
+    QTemporaryDir dir;
+    TMapBrowser browser;
+    ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "My Trips-1", j))
+        << "the page did not load";
 
     // The line comes from gmap.gpx, fetched after the page has loaded, and is
     // painted on the map's canvas in the next frame.
@@ -141,6 +147,65 @@ INSTANTIATE_TEST_SUITE_P(
                       TJourney{"StraightLineThinnedToItsEnds", 500, {}, false, false},
                       TJourney{"SouthWest", 40, {7}, true, true}),
     [](const ::testing::TestParamInfo<TJourney>& info) { return std::string(info.param.name); });
+
+// Without tiles (the tile server is not reached) the world is
+// drawn under the track: land where there is land, water where there is sea,
+// on the online map and on the offline basemap the layer button offers.
+TEST(MapBasemapBrowser, WorldUnderTheTrackWithoutTiles) {
+    QTemporaryDir dir;
+    TMapService unreachable;
+    unreachable.TileServer = "http://127.0.0.1:1/{z}/{x}/{y}.png";  // nothing listens on port 1
+    TMapBrowser browser(unreachable);
+    ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
+                               TJourney{"Line", 20, {}, false, false}));
+    QJsonObject basemap;
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
+                                                   "JSON.stringify(TrelvixMap.stats().basemap || {})");
+            basemap = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+            return basemap.value("loaded").toBool();
+        },
+        30000);
+    ASSERT_TRUE(loaded) << QJsonDocument(basemap).toJson().toStdString();
+    const QJsonObject counts = basemap.value("counts").toObject();
+    EXPECT_GT(counts.value("land").toInt(), 1000);  // polygons of land, islands included
+    EXPECT_GT(counts.value("lakes").toInt(), 100);
+    EXPECT_GT(counts.value("coastlines").toInt(), 1000);
+    EXPECT_GT(counts.value("borders").toInt(), 300);  // arcs two countries share
+    EXPECT_TRUE(basemap.value("shown").toBool());
+    EXPECT_TRUE(basemap.value("tiles").toBool());  // the online map, its tiles missing
+    EXPECT_EQ(Ask(browser.page(), "Array.prototype.map.call(document.querySelectorAll("
+                                  "'.leaflet-control-layers-base label span'), function (s) { return s.textContent.trim(); })"
+                                  ".join('|')").toString(),
+              "Online map|Offline basemap");
+
+    // The colour at the middle of the map (the page's map sits 8 pixels in).
+    auto middle = [&] {
+        const QVariantList size = Ask(browser.page(), "var s = TrelvixMap.maps[0].leaflet.getSize(); [s.x, s.y]").toList();
+        return browser.grab().toImage().pixelColor(8 + size.value(0).toInt() / 2, 8 + size.value(1).toInt() / 2).name();
+    };
+    const QString land = "#f3f0e6", water = "#b5d0e0";
+    struct {
+        const char* view;
+        QString colour;
+    } places[] = {{"[50.5, 10.5], 4", land},     // Germany
+                  {"[40, -40], 4", water},       // the Atlantic
+                  {"[-26, 134], 3", land},       // Australia
+                  {"[41.8, -87.5], 7", water}};  // Lake Michigan
+    for (const auto& place : places) {
+        Ask(browser.page(), QString("TrelvixMap.maps[0].leaflet.setView(%1, {reset: true}); true").arg(place.view));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return middle() == place.colour; }, 10000)) << place.view << " " << middle().toStdString();
+    }
+
+    // The offline basemap alone, chosen with the layer button.
+    Ask(browser.page(), "document.querySelectorAll('.leaflet-control-layers-base input')[1].click(); true");
+    basemap = QJsonDocument::fromJson(Ask(browser.page(), "JSON.stringify(TrelvixMap.stats().basemap)").toString().toUtf8()).object();
+    EXPECT_TRUE(basemap.value("shown").toBool());
+    EXPECT_FALSE(basemap.value("tiles").toBool());
+    Ask(browser.page(), "TrelvixMap.maps[0].leaflet.setView([50.5, 10.5], 4, {reset: true}); true");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return middle() == land; }, 10000)) << middle().toStdString();
+}
 
 }  // namespace
 }  // namespace trelvix::ui

@@ -4,7 +4,8 @@
 //   TRELVIX_SCREENSHOT_DIR=$PWD/docs QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
 //     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
 //     --gtest_filter='MapScreenshotBrowser.*'
-// Without network the map has no tiles; the markers and the line still draw.
+// Without network the map has no tiles: the offline basemap shows under the
+// markers and the line.
 #include "tests/ui/UiTestSupport.h"
 
 #include "ui/map/TMapBrowser.h"
@@ -25,16 +26,16 @@ namespace {
 
 class MapScreenshotBrowser : public TWindowTest {
 protected:
-    bool LineDrawn(QWebEnginePage* page) {
-        int polylines = 0;
+    bool LineAndBasemapDrawn(QWebEnginePage* page) {
+        QJsonObject stats;
         bool answered = false;
         page->runJavaScript("typeof TrelvixMap == 'undefined' ? '{}' : JSON.stringify(TrelvixMap.stats())",
                             [&](const QVariant& v) {
-                                polylines = QJsonDocument::fromJson(v.toString().toUtf8())
-                                                .object().value("polylines").toInt();
+                                stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
                                 answered = true;
                             });
-        return QTest::qWaitFor([&] { return answered; }, 10000) && polylines >= 1;
+        return QTest::qWaitFor([&] { return answered; }, 10000) && stats.value("polylines").toInt() >= 1 &&
+               stats.value("basemap").toObject().value("loaded").toBool();
     }
     void Shoot(const QString& folder, const QString& name) {
         QTest::qWait(300);
@@ -58,7 +59,7 @@ TEST_F(MapScreenshotBrowser, MapSpeedAndAltitudeViewsOfTheSampleLog) {
     Window().ButtonGMap->click();
     auto* driver = Window().findChild<TMapViewDriver*>("MapView");
     ASSERT_NE(driver->Browser(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LineDrawn(driver->Browser()->page()); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineAndBasemapDrawn(driver->Browser()->page()); }, 60000));
     Shoot(folder, "trelvix-map.png");
     Window().ButtonSpeed->click();
     Shoot(folder, "trelvix-speed.png");

@@ -1,6 +1,7 @@
 // The built-in map service's answers and the page set-up, without a browser.
 #include "ui/map/TMapBrowser.h"
 #include "ui/map/TMapSchemeHandler.h"
+#include "ui/map/TTileService.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,18 +32,57 @@ TEST(MapService, ScriptAddressGetsLeafletTheSettingsAndTheApi) {
     for (const char* part : TMapSchemeHandler::ApiParts) api += FileBytes(QString(":/map/") + part);
     EXPECT_EQ(reply->body,
               leaflet + "\nvar TrelvixMapConfig = {\"attribution\":\"\",\"base\":\"trelvix-map://local\","
-                        "\"tiles\":\"http://tiles.example.org/{z}/{x}/{y}.png\"};\n" + api);
+                        "\"tiles\":\"trelvix-map://local/tiles/{z}/{x}/{y}.png\"};\n" + api);
     for (const char* name : {"GMap2", "GLatLngBounds", "GOverviewMapControl", "GXmlHttp", "GUnload", "TrackLine",
                              "TGpxDocument"})
         EXPECT_TRUE(api.contains(name)) << name;
+}
+
+// The world the offline basemap draws: the vendored file, handed to the API
+// by a script, whatever the tile server.
+TEST(MapService, BasemapScriptCarriesTheVendoredWorld) {
+    TMapSchemeHandler handler(TMapService{});
+    const auto reply = handler.Answer(QUrl("trelvix-map://local/basemap.js"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->mimeType, "text/javascript");
+    const QByteArray world = FileBytes(QStringLiteral(TRELVIX_TEST_DATA "/../../ui/map/basemap/world_50m.json"));
+    ASSERT_TRUE(world.startsWith("{\"type\":\"Topology\""));
+    EXPECT_EQ(reply->body, "window.TrelvixMapParts.basemapLoaded(" + world + ");\n");
+    EXPECT_FALSE(handler.Answer(QUrl("trelvix-map://local/basemap/world_50m.json")));
 }
 
 TEST(MapService, OpenStreetMapTilesCarryTheirAttribution) {
     TMapSchemeHandler handler(TMapService{});
     const auto reply = handler.Answer(QUrl("trelvix-map://local/maps?file=api&v=2&"));
     ASSERT_TRUE(reply);
-    EXPECT_TRUE(reply->body.contains("\"tiles\":\"https://tile.openstreetmap.org/{z}/{x}/{y}.png\""));
+    EXPECT_TRUE(reply->body.contains("\"tiles\":\"trelvix-map://local/tiles/{z}/{x}/{y}.png\""));
     EXPECT_TRUE(reply->body.contains("OpenStreetMap</a> contributors"));
+    // No tile server: no tiles, the offline basemap alone.
+    TMapService none;
+    none.TileServer.clear();
+    EXPECT_TRUE(TMapSchemeHandler(none).Answer(QUrl("trelvix-map://local/maps"))->body.contains("\"tiles\":\"\""));
+}
+
+// The page's tile addresses and the tile server's.
+TEST(MapService, TilePathsNameTilesOnTheMapOnly) {
+    TMapService service;
+    service.TileServer = "http://tiles.example.org/{z}/{x}/{y}.png?key=k";
+    const TTileService tiles(service, {});
+    const struct {
+        const char* path;
+        const char* address;  // nullptr: no tile
+    } cases[] = {
+        {"0/0/0.png", "http://tiles.example.org/0/0/0.png?key=k"},
+        {"13/6834/3575.png", "http://tiles.example.org/13/6834/3575.png?key=k"},
+        {"1/2/0.png", nullptr},  // x past the zoom level's two columns
+        {"25/0/0.png", nullptr}, {"3/1/1.jpg", nullptr}, {"3/1/1.png/../x", nullptr}, {"-1/0/0.png", nullptr},
+        {"3/1.png", nullptr},    {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TTileKey> key = TTileService::KeyOf(c.path);
+        EXPECT_EQ(key.has_value(), c.address != nullptr) << c.path;
+        if (key && c.address) EXPECT_EQ(tiles.AddressOf(*key), c.address) << c.path;
+    }
 }
 
 TEST(MapService, MarkerPicturesAtTheIconPaths) {

@@ -3,13 +3,16 @@
 // charts, and how a failure ends. Tests that show the page in the browser
 // are in the *Browser suite, which runs under xvfb-run.
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui/map/PageScript.h"
 
 #include "ui/map/TMapBrowser.h"
 #include "ui/map/TMapViewDriver.h"
 #include "ui/stats/TTrackChart.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
+#include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/app/DateTime.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -213,6 +216,83 @@ TEST_F(MapViewBrowser, OtherLogIsWalkedAtTheSamePosition) {
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{50, 51}));
     EXPECT_TRUE(Dm().Flags.MapCurrent);
     EXPECT_EQ(Dm().Flags.MappedNodeIndex, mapped);
+}
+
+// One cursor for the charts, the grid and the map, driven as a user drives
+// it: a click on the speed chart, a click on a grid row, a click on the
+// map's track. The first journey's points lie 0.0001 degrees apart, five
+// seconds apart (10:00:00, 10:00:05, 10:00:10).
+TEST_F(MapViewBrowser, OneCursorForChartsGridAndMap) {
+    Window().ButtonGMap->click();
+    ASSERT_NE(Driver().Browser(), nullptr);
+    DrawnStats();
+    QWebEnginePage* page = Driver().Browser()->page();
+    auto* speed = Window().findChild<TTrackChart*>("ChartSpeed");
+    auto* altitude = Window().findChild<TTrackChart*>("ChartAltitude");
+    auto* grid = Window().findChild<TTrackGrid*>("dbgrd1");
+    ASSERT_TRUE(speed && altitude && grid);
+    auto at = [](int second) { return EncodeDateTime({2009, 6, 1, 10, 0, second}); };
+    auto cursor = [&] {
+        return QJsonDocument::fromJson(Ask(page, "JSON.stringify(TrelvixMap.cursor())").toString().toUtf8()).object();
+    };
+
+    // A click on the speed chart at 10:00:06 selects 10:00:05, the nearest point.
+    Window().ButtonSpeed->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(speed));
+    const std::optional<QPoint> clicked = speed->PositionOf(at(6));
+    ASSERT_TRUE(clicked);
+    QTest::mouseClick(speed->viewport(), Qt::LeftButton, {}, *clicked);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(speed->CursorTime(), at(5));
+    EXPECT_EQ(altitude->CursorTime(), at(5));
+    EXPECT_EQ(Driver().Browser()->CursorScript(), "window.TrelvixMap && TrelvixMap.showCursor(22.6001,120.3001)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().value("lat").toDouble() == 22.6001; }, 10000));
+    EXPECT_EQ(cursor().value("lng").toDouble(), 120.3001);
+    // Dragging along the altitude chart takes the cursor with it.
+    Window().ButtonAltitude->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(altitude));
+    QTest::mousePress(altitude->viewport(), Qt::LeftButton, {}, *altitude->PositionOf(at(1)));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    QTest::mouseMove(altitude->viewport(), *altitude->PositionOf(at(9)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == 2; }, 5000)) << grid->currentIndex().row();
+    QTest::mouseRelease(altitude->viewport(), Qt::LeftButton, {}, *altitude->PositionOf(at(9)));
+    EXPECT_EQ(speed->CursorTime(), at(10));
+    Window().ButtonSpeed->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(speed));
+    QTest::mouseClick(speed->viewport(), Qt::LeftButton, {}, *speed->PositionOf(at(6)));
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+
+    // The mouse over the chart tells the time and value under it.
+    QTest::mouseMove(speed->viewport(), *speed->PositionOf(at(9)));
+    QTest::qWaitFor([&] { return !speed->HoverText().isEmpty(); }, 5000);
+    EXPECT_EQ(speed->HoverText(), "2009/06/01 10:00:10  7");
+
+    // A click on the grid's third row moves the charts' cursor and the map's
+    // marker, and brings it into a view that had left it out.
+    Ask(page, "TrelvixMap.maps[0].leaflet.setView([22.61, 120.31], 19, {reset: true}); true");
+    Window().ButtonGPSData->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(speed->CursorTime(), at(10));
+    EXPECT_EQ(altitude->CursorTime(), at(10));
+    EXPECT_EQ(Driver().Browser()->CursorScript(), "window.TrelvixMap && TrelvixMap.showCursor(22.6002,120.3002)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().value("lat").toDouble() == 22.6002; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().value("inView").toBool(); }, 10000));
+    EXPECT_EQ(cursor().value("pans").toInt(), 1);
+
+    // A click on the track at the first point selects it in the grid and the charts.
+    Window().ButtonGMap->click();  // the map is current: no walk, the map panel to the front
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Driver().Browser()));
+    const QJsonObject first = QJsonDocument::fromJson(
+        Ask(page, "var m = TrelvixMap.maps[0].leaflet; m.setView([22.6001, 120.3001], 19, {reset: true});"
+                  "var p = m.latLngToContainerPoint([22.6, 120.3]), box = m.getContainer().getBoundingClientRect();"
+                  "JSON.stringify({x: p.x + box.left, y: p.y + box.top})").toString().toUtf8()).object();
+    const QPoint onTrack(qRound(first.value("x").toDouble()), qRound(first.value("y").toDouble()));
+    QTest::mouseClick(Driver().Browser()->focusProxy(), Qt::LeftButton, {}, onTrack);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == 0; }, 10000)) << grid->currentIndex().row();
+    EXPECT_EQ(speed->CursorTime(), at(0));
+    EXPECT_EQ(Driver().Browser()->CursorScript(), "window.TrelvixMap && TrelvixMap.showCursor(22.6,120.3)");
 }
 
 }  // namespace trelvix::ui::test

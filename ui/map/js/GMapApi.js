@@ -11,8 +11,9 @@ var parts = window.TrelvixMapParts;  // GpxDocument.js and TrackLine.js, sent be
 var maps = [];
 // Milliseconds since the page began loading, for the benchmarks: the API
 // arrived, the first document was parsed (the page has its track file),
-// the first line was added, the first line was painted.
-var timings = {api: performance.now(), parsed: null, line: null, painted: null};
+// the first line was added, the first line was painted; and how long the
+// last move of the cursor and its last pan took.
+var timings = {api: performance.now(), parsed: null, line: null, painted: null, cursor: null, cursorPan: null};
 
 // ---- events ----------------------------------------------------------------
 // Listeners live on the API objects themselves; Leaflet's events are passed
@@ -194,7 +195,11 @@ function GPolyline(points, color, weight, opacity) {
   this.leaflet = new parts.TrackLine(lats.subarray(0, known), lngs.subarray(0, known), {
     color: color || "#0000ff", weight: weight === undefined ? 5 : weight, opacity: opacity === undefined ? 0.45 : opacity
   });
-  this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng)); });
+  this.leaflet.on("click", function (e) {
+    GEvent.trigger(self, "click", fromLeafletLatLng(e.latlng));
+    // The program selects the point nearest the click in its grid and charts.
+    console.info("trelvix-track-click " + e.latlng.lat + " " + e.latlng.lng);
+  });
   this.leaflet.on("paint", function () { if (timings.painted === null) timings.painted = performance.now(); });
 }
 GPolyline.prototype.getVertexCount = function () { return this.points.length; };
@@ -223,11 +228,14 @@ GLargeMapControl.prototype.addTo = function (map) { L.control.zoom({position: "t
 var GSmallMapControl = GLargeMapControl;
 var GSmallZoomControl = GLargeMapControl;
 
-// The map types: the tile server's map, or a plain background (also what
-// shows when there is no network).
+// The map types: the tile server's map over the basemap (which shows
+// wherever a tile does not load), or the offline basemap alone.
 function GMapTypeControl() {}
 GMapTypeControl.prototype.addTo = function (map) {
-  L.control.layers({"Map": map.tiles, "Plain": map.plain}, null, {position: "topright"}).addTo(map.leaflet);
+  var types = {};
+  types[OnlineMapName] = map.online;
+  types[OfflineMapName] = map.offline;
+  L.control.layers(types, null, {position: "topright"}).addTo(map.leaflet);
 };
 
 function GScaleControl() {}
@@ -253,7 +261,8 @@ GOverviewMapControl.prototype.addTo = function (map) {
     zoomControl: false, attributionControl: false, dragging: false, scrollWheelZoom: false,
     doubleClickZoom: false, boxZoom: false, keyboard: false, touchZoom: false
   });
-  L.tileLayer(config.tiles, {maxZoom: 19}).addTo(overview);
+  overview.addLayer(parts.Basemap(overview, config.base).group);
+  if (map.leaflet.hasLayer(map.online)) L.tileLayer(config.tiles, {maxZoom: 19}).addTo(overview);
   var frame = null;
   function follow() {
     var view = map.leaflet.getBounds();
@@ -268,6 +277,7 @@ GOverviewMapControl.prototype.addTo = function (map) {
 
 // ---- the map -------------------------------------------------------------------
 var G_NORMAL_MAP = {getName: function () { return "Map"; }};
+var OnlineMapName = "Online map", OfflineMapName = "Offline basemap";
 
 function GMap2(container) {
   var self = this;
@@ -277,11 +287,16 @@ function GMap2(container) {
   this.leaflet = L.map(container, {
     zoomControl: false, doubleClickZoom: false, scrollWheelZoom: false, maxZoom: 19
   });
+  this.basemap = parts.Basemap(this.leaflet, config.base);
   this.tiles = L.tileLayer(config.tiles, {
     maxZoom: 19,
     attribution: config.attribution
-  }).addTo(this.leaflet);
-  this.plain = L.layerGroup();
+  });
+  // A layer can be in both groups: the layer button takes one group off
+  // before it puts the other on.
+  this.online = L.layerGroup([this.basemap.group, this.tiles]);
+  this.offline = L.layerGroup([this.basemap.group]);
+  (config.tiles ? this.online : this.offline).addTo(this.leaflet);
   this.leaflet.on("popupclose", function () { GEvent.trigger(self, "infowindowclose"); });
   this.leaflet.on("popupopen", function () { GEvent.trigger(self, "infowindowopen"); });
   this.leaflet.on("click", function (e) { GEvent.trigger(self, "click", null, fromLeafletLatLng(e.latlng)); });
@@ -383,14 +398,68 @@ function GUnload() {
   maps.splice(0).forEach(function (map) { map.remove(); });
 }
 
+// The program's cursor: a ring over the track at the point selected in the
+// grid or on a chart, above every marker and deaf to the mouse, so that the
+// markers under it still open.
+var cursorIcon = L.divIcon({
+  className: "trelvix-cursor", iconSize: [16, 16], iconAnchor: [8, 8],
+  html: "<div style=\"width:16px;height:16px;box-sizing:border-box;border-radius:50%;" +
+        "border:4px solid #d00000;background:rgba(255,255,255,0.6)\"></div>"
+});
+var cursorPlace = null, cursorPans = true;
+function showCursorOn(map) {
+  if (!cursorPlace) {
+    if (map.cursor) map.cursor.remove();
+    map.cursor = null;
+    return;
+  }
+  var at = L.latLng(cursorPlace[0], cursorPlace[1]);
+  if (map.cursor) map.cursor.setLatLng(at);
+  else map.cursor = L.marker(at, {icon: cursorIcon, interactive: false, keyboard: false, zIndexOffset: 10000})
+                      .addTo(map.leaflet);
+  // A point outside the view is brought into it, once the marker is drawn:
+  // a pan repaints the track, which on a long journey takes a while.
+  if (cursorPans && map.loaded && !map.leaflet.getBounds().contains(at)) {
+    clearTimeout(map.cursorPan);
+    map.cursorPan = setTimeout(function () {
+      var started = performance.now();
+      map.leaflet.panTo(at, {animate: false});
+      map.cursorPans = (map.cursorPans || 0) + 1;
+      timings.cursorPan = performance.now() - started;
+    }, 0);
+  }
+}
+
 // What the page drew, for the program and its tests to ask.
 var TrelvixMap = {
   maps: maps,
   timings: timings,
+  // The cursor at a place (signed degrees), or taken off with nulls;
+  // pan false keeps the view even when the place is outside it.
+  showCursor: function (lat, lng, pan) {
+    cursorPlace = lat === null || lng === null || !isFinite(lat) || !isFinite(lng) ? null : [Number(lat), Number(lng)];
+    cursorPans = pan !== false;
+    var started = performance.now();
+    maps.forEach(showCursorOn);
+    timings.cursor = performance.now() - started;
+    return true;
+  },
+  // Where the cursor is drawn on the first map, and how often it panned.
+  cursor: function () {
+    var map = maps[0];
+    if (!map || !map.cursor) return null;
+    var at = map.cursor.getLatLng(), inView = map.loaded && map.leaflet.getBounds().contains(at);
+    return {lat: at.lat, lng: at.lng, inView: inView, pans: map.cursorPans || 0};
+  },
   stats: function () {
     var result = {timings: timings, maps: maps.length, markers: 0, polylines: 0, polylinePoints: 0, sourcePoints: 0,
                   markerImages: document.querySelectorAll("img.leaflet-marker-icon").length,
-                  linesPainted: 0, paintedPoints: 0};
+                  linesPainted: 0, paintedPoints: 0, basemap: null};
+    if (maps.length) {
+      var b = maps[0].basemap;
+      result.basemap = {loaded: b.loaded, failed: b.failed, counts: b.counts, shown: maps[0].leaflet.hasLayer(b.group),
+                        tiles: maps[0].leaflet.hasLayer(maps[0].tiles)};
+    }
     maps.forEach(function (map) {
       map.overlays.forEach(function (overlay) {
         if (overlay instanceof GMarker) result.markers += 1;

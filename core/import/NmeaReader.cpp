@@ -1,0 +1,176 @@
+#include "core/import/NmeaReader.h"
+
+#include "core/import/TTrackFileStream.h"
+#include "core/app/NumberFormat.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace trelvix {
+
+namespace {
+
+constexpr double MetresPerSecondPerKnot = 1852.0 / 3600.0;
+constexpr double KmPerNauticalMile = 1.852;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string_view TrimEnd(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// "ddmm.mmmm" or "dddmm.mmmm" with its letter as signed degrees.
+std::optional<double> Degrees(std::string_view value, std::string_view letter, char negative, char positive) {
+    const auto number = TryStrToFloat(value);
+    if (!number || *number < 0 || letter.size() != 1 || (letter[0] != negative && letter[0] != positive))
+        return std::nullopt;
+    const double degrees = std::floor(*number / 100.0);
+    const double minutes = *number - degrees * 100.0;
+    if (minutes >= 60.0) return std::nullopt;
+    const double result = degrees + minutes / 60.0;
+    return letter[0] == negative ? -result : result;
+}
+
+class TNmeaReader {
+public:
+    TNmeaReader(TTrackFileStream& stream, TTrackBuilder& builder) : stream_(stream), builder_(builder) {}
+
+    void Read() {
+        std::string_view line;
+        while (stream_.NextLine(line)) {
+            Sentence(TrimEnd(line), stream_.LineNumber());
+            if ((stream_.LineNumber() & 0xFFF) == 0) builder_.ReserveFor(stream_.Size(), stream_.BytesRead());
+        }
+        Flush();
+    }
+
+private:
+    struct TFix {
+        TImportPoint Point;
+        TSeconds TimeOfDay = 0;
+        double Knots = TImportPoint::None;
+        uint64_t Line = 0;
+        bool OwnCourse = false;  // the course our export writes
+        bool OwnGga = false;     // the fix, satellite and dilution fields our export writes
+    };
+    struct TGga {
+        TSeconds TimeOfDay = -1;
+        double Altitude = TImportPoint::None;
+        bool Own = false;
+    };
+
+    void Sentence(std::string_view line, uint64_t number) {
+        if (line.empty()) return;
+        const size_t dollar = line.find('$');
+        if (dollar == std::string_view::npos) return builder_.Skip(TSkip::UnreadableLine, number);
+        line.remove_prefix(dollar + 1);
+        const size_t star = line.rfind('*');
+        if (star != std::string_view::npos) {
+            const std::string_view sum = line.substr(star + 1);
+            if (sum.size() != 2 || HexDigit(sum[0]) < 0 || HexDigit(sum[1]) < 0)
+                return builder_.Skip(TSkip::UnreadableLine, number);
+            unsigned char x = 0;
+            for (size_t i = 0; i < star; ++i) x ^= static_cast<unsigned char>(line[i]);
+            if (x != HexDigit(sum[0]) * 16 + HexDigit(sum[1])) return builder_.Skip(TSkip::BadChecksum, number);
+            line = line.substr(0, star);
+        }
+        fields_.clear();
+        for (size_t from = 0;;) {
+            const size_t comma = line.find(',', from);
+            fields_.push_back(line.substr(from, comma - from));
+            if (comma == std::string_view::npos) break;
+            from = comma + 1;
+        }
+        const std::string_view address = fields_[0];
+        if (address.size() < 5) return builder_.Skip(TSkip::UnreadableLine, number);
+        const std::string_view type = address.substr(address.size() - 3);
+        if (type == "RMC") Rmc(number);
+        else if (type == "GGA") Gga();
+    }
+
+    // time, status, lat, N/S, lon, E/W, knots, course, date, ...
+    void Rmc(uint64_t number) {
+        Flush();
+        if (fields_.size() < 10) return builder_.Skip(TSkip::UnreadableLine, number);
+        if (fields_[2] == "V") return builder_.Skip(TSkip::VoidFix, number);
+        if (fields_[2] != "A") return builder_.Skip(TSkip::UnreadableLine, number);
+        TFix fix;
+        fix.Line = number;
+        const auto time = ParseNmeaTime(fields_[1]);
+        const auto date = ParseNmeaDate(fields_[9]);
+        if (!time || !date) return builder_.Skip(TSkip::BadTime, number);
+        const auto latitude = Degrees(fields_[3], fields_[4], 'S', 'N');
+        const auto longitude = Degrees(fields_[5], fields_[6], 'W', 'E');
+        if (!latitude || !longitude) return builder_.Skip(TSkip::BadPosition, number);
+        fix.TimeOfDay = *time;
+        fix.Point.Time = *date + *time;
+        fix.Point.Latitude = *latitude;
+        fix.Point.Longitude = *longitude;
+        if (const auto knots = TryStrToFloat(fields_[7]); knots && *knots >= 0) fix.Knots = *knots;
+        fix.OwnCourse = fields_[8] == "0.000000";
+        if (gga_.TimeOfDay == fix.TimeOfDay) TakeGga(fix);
+        pending_ = fix;
+    }
+
+    // time, lat, N/S, lon, E/W, quality, satellites, dilution, altitude, M, geoid, M, ...
+    void Gga() {
+        if (fields_.size() < 12) return;
+        TGga gga;
+        const auto time = ParseNmeaTime(fields_[1]);
+        if (!time) return;
+        gga.TimeOfDay = *time;
+        if (fields_[6] != "0" && fields_[10] == "M")
+            if (const auto altitude = TryStrToFloat(fields_[9])) gga.Altitude = *altitude;
+        gga.Own = fields_[6] == "1" && fields_[7] == "00" && fields_[8] == "0.0" && fields_[11] == "0.0";
+        gga_ = gga;
+        if (pending_ && pending_->TimeOfDay == gga.TimeOfDay) TakeGga(*pending_);
+    }
+
+    void TakeGga(TFix& fix) {
+        fix.Point.Elevation = gga_.Altitude;
+        fix.OwnGga = gga_.Own;
+        gga_ = TGga{};
+    }
+
+    void Flush() {
+        if (!pending_) return;
+        TFix& fix = *pending_;
+        if (!decided_) {
+            decided_ = true;
+            if (fix.OwnCourse && fix.OwnGga) builder_.SetNative();
+        }
+        if (std::isfinite(fix.Knots))
+            // Our export divided the log's speed by 1.852, whatever its unit: multiplied back and
+            // rounded within the six decimals it wrote.
+            fix.Point.Speed = builder_.Native() ? RoundHalfEven(fix.Knots * KmPerNauticalMile * 1e5) / 1e5
+                                                : fix.Knots * MetresPerSecondPerKnot;
+        if (lastTime_ && std::llabs(fix.Point.Time - *lastTime_) > NmeaJourneyGap) builder_.BeginSegment();
+        lastTime_ = fix.Point.Time;
+        builder_.AddTrackPoint(fix.Point, fix.Line);
+        pending_.reset();
+    }
+
+    TTrackFileStream& stream_;
+    TTrackBuilder& builder_;
+    std::vector<std::string_view> fields_;
+    std::optional<TFix> pending_;  // an RMC waiting for the GGA of its second
+    TGga gga_;                     // the last GGA, for the RMC of its second
+    std::optional<TSeconds> lastTime_;
+    bool decided_ = false;
+};
+
+}  // namespace
+
+void ReadNmeaTrack(const std::filesystem::path& file, TTrackBuilder& builder) {
+    TTrackFileStream stream(file);
+    TNmeaReader(stream, builder).Read();
+}
+
+}  // namespace trelvix

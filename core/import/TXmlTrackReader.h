@@ -1,0 +1,139 @@
+#pragma once
+// GPX and KML documents read with expat, streaming: the file goes through
+// the parser block by block and the document is never held. The root element
+// decides which reader takes the elements; names reach it without their
+// namespace prefix, so "gx:Track" and a Track of another prefix read alike.
+#include "core/import/TTrackBuilder.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct XML_ParserStruct;  // expat's parser, known only where it is used
+
+namespace trelvix {
+
+// What a format's reader is told of the document. Text is handed over in
+// pieces as the parser finds it (the reader gathers what it needs); Line()
+// is the line the parser stands on, for the messages.
+class TXmlTrackHandler {
+public:
+    virtual ~TXmlTrackHandler() = default;
+    // attributes: name, value, name, value, ..., nullptr (names without prefix as written).
+    virtual void Start(std::string_view name, const char** attributes) = 0;
+    virtual void Text(std::string_view text) = 0;
+    // The element that started last and is still open ends.
+    virtual void End() = 0;
+    // The document ended well (not after an XML fault).
+    virtual void Finish() {}
+    // Between two track points of a segment, with nothing pending: the rest
+    // of the document may be read by a reader of its own (GPX on two cores).
+    virtual bool CanSplitHere() const { return false; }
+
+    uint64_t Line = 0;  // where the element started or ended, set before Start and End
+};
+
+// The text of the element a reader is reading (one at a time, without
+// children), gathered from the parser's pieces; a text past Limit is cut.
+class TElementText {
+public:
+    static constexpr size_t Limit = 256;
+    void Begin(int kind) {
+        text_.clear();
+        kind_ = kind;
+    }
+    void Add(std::string_view text) {
+        if (kind_ && text_.size() < Limit) text_.append(text.substr(0, Limit - text_.size()));
+    }
+    // The kind given to Begin (0 while none is read).
+    int Kind() const { return kind_; }
+    std::string_view Take() {
+        kind_ = 0;
+        return text_;
+    }
+
+private:
+    std::string text_;
+    int kind_ = 0;
+};
+
+// The value of attribute `name` (prefix ignored), or nullptr.
+const char* XmlAttribute(const char** attributes, std::string_view name);
+// An element or attribute name without its namespace prefix.
+std::string_view LocalName(std::string_view name);
+
+// One expat parser over a track document (or a part of it), handing its
+// elements to the reader its root element picks, feeding `builder`.
+class TXmlPass {
+public:
+    static constexpr uint64_t NoStop = UINT64_MAX;
+
+    TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder);
+    ~TXmlPass();
+    TXmlPass(const TXmlPass&) = delete;
+    TXmlPass& operator=(const TXmlPass&) = delete;
+
+    // Parses the next bytes. False when the document is broken (the builder
+    // was told where and why) or the pass stopped at its stop; a reader's
+    // own error (a root neither GPX nor KML) is thrown.
+    bool Feed(std::string_view bytes, bool last);
+    // Stops before the element starting at this byte of what is fed (or the
+    // first one after it), without reading it: SplitFound() then says whether
+    // a GPX track point starts exactly there, between the points of a segment.
+    void StopAt(uint64_t offset) { stopAt_ = offset; }
+    bool Stopped() const { return stopped_; }
+    bool SplitFound() const { return splitFound_; }
+    // The line breaks before the stop, as the parser counted them.
+    uint64_t LinesBeforeStop() const { return stopLine_ - 1; }
+    bool Broken() const { return broken_; }
+    bool RootSeen() const { return handler_ != nullptr; }
+
+private:
+    // Runs a callback's work; nothing may be thrown through expat, so a
+    // failure is kept, the parser stopped, and Feed throws it on.
+    template <class F>
+    void Guarded(F&& f);
+    static void OnStart(void* data, const char* name, const char** attributes);
+    static void OnEnd(void* data, const char* name);
+    static void OnText(void* data, const char* text, int length);
+    static void OnDeclaration(void* data, const char* version, const char* encoding, int standalone);
+    static void OnDoctype(void* data, const char* name, const char* system, const char* pub, int internal);
+    uint64_t Line() const;
+    // A second half started as "<gpx><trk><trkseg>" in UTF-8 reads on exactly as this pass would.
+    bool SecondHalfReadsAlike() const;
+
+    std::filesystem::path file_;
+    TTrackBuilder& builder_;
+    ::XML_ParserStruct* parser_;
+    std::unique_ptr<TXmlTrackHandler> handler_;
+    std::exception_ptr failure_;
+    uint64_t stopAt_ = NoStop;
+    uint64_t stopLine_ = 1;
+    int depth_ = 0;
+    std::array<std::string, 3> outer_;  // the names of the three outermost open elements
+    bool doctype_ = false;              // declarations of its own (entities, attribute defaults)
+    bool otherEncoding_ = false;        // declared in another encoding than UTF-8
+    bool stopped_ = false;
+    bool splitFound_ = false;
+    bool broken_ = false;
+};
+
+// A GPX of this size and more is read on two cores where there are two.
+constexpr uint64_t XmlTwoCoresFrom = 8 << 20;
+
+// Reads `file` (its first bytes are "<" after blanks or a byte-order mark)
+// into `builder`. An XML fault before any point throws ETrelvixError naming
+// the file, the line and the parser's reason; after points, the points read
+// are kept and the fault becomes a warning. A document that is neither GPX
+// nor KML throws with its root element's name. A long GPX is read in two
+// halves on two cores, with the same result as in one pass; returns whether
+// it was.
+bool ReadXmlTrack(const std::filesystem::path& file, TTrackBuilder& builder, uint64_t twoCoresFrom = XmlTwoCoresFrom);
+// The same in one pass on this thread.
+void ReadXmlTrackOnOneCore(const std::filesystem::path& file, TTrackBuilder& builder);
+
+}  // namespace trelvix

@@ -1,0 +1,49 @@
+// The logger settings dialog, its device calls run behind the device call
+// dialog as the erase's are (off the window's thread, no Cancel).
+#include "ui/app/TFrmMain.h"
+
+#include "ui/common/TDesktop.h"
+#include "ui/common/Text8Bit.h"
+#include "ui/device/TDeviceCallDialog.h"
+#include "ui/device/TFrmLoggerSettings.h"
+
+namespace trelvix::ui {
+
+void TFrmMain::ShowLoggerSettings(QWidget* over) {
+    QString why;
+    TDeviceLibrary* lib = LoadedDeviceLibrary(why);
+    if (lib && (!lib->QuerySettings || !lib->ApplySettings))
+        why = "The device library " + QString::fromStdString(lib->Path().string()) +
+              " cannot reach the logger's settings";
+    if (!lib || !lib->QuerySettings || !lib->ApplySettings) {
+        desktop_->Error(over, "The logger's settings cannot be read.\n" + why);
+        return;
+    }
+    const int32_t port = ChosenPort();
+    TFrmLoggerSettings dialog(over);
+    // One call of the library behind the device call dialog; its reason on failure.
+    const auto call = [&](const QString& text, const std::function<int32_t()>& work) {
+        std::string reason;
+        TDeviceCallDialog busy(text, &dialog);
+        const int32_t result = RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters&) {
+            const int32_t r = work();
+            if (r < 0) reason = lib->LastMessage ? lib->LastMessage() : "";
+            if (r < 0 && reason.empty()) reason = "The device library reported " + std::to_string(r);
+            return r;
+        });
+        return result < 0 ? reason : std::string();
+    };
+    dialog.Query = [&](THalvoLoggerSettings& out) {
+        return call("Reading the logger's settings...", [&] { return lib->QuerySettings(port, nullptr, &out); });
+    };
+    dialog.Apply = [&](const THalvoLoggerSettings& s, int32_t which) {
+        return call("Writing the logger's settings...", [&] { return lib->ApplySettings(port, nullptr, &s, which); });
+    };
+    if (const std::string failed = dialog.Load(); !failed.empty()) {
+        if (!closeAfterDeviceCall_) desktop_->Error(over, "The logger's settings cannot be read.\n" + FromBytes(failed));
+        return;
+    }
+    dialog.exec();
+}
+
+}  // namespace trelvix::ui
