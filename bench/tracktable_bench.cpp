@@ -50,7 +50,7 @@ void BM_JourneyStatistics(benchmark::State& state) {
     size_t from = 0;
     for (auto _ : state) {
         TJourneyStatistics statistics;
-        from = statistics.JourneyStatistics(loaded.dm.CDSVelmora, 0, splitAbove);
+        from = statistics.JourneyStatistics(loaded.dm.CDSVelmora, TMeasureUnit::Metric, splitAbove);
         benchmark::DoNotOptimize(statistics.TotalDistance);
     }
     state.counters["second_piece_from"] = static_cast<double>(from);

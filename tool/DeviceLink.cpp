@@ -44,10 +44,7 @@ TPortChoice TakePortChoice(TArgs& args) {
 
 TLogOptions TakeLogOptions(TArgs& args) {
     TLogOptions o;
-    if (const auto u = args.TakeValue("--unit")) {
-        o.Unit = ParseWhole(*u, "--unit");
-        if (o.Unit < 0 || o.Unit > 2) throw EUsage("--unit must be 0, 1 or 2");
-    }
+    o.Unit = MeasureUnitNumber(TakeMeasureUnit(args));
     if (const auto tz = args.TakeValue("--tz")) {
         const auto value = TryStrToFloat(*tz);
         if (!value || *value < -24 || *value > 24) throw EUsage("--tz must be a number of hours from -24 to 24");

@@ -19,7 +19,7 @@ TPortChoice TakePortChoice(TArgs& args);
 
 // How a log is written from the logger's memory: --unit 0|1|2 and --tz H.
 struct TLogOptions {
-    int32_t Unit = 0;
+    int32_t Unit = 0;  // the unit's number, as the library takes it
     double Hours = 0;
 };
 TLogOptions TakeLogOptions(TArgs& args);

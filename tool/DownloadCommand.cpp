@@ -28,7 +28,7 @@ int RunDownload(TArgs& args) {
     if ((full || memoryCopy) && !lib.DownloadTo)
         throw ETrelvixError(TErrorKind::Device, "The device library " + lib.Path().string() +
                                                     " is too old for --full and --save-memory");
-    if (!(byDevice && (lib.DownloadDevice || lib.DownloadTo)) && folder.size() > 255)
+    if (!(byDevice && (lib.DownloadDevice || lib.DownloadTo)) && folder.size() > MaxDownloadFolderLength)
         throw EUsage("the folder's path is longer than 255 characters");
     ShowProgressOnStderr(lib);
     const TCancelOnSignal signals(lib);

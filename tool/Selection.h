@@ -4,6 +4,7 @@
 //   | --from "YYYY/MM/DD HH:MM:SS" --to "..." [--speed-min N] [--speed-max N]
 #include "tool/ToolArgs.h"
 #include "core/app/DateTime.h"
+#include "core/track/TFilterSelection.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,8 +23,8 @@ struct TSelection {
     int32_t Journey = 0;
     TDateTime From = 0;
     TDateTime To = 0;
-    int32_t SpeedMin = 0;    // the speed boxes' defaults
-    int32_t SpeedMax = 200;
+    int32_t SpeedMin = DefaultSpeedLower;  // the speed boxes' defaults
+    int32_t SpeedMax = DefaultSpeedUpper;
 };
 
 extern const char* const SelectionUsage;

@@ -10,11 +10,7 @@
 namespace trelvix::tool {
 
 int RunStats(TArgs& args) {
-    int32_t unit = 0;
-    if (const auto text = args.TakeValue("--unit")) {
-        unit = ParseWhole(*text, "--unit");
-        if (unit < 0 || unit > 2) throw EUsage("--unit is 0 (metric), 1 (imperial) or 2 (nautical)");
-    }
+    const TMeasureUnit unit = TakeMeasureUnit(args);
     TdmVelmora dm;
     dm.Settings.MesureUnit = unit;
     const std::string log = LoadSelection(dm, args);

@@ -58,4 +58,11 @@ int32_t ParseWhole(std::string_view text, std::string_view option) {
     throw EUsage(std::string(option) + " needs a whole number, not '" + std::string(text) + "'");
 }
 
+TMeasureUnit TakeMeasureUnit(TArgs& args) {
+    const auto text = args.TakeValue("--unit");
+    if (!text) return TMeasureUnit::Metric;
+    if (const auto unit = MeasureUnitOf(ParseWhole(*text, "--unit"))) return *unit;
+    throw EUsage("--unit is 0 (metric), 1 (imperial) or 2 (nautical)");
+}
+
 }  // namespace trelvix::tool

@@ -1,6 +1,8 @@
 #pragma once
 // The arguments of one subcommand, taken apart option by option, and the
 // error that means "the arguments were wrong" (exit status 2, usage shown).
+#include "core/app/MeasureUnit.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -37,5 +39,7 @@ private:
 
 // A whole number for an option; anything else is a usage error.
 int32_t ParseWhole(std::string_view text, std::string_view option);
+// The --unit option: metric unless given; a number that names no unit is a usage error.
+TMeasureUnit TakeMeasureUnit(TArgs& args);
 
 }  // namespace trelvix::tool

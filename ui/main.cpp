@@ -1,13 +1,13 @@
 // Trelvix: one copy per user, the start picture for two seconds, the
 // long-lived objects, then the message loop until the main window closes.
-#include "ui/app/AppLook.h"
+#include "ui/common/AppLook.h"
 #include "ui/app/ProcessSetup.h"
 #include "ui/app/TApplicationObjects.h"
 #include "ui/app/TCloseOnSignal.h"
 #include "ui/app/TFrmMain.h"
 #include "ui/app/TSingleInstance.h"
 #include "ui/app/TSplashForm.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QApplication>

@@ -66,15 +66,18 @@ void TSettingsStore::ReadSettings(TSettings& settings) {
                 throw ETrelvixError(TErrorKind::Settings, "Invalid data type for 'DayLightSavingTime'");
             std::memcpy(&settings.DayLightSavingTime, bytes.data(), 8);
         }
+        // A number that names no unit (written by hand, or by a later
+        // version) reads as metric, the first run's unit; the value stays.
         if (machine_.ValueExists(keyPath_, "MesureUnit"))
-            settings.MesureUnit = machine_.ReadInteger(keyPath_, "MesureUnit");
+            settings.MesureUnit =
+                MeasureUnitOf(machine_.ReadInteger(keyPath_, "MesureUnit")).value_or(TMeasureUnit::Metric);
         if (machine_.ValueExists(keyPath_, "GoogleEarthPath"))
             settings.GoogleEarthPath = machine_.ReadString(keyPath_, "GoogleEarthPath");
         return;
     }
     settings.TimeZoneDifferent = 0;
     settings.RecordInterval = 1;
-    settings.MesureUnit = 0;
+    settings.MesureUnit = TMeasureUnit::Metric;
     settings.DayLightSavingTime = 0.0;
     machine_.CreateKey(keyPath_);
     machine_.WriteValue(keyPath_, "TimeZoneDifferent", TRegValue::FromDWord(0));
@@ -86,9 +89,10 @@ void TSettingsStore::ReadSettings(TSettings& settings) {
         machine_.WriteValue(keyPath_, "GoogleEarthPath", TRegValue::FromString(settings.GoogleEarthPath));
 }
 
-void TSettingsStore::WriteDownload(double dayLightSaving, int32_t mesureUnit) {
+void TSettingsStore::WriteDownload(double dayLightSaving, TMeasureUnit mesureUnit) {
     machine_.WriteValue(keyPath_, "DaylightSavingtime", TRegValue::FromBinary(DoubleBytes(dayLightSaving)));
-    machine_.WriteValue(keyPath_, "MesureUnit", TRegValue::FromDWord(static_cast<uint32_t>(mesureUnit)));
+    machine_.WriteValue(keyPath_, "MesureUnit",
+                        TRegValue::FromDWord(static_cast<uint32_t>(MeasureUnitNumber(mesureUnit))));
 }
 
 void TSettingsStore::WriteKmz(int32_t recordInterval, int32_t timeZoneDifferent) {

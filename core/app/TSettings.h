@@ -1,6 +1,7 @@
 #pragma once
 // The five machine settings held by the track data module, and the store
 // that reads them at start-up and writes them back.
+#include "core/app/MeasureUnit.h"
 #include "core/app/TRegistryStore.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ struct TSettings {
     int32_t TimeZoneDifferent = 0;
     int32_t RecordInterval = 0;
     double DayLightSavingTime = 0.0;
-    int32_t MesureUnit = 0;
+    TMeasureUnit MesureUnit = TMeasureUnit::Metric;
     std::string GoogleEarthPath;
 };
 
@@ -40,7 +41,7 @@ public:
 
     // Writers after a download, at a KMZ export and when Google Earth is picked.
     // Each swallows nothing: a failure is an ETrelvixError naming the file.
-    void WriteDownload(double dayLightSaving, int32_t mesureUnit);
+    void WriteDownload(double dayLightSaving, TMeasureUnit mesureUnit);
     void WriteKmz(int32_t recordInterval, int32_t timeZoneDifferent);
     void WriteGoogleEarthPath(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "core/device/TDeviceLibrary.h"
 
+#include "core/app/TrelvixError.h"
+
 #include <dlfcn.h>
 #include <system_error>
 
@@ -82,9 +84,12 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
 }
 
 std::string LengthPrefixedText(const std::string& text) {
-    const std::string cut = text.substr(0, 255);
-    std::string out(1, static_cast<char>(cut.size()));
-    out += cut;
+    if (text.size() > MaxDownloadFolderLength)
+        throw ETrelvixError(TErrorKind::Argument, "The folder's path is longer than " +
+                                                      std::to_string(MaxDownloadFolderLength) +
+                                                      " characters: " + text);
+    std::string out(1, static_cast<char>(text.size()));
+    out += text;
     return out;
 }
 

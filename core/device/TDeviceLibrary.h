@@ -137,8 +137,13 @@ private:
     std::filesystem::path path_;
 };
 
-// The folder argument of Download: one length byte, then the text, cut to
-// 255 characters.
+// The longest folder path Download takes: its length byte says at most 255.
+// Callers check a folder against it before they ask the logger.
+inline constexpr size_t MaxDownloadFolderLength = 255;
+
+// The folder argument of Download: one length byte, then the text. A longer
+// text throws ETrelvixError (Argument) rather than being cut: a cut path
+// would name another folder, and the log would be written there.
 std::string LengthPrefixedText(const std::string& text);
 
 }  // namespace trelvix

@@ -60,7 +60,7 @@ TTrackPoint TTrackBuilder::MakePoint(const TImportPoint& p, int32_t mode, int32_
                      TField::MODE, TField::JOURNEY_INDEX})
         row.SetNull(f, false);
     if (std::isfinite(p.Elevation)) {
-        const double value = RoundHalfEven(native_ || options_.MesureUnit == 0 ? p.Elevation
+        const double value = RoundHalfEven(native_ || options_.MesureUnit == TMeasureUnit::Metric ? p.Elevation
                                                                                 : p.Elevation / MetresPerFoot);
         if (std::fabs(value) <= std::numeric_limits<int32_t>::max()) {
             row.ALTITUDE = static_cast<int32_t>(value);
@@ -75,8 +75,8 @@ TTrackPoint TTrackBuilder::MakePoint(const TImportPoint& p, int32_t mode, int32_
 double TTrackBuilder::SpeedInUnit(double metresPerSecond) const {
     if (native_) return metresPerSecond;
     const double kmh = metresPerSecond * 3.6;
-    if (options_.MesureUnit == 1) return TwoDecimals(kmh / KmPerMile);
-    if (options_.MesureUnit == 2) return TwoDecimals(kmh / KmPerNauticalMile);
+    if (options_.MesureUnit == TMeasureUnit::Imperial) return TwoDecimals(kmh / KmPerMile);
+    if (options_.MesureUnit == TMeasureUnit::Nautical) return TwoDecimals(kmh / KmPerNauticalMile);
     return TwoDecimals(kmh);
 }
 

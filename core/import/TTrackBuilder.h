@@ -9,6 +9,7 @@
 //
 // The readers (GPX, KML, NMEA, CSV) feed it as they stream, so a million
 // points cost the rows alone; it never sees the file.
+#include "core/app/MeasureUnit.h"
 #include "core/import/TrackTime.h"
 #include "core/track/TTrackPoint.h"
 
@@ -24,12 +25,12 @@ namespace trelvix {
 
 // Distance between two signed positions in the unit's long measure (km,
 // miles, nautical miles): the journey statistics' own, handed in from above.
-using TDistanceFunction = long double (*)(int32_t mesureUnit, long double latitude1, long double longitude1,
+using TDistanceFunction = long double (*)(TMeasureUnit mesureUnit, long double latitude1, long double longitude1,
                                           long double latitude2, long double longitude2);
 
 struct TImportOptions {
     int32_t TimeZoneHours = 0;  // TimeZoneDifferent: local time minus UTC
-    int32_t MesureUnit = 0;     // 0 metric, 1 imperial, 2 nautical
+    TMeasureUnit MesureUnit = TMeasureUnit::Metric;
     TDistanceFunction Distance = nullptr;  // without it a speed the file lacks stays empty
 };
 

@@ -96,20 +96,14 @@ TPhotoMatch AddPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, T
         match.Written = true;
     }
     if (match.Kind == TPhotoMatch::TKind::NewPoint) {
-        TTrackPoint added;
+        // The new point stands where `next` does (its position, speed, mode
+        // and journey, each with its null mark), at the photo's own time and
+        // with none of `next`'s texts: only the photo's.
+        TTrackPoint added = next;
+        for (const auto& text : {added.PATH(), added.FILENAME(), added.RESERVED()}) text = "";
+        for (TField f : {TField::PATH, TField::FILENAME, TField::RESERVED}) added.SetNull(f);
         added.GPS_DATETIME = static_cast<TDateTime>(Seconds(time)) / SecondsPerDay;
         added.SetNull(TField::GPS_DATETIME, false);
-        for (TField f : {TField::LONGITUDE, TField::EW, TField::LATITUDE, TField::NS, TField::ALTITUDE, TField::SPEED,
-                         TField::MODE, TField::JOURNEY_INDEX})
-            added.SetNull(f, next.IsNull(f));
-        added.LONGITUDE = next.LONGITUDE;
-        added.EW = next.EW;
-        added.LATITUDE = next.LATITUDE;
-        added.NS = next.NS;
-        added.ALTITUDE = next.ALTITUDE;
-        added.SPEED = next.SPEED;
-        added.MODE = next.MODE;
-        added.JOURNEY_INDEX = next.JOURNEY_INDEX;
         SetPhotoFields(added, photo);
         TTrackPoint& row = table.Insert();  // `next` may move from here on
         row = std::move(added);

@@ -21,9 +21,9 @@ inline constexpr const char* PlanFileName = "LogPlan.mdb";
 
 class TdmSta {
 public:
-    // DataModuleCreate: the working folder is taken once, here, so later
-    // changes of the current directory do not move the plan file.
-    explicit TdmSta(std::filesystem::path workingFolder = std::filesystem::current_path());
+    // DataModuleCreate: the plan file lies in the working folder its creator
+    // took at start-up, so later changes of the current directory do not move it.
+    explicit TdmSta(std::filesystem::path workingFolder);
     // A plan file of another name (trelvix-tool works on any file).
     TdmSta(std::filesystem::path folder, std::string fileName);
     ~TdmSta();

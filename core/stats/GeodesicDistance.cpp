@@ -50,7 +50,7 @@ long double AsinRatio(long double S) { return 1 + S * (1.0L / 6 + S * (3.0L / 40
 
 // The formula from the sines and cosines of F = (phi1 + phi2) / 2,
 // G = (phi1 - phi2) / 2 and lambda = (L1 - L2) / 2.
-inline long double Andoyer(int32_t mesureUnit, long double sinF, long double cosF, long double sinG,
+inline long double Andoyer(TMeasureUnit mesureUnit, long double sinF, long double cosF, long double sinG,
                            long double cosG, long double sinL, long double cosL) {
     const long double sin2F = Square(sinF), cos2F = Square(cosF);
     const long double sin2G = Square(sinG), cos2G = Square(cosG);
@@ -73,15 +73,16 @@ inline long double Andoyer(int32_t mesureUnit, long double sinF, long double cos
     const long double H2 = (3 * R + 1) * (2 * C) * q;
     const long double s = D * (1 + Flattening * H1 * sin2F * cos2G - Flattening * H2 * cos2F * sin2G);
     switch (mesureUnit) {
-        case 1: return s / KmPerMile;
-        case 2: return s / KmPerMile * NauticalPerMile;
-        default: return s;
+        case TMeasureUnit::Imperial: return s / KmPerMile;
+        case TMeasureUnit::Nautical: return s / KmPerMile * NauticalPerMile;
+        case TMeasureUnit::Metric: break;
     }
+    return s;
 }
 
 }  // namespace
 
-long double GeodesicDistance(int32_t mesureUnit, long double latitude1, long double longitude1,
+long double GeodesicDistance(TMeasureUnit mesureUnit, long double latitude1, long double longitude1,
                              long double latitude2, long double longitude2) {
     // The half sums and differences are formed in degrees, before the
     // conversion, so that a short step keeps all its digits.
@@ -106,7 +107,7 @@ void TGeodesicTrack::Start(double latitude, double longitude) {
     turned_ = 0;
 }
 
-long double TGeodesicTrack::DistanceTo(int32_t mesureUnit, double latitude, double longitude, bool anchor) {
+long double TGeodesicTrack::DistanceTo(TMeasureUnit mesureUnit, double latitude, double longitude, bool anchor) {
     nextLatitude_ = latitude;
     nextLongitude_ = longitude;
     // G = -dLatitude and lambda = -dLongitude straight from the differences

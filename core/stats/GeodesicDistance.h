@@ -1,16 +1,18 @@
 #pragma once
 // Distance on the ellipsoid between two positions, by Andoyer's formula with
 // the flattening correction, in extended precision.
+#include "core/app/MeasureUnit.h"
+
 #include <cstdint>
 
 namespace trelvix {
 
 // Latitudes and longitudes in signed decimal degrees (north and east
-// positive). The result is in km for unit 0 (and any unknown unit), statute
-// miles for 1, nautical miles (0.8684 per statute mile) for 2. Two identical
+// positive). The result is in km (metric), statute miles (imperial) or
+// nautical miles (0.8684 per statute mile). Two identical
 // positions have no defined distance (the formula divides zero by zero);
 // callers skip them.
-long double GeodesicDistance(int32_t mesureUnit, long double latitude1, long double longitude1,
+long double GeodesicDistance(TMeasureUnit mesureUnit, long double latitude1, long double longitude1,
                              long double latitude2, long double longitude2);
 
 // The same formula along a track, step by step: the distance from the
@@ -26,7 +28,7 @@ public:
     // makes it the previous position. At an `anchor` this position's sines
     // are computed afresh whatever came before: a track taken in pieces that
     // start at anchors meets the values of one walk along it.
-    long double DistanceTo(int32_t mesureUnit, double latitude, double longitude, bool anchor = false);
+    long double DistanceTo(TMeasureUnit mesureUnit, double latitude, double longitude, bool anchor = false);
     void Accept();
     // The same previous position with the same sines and cosines: the steps
     // from here on come out alike to the last bit.

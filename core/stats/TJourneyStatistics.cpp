@@ -76,7 +76,7 @@ double TJourneyStatistics::SignedLatitude(const TTrackPoint& point) {
     return point.NS == 'S' ? -point.LATITUDE : point.LATITUDE;
 }
 
-void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit) {
+void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, TMeasureUnit mesureUnit) {
     const int32_t speed = WholeSpeed(point);
     if (speed > HighestSpeed) HighestSpeed = speed;
 
@@ -143,7 +143,7 @@ size_t TJourneyStatistics::SplitPoint(const TTrackTable& table) const {
     return n;
 }
 
-size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, int32_t mesureUnit, size_t splitAbove) {
+size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, TMeasureUnit mesureUnit, size_t splitAbove) {
     const size_t n = table.ViewCount();
     const size_t split =
         n >= std::max<size_t>(splitAbove, 4) && std::thread::hardware_concurrency() > 1 ? SplitPoint(table) : n;

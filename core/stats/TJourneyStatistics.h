@@ -29,13 +29,13 @@ public:
 
     void ResetParameters();
     // Adds one accepted point; distances in the unit's distance unit.
-    void JourneyStatistic(const TTrackPoint& point, int32_t mesureUnit);
+    void JourneyStatistic(const TTrackPoint& point, TMeasureUnit mesureUnit);
     // Adds every point of the table's view in order, with the result of
     // adding them one by one to the last bit. A view of `splitAbove` points or
     // more is taken in two pieces on two cores; returns the view position
     // where the second piece took over, the view's size when one piece did all.
     static constexpr size_t SplitAbove = size_t{1} << 16;
-    size_t JourneyStatistics(const TTrackTable& table, int32_t mesureUnit, size_t splitAbove = SplitAbove);
+    size_t JourneyStatistics(const TTrackTable& table, TMeasureUnit mesureUnit, size_t splitAbove = SplitAbove);
     // The pass's last step: two decimals, halves to even.
     void RoundTotalDistance();
 

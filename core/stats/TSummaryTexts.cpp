@@ -4,16 +4,16 @@
 
 namespace trelvix {
 
-TUnitSuffixes UnitSuffixes(int32_t mesureUnit) {
+TUnitSuffixes UnitSuffixes(TMeasureUnit mesureUnit) {
     switch (mesureUnit) {
-        case 0: return {" KMs", " Meters", " KMs/h"};
-        case 1: return {" Miles", " Feet", " Miles/h"};
-        case 2: return {" nM", " Feet", " knot"};
-        default: return {};
+        case TMeasureUnit::Imperial: return {" Miles", " Feet", " Miles/h"};
+        case TMeasureUnit::Nautical: return {" nM", " Feet", " knot"};
+        case TMeasureUnit::Metric: break;
     }
+    return {" KMs", " Meters", " KMs/h"};
 }
 
-TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, int32_t mesureUnit) {
+TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, TMeasureUnit mesureUnit) {
     const TUnitSuffixes unit = UnitSuffixes(mesureUnit);
     auto with = [](std::string text, std::string_view suffix) { return text.append(suffix); };
     TSummaryTexts t;

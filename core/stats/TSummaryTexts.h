@@ -12,9 +12,9 @@
 namespace trelvix {
 
 struct TUnitSuffixes {
-    std::string_view Distance, Altitude, Speed;  // each begins with a blank; empty for an unknown unit
+    std::string_view Distance, Altitude, Speed;  // each begins with a blank
 };
-TUnitSuffixes UnitSuffixes(int32_t mesureUnit);
+TUnitSuffixes UnitSuffixes(TMeasureUnit mesureUnit);
 
 struct TSummaryTexts {
     std::string TotalDistance;  // slblTotalDistance
@@ -32,6 +32,6 @@ struct TSummaryTexts {
     void Lines() const&& = delete;
 };
 
-TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, int32_t mesureUnit);
+TSummaryTexts SummaryTexts(const TJourneyStatistics& statistics, TMeasureUnit mesureUnit);
 
 }  // namespace trelvix

@@ -16,14 +16,19 @@ enum TFilterLevel : int32_t {
     LevelRange = 3,       // RangeStart <= time <= RangeEnd and SpeedLower <= speed <= SpeedUpper
 };
 
+// The speed boxes' values until the user types others (and for a box left
+// without a whole number): every point from standing still up to 200.
+inline constexpr int32_t DefaultSpeedLower = 0;
+inline constexpr int32_t DefaultSpeedUpper = 200;
+
 struct TFilterSelection {
     int32_t Level = 0;
     int32_t Mode = 0;
     int32_t Journey = 0;
     TDateTime RangeStart = 0;  // after every pass: the time of the first accepted point
     TDateTime RangeEnd = 0;    // after every pass: the time of the last accepted point
-    int32_t SpeedLower = 0;
-    int32_t SpeedUpper = 0;
+    int32_t SpeedLower = DefaultSpeedLower;
+    int32_t SpeedUpper = DefaultSpeedUpper;
     bool CustomFilter = false;  // the filter button's range is in force
 
     // CDSVelmoraFilterRecord. Null MODE, JOURNEY_INDEX, SPEED and time count as

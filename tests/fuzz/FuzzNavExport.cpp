@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TdmVelmora dm;
     dm.Settings.RecordInterval = 1 + static_cast<int32_t>((knob >> 8) % 3);
-    dm.Settings.MesureUnit = static_cast<int32_t>((knob >> 12) % 3);
+    dm.Settings.MesureUnit = MeasureUnits[(knob >> 12) % 3];
     // tool::LoadLog's steps without its printing of the warnings, which would
     // drown the fuzzer's own lines: read-only layer, load, warnings, discard.
     dm.CSVDSVelmora.SetReadOnly(true);

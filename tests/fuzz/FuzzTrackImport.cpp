@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = fuzz::FreshTempDir() / "track";
     fuzz::WriteBytes(file, fuzz::AsText(data, size));
     const uint32_t knob = fuzz::InputHash(data, size);
-    const TImportOptions options{static_cast<int32_t>(knob % 25) - 12, static_cast<int32_t>((knob >> 8) % 3),
+    const TImportOptions options{static_cast<int32_t>(knob % 25) - 12, MeasureUnits[(knob >> 8) % 3],
                                  GeodesicDistance};
     if constexpr (Format == TTrackFormat::Xml) CompareTwoCores(file, options);
     TImportedTrack track;

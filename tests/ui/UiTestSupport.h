@@ -3,7 +3,7 @@
 // script and records what it was shown, and a fixture that starts the
 // program's objects in a temporary working folder with their own settings.
 #include "ui/app/TApplicationObjects.h"
-#include "ui/app/TDesktop.h"
+#include "ui/common/TDesktop.h"
 #include "ui/app/TFrmMain.h"
 
 #include <QDir>
@@ -119,6 +119,13 @@ protected:
     void Select(const QString& text);
 
     TFrmMain& Window() const { return *objects_->FrmMain; }
+    // The window's control with this object name, as the user finds it on the screen.
+    template <class T = QWidget>
+    T* Named(const char* name) const {
+        T* found = Window().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
     TdmVelmora& Dm() const { return *objects_->dmVelmora; }
     QString WorkPath(const QString& name) const { return work_.filePath(name); }
 

@@ -1,6 +1,8 @@
 #include "ui/app/TApplicationObjects.h"
 
 #include "ui/app/TFrmMain.h"
+#include "ui/export/TExportArea.h"
+#include "ui/track/TJourneyTreeView.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
 #include "ui/photo/TPhotoPanel.h"
@@ -8,12 +10,8 @@
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
-#include "core/plan/TdmSta.h"
-#include "ui/plan/TFrmDaySummary.h"
-#include "ui/plan/TFrmLogPlan.h"
-#include "ui/plan/TfrmPhysical.h"
+#include "ui/plan/TPlanArea.h"
 
-#include <QToolButton>
 
 namespace trelvix::ui {
 
@@ -23,20 +21,41 @@ TApplicationObjects* current = nullptr;
 
 TApplicationObjects* ApplicationObjects() { return current; }
 
-TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder)
-    : machine_(settingsFolder / TRegistryStore::MachineHive),
+TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder,
+                                         std::filesystem::path workingFolder)
+    : WorkingFolder(std::move(workingFolder)),
+      machine_(settingsFolder / TRegistryStore::MachineHive),
       user_(settingsFolder / TRegistryStore::UserHive),
       settingsStore_(machine_, user_, [](const std::string& file) { return std::filesystem::exists(file); }) {
     current = this;
-    frmMain_ = std::make_unique<TFrmMain>();
+    frmMain_ = std::make_unique<TFrmMain>(WorkingFolder);
     FrmMain = frmMain_.get();
     dmVelmora_ = std::make_unique<TdmVelmora>();
     dmVelmora = dmVelmora_.get();
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
-    FrmMain->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
-    // The window owns its map view.
-    auto* mapView = new TMapViewDriver(*FrmMain, *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
+    // The window owns its export and photo areas and its map view, each
+    // handed only what it asks for.
+    const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
+    auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
+                                        FrmMain->ComboBoxRecordInterval, FrmMain->ComboBoxTimeZone,
+                                        [this] { return FrmMain->TreeView1->SelectedNode(); }},
+                                       *dmVelmora_);
+    exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
+    auto* photo = new TPhotoPanel(FrmMain->sPanel2,
+                                  {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
+                                   [this] { FrmMain->ShowGridPanel(); }},
+                                  *dmVelmora_);
+    TMapViewPlaces places{FrmMain,
+                          FrmMain->spnlGoogleMap,
+                          FrmMain->spnlSpeed,
+                          FrmMain->spnlAltitude,
+                          FrmMain->sGauge1,
+                          {FrmMain->PanelTree, FrmMain->PanelToolbar, FrmMain->PanelFilter, photo->Controls()},
+                          WorkingFolder,
+                          [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
+    auto* mapView =
+        new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
     FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
     FrmMain->BlankMapView = [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
@@ -48,58 +67,34 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters = frmParameters_.get();
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
+    FrmParameters->LanguageFolder = WorkingFolder;
     FrmMain->FrmParameters = FrmParameters;
     FrmParameters->ShowLoggerSettings = [this](QWidget* over) { FrmMain->ShowLoggerSettings(over); };
-    new TPhotoPanel(*FrmMain, *dmVelmora_);  // the window owns its photo panel's behaviour
 
-    // The plan side: its data module takes the working folder (the current
-    // directory) now; its windows exist hidden until the plan button shows them.
-    dmSta_ = std::make_unique<TdmSta>();
-    dmSta = dmSta_.get();
-    frmPhysical_ = std::make_unique<TfrmPhysical>(*dmSta_);
-    frmPhysical = frmPhysical_.get();
-    frmPhysical->CentreOn = FrmMain;
-    frmPhysical->ShowError = [this](const QString& text) { FrmMain->Desktop().Error(frmPhysical, text); };
-    frmLogPlan_ = std::make_unique<TFrmLogPlan>(*dmSta_, *frmPhysical_);
-    FrmLogPlan = frmLogPlan_.get();
-    FrmLogPlan->Desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
-    frmDaySummary_ = std::make_unique<TFrmDaySummary>();
-    FrmDaySummary = frmDaySummary_.get();
-    FrmLogPlan->FrmDaySummary = FrmDaySummary;
-    FrmMain->sbtnStatistic->setEnabled(true);
-    QObject::connect(FrmMain->sbtnStatistic, &QToolButton::clicked, FrmLogPlan, [this] {
-        FrmLogPlan->show();
-        FrmLogPlan->raise();
-        FrmLogPlan->activateWindow();
-    });
-
-    // A download closes the plan window and, into a folder without a log,
-    // asks for the physical profile first. Without a plan file there is no
-    // profile to edit, and the download is not held up by it.
-    FrmMain->CloseTrainingPlan = [this] {
-        if (FrmLogPlan->isVisible()) FrmLogPlan->close();
-    };
-    FrmMain->ShowFirstDownloadProfile = [this] {
-        std::error_code ec;
-        if (std::filesystem::exists(dmSta->FileName(), ec)) frmPhysical->ExecuteWithPlanOpen();
-    };
+    // The plan side (4 to 7): its own area, which the download reaches
+    // through two calls.
+    planArea_ = std::make_unique<TPlanArea>(TPlanAreaHost{FrmMain, desktop, FrmMain->sbtnStatistic, WorkingFolder});
+    dmSta = &planArea_->DataModule();
+    frmPhysical = &planArea_->Physical();
+    FrmLogPlan = &planArea_->LogPlan();
+    FrmDaySummary = &planArea_->DaySummary();
+    FrmMain->CloseTrainingPlan = [this] { planArea_->CloseTrainingPlan(); };
+    FrmMain->ShowFirstDownloadProfile = [this] { planArea_->ShowFirstDownloadProfile(); };
 }
 
 TApplicationObjects::~TApplicationObjects() {
     FrmMain->CloseTrainingPlan = nullptr;
     FrmMain->ShowFirstDownloadProfile = nullptr;
-    frmDaySummary_.reset();
     FrmDaySummary = nullptr;
-    frmLogPlan_.reset();
     FrmLogPlan = nullptr;
-    frmPhysical_.reset();
     frmPhysical = nullptr;
-    dmSta_.reset();
     dmSta = nullptr;
+    planArea_.reset();
     FrmMain->FrmParameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;
-    // The window lets go of the data module's table before the module goes.
+    // The window and the KMZ export let go of the data module's table before the module goes.
+    if (auto* exportArea = FrmMain->findChild<TExportArea*>()) exportArea->WaitForWorker();
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;

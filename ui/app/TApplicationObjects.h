@@ -23,16 +23,21 @@ class TFrmDaySummary;
 class TFrmLogPlan;
 class TFrmMain;
 class TFrmParameters;
+class TPlanArea;
 class TfrmPhysical;
 
 class TApplicationObjects {
 public:
-    // settingsFolder: where the settings hives live.
-    explicit TApplicationObjects(const std::filesystem::path& settingsFolder = TRegistryStore::DefaultFolder());
+    // settingsFolder: where the settings hives live. The working folder is
+    // the current directory at start-up, taken here once for every object.
+    explicit TApplicationObjects(const std::filesystem::path& settingsFolder = TRegistryStore::DefaultFolder(),
+                                 std::filesystem::path workingFolder = std::filesystem::current_path());
     ~TApplicationObjects();
     TApplicationObjects(const TApplicationObjects&) = delete;
     TApplicationObjects& operator=(const TApplicationObjects&) = delete;
 
+    // Where the log, the plan file, the map page and the language files lie.
+    const std::filesystem::path WorkingFolder;
     TFrmMain* FrmMain = nullptr;
     TdmVelmora* dmVelmora = nullptr;
     TFrmParameters* FrmParameters = nullptr;
@@ -51,10 +56,7 @@ private:
     std::unique_ptr<TFrmMain> frmMain_;
     std::unique_ptr<TdmVelmora> dmVelmora_;
     std::unique_ptr<TFrmParameters> frmParameters_;
-    std::unique_ptr<TdmSta> dmSta_;
-    std::unique_ptr<TfrmPhysical> frmPhysical_;
-    std::unique_ptr<TFrmLogPlan> frmLogPlan_;
-    std::unique_ptr<TFrmDaySummary> frmDaySummary_;
+    std::unique_ptr<TPlanArea> planArea_;
 };
 
 // The global references; nullptr outside the objects' life.

@@ -2,10 +2,11 @@
 // later copy of the program.
 #include "ui/app/TFrmMain.h"
 
-#include "ui/app/LanguageFile.h"
+#include "ui/common/LanguageFile.h"
+#include "ui/common/LocalPath.h"
 #include "ui/app/ProcessFormats.h"
 #include "ui/app/TViewArea.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 #include "core/app/Version.h"
@@ -13,7 +14,6 @@
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
-#include "ui/export/TKmzWorker.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TDeviceLibrary.h"
 
@@ -22,7 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,9 +33,9 @@
 
 namespace trelvix::ui {
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()) {
+TFrmMain::TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent)
+    : QMainWindow(parent), desktop_(std::make_unique<TDesktop>()), workingFolder_(FromLocalPath(workingFolder)) {
     SystemLanguageId = SystemDefaultLanguageId;
-    FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     CreateControls();
     ConnectHandlers();
     FormCreate();
@@ -44,7 +44,6 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), desktop_(std::make_un
 TFrmMain::~TFrmMain() { Detach(); }
 
 void TFrmMain::FormCreate() {
-    workingFolder_ = QDir::currentPath();
     SetProcessFormats();
 }
 
@@ -58,8 +57,6 @@ void TFrmMain::Attach(TdmVelmora& dm) {
 
 void TFrmMain::Detach() {
     if (!dm_) return;
-    // A KMZ worker still running uses the data module's table.
-    if (kmzWorker_) kmzWorker_->wait();
     dbgrd1->SetTable(nullptr);
     TreeView1->SetTreeModel(nullptr);
     delete treeModel_;
@@ -80,8 +77,6 @@ void TFrmMain::ConnectHandlers() {
     click(ButtonOpenFile, &TFrmMain::ButtonOpenFileClick);
     click(ButtonPOI, &TFrmMain::ButtonPOIClick);
     click(ButtonFiltering, &TFrmMain::ButtonFilteringClick);
-    click(ButtonSaveFile, &TFrmMain::ButtonSaveFileClick);
-    click(ButtonKMZ, &TFrmMain::ButtonKMZClick);
     click(ButtonDownload, &TFrmMain::ButtonDownloadClick);
     click(ButtonDeleteLog, &TFrmMain::ButtonDeleteLogClick);
     connect(TreeView1, &TJourneyTreeView::NodeSelected, this, &TFrmMain::TreeView1Change);
@@ -130,12 +125,9 @@ void TFrmMain::FormShow() {
         ComboBoxTimeZone->setCurrentIndex(zone);
         if (FrmParameters) FrmParameters->SelectStored(dm_->Settings.MesureUnit, dm_->Settings.DayLightSavingTime);
     }
-    LabelPhotoDatetime->setText("DateTime:");
-    LabelLongitude->setText("Longitude:");
-    LabelLatitude->setText("Latitude:");
     ShowLogTitle();
     GetDownloadComport();
-    if (dm_) LoadLanguage(this, SystemLanguageId(), dm_->ModeNames);
+    if (dm_) LoadLanguage(this, workingFolder_, SystemLanguageId(), dm_->ModeNames);
     ViewArea->Fill(spnlGPSData);
     ViewArea->BringToFront(spnlGoogleMap);
     FormResize();
@@ -217,10 +209,7 @@ void TFrmMain::Guarded(const std::function<void()>& handler, const QString& file
 }
 
 void TFrmMain::ShowError(const std::exception& error, const QString& file) {
-    const auto* e = dynamic_cast<const ETrelvixError*>(&error);
-    QString text = FromBytes(e ? e->FullMessage() : std::string(error.what()));
-    if (!file.isEmpty() && !text.contains(QFileInfo(file).fileName())) text = file + ": " + text;
-    desktop_->Error(this, text);
+    desktop_->Error(this, ErrorText(error, file));
 }
 
 }  // namespace trelvix::ui

@@ -6,9 +6,10 @@
 //
 // The class is split by job: TFrmMain.cpp (creation, showing, views,
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
-// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainExport.cpp (Save
-// and KMZ), TFrmMainDevice.cpp (Download, Delete Log, the port list). The data module is created after the window and attached to it.
-#include "ui/app/TDesktop.h"
+// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainDevice.cpp
+// (Download, Delete Log, the port list). The photo, export, plan and map
+// areas are controllers of their own, composed in TApplicationObjects. The data module is created after the window and attached to it.
+#include "ui/common/TDesktop.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
@@ -38,7 +39,6 @@ namespace trelvix::ui {
 
 class TFrmParameters;
 class TImage;
-class TKmzWorker;
 class TJourneyTreeModel;
 class TJourneyTreeView;
 class TTrackGrid;
@@ -47,15 +47,11 @@ class TViewArea;
 class TFrmMain : public QMainWindow, public TVelmoraWindow {
     Q_OBJECT
 public:
-    // Creates every control and runs FormCreate.
-    explicit TFrmMain(QWidget* parent = nullptr);
+    // Creates every control and runs FormCreate; the log of the last download
+    // and the language files lie in `workingFolder`.
+    explicit TFrmMain(const std::filesystem::path& workingFolder, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-signals:
-    // The KMZ worker returned and its finish handler ran.
-    void KmzExportFinished();
-
-public:
     // The data module comes second in the creation order; Detach before it goes.
     void Attach(TdmVelmora& dm);
     void Detach();
@@ -68,10 +64,6 @@ public:
     std::function<uint16_t()> SystemLanguageId;
     // The map view refresh, supplied by the map view; nothing until then.
     std::function<void()> RefreshMapView;
-    // Where the KMZ placemarks fetch their icons (from the settings).
-    std::function<std::string()> KmzIconAddress;
-    // Whether a file is there (the Google Earth search); tests stand in for it.
-    std::function<bool(const QString&)> FileExists;
 
     // ---- device download (TFrmMainDevice.cpp) ----------------------------------
     // The download parameters dialog (the third long-lived object).
@@ -104,8 +96,6 @@ public:
     void ButtonOpenFileClick();
     void ButtonPOIClick();
     void ButtonFilteringClick();
-    void ButtonSaveFileClick();
-    void ButtonKMZClick();
     void ComboBoxSpeedOverChange();
     void ComboBoxSpeedLowerChange();
     void TreeView1Change(const TJourneyNode* node);
@@ -176,12 +166,8 @@ public:
     QLabel *slblUsage = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
            *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
            *slblAvgSpeed = nullptr;
-    // Photo panel
-    QWidget *sPanel2 = nullptr, *sPanel5 = nullptr, *PhotoView = nullptr, *PhotoThumbnails = nullptr;
-    QLabel *LabelPhotoDatetime = nullptr, *LabelLongitude = nullptr, *LabelLatitude = nullptr;
-    QToolButton *ButtonManualPhotoMapping = nullptr, *ButtonSinglePhotoMapping = nullptr,
-                *ButtonPhotoMapping = nullptr, *ButtonDeleteSingleMapping = nullptr,
-                *ButtonDeleteAllMapping = nullptr, *ButtonOpenPhoto = nullptr;
+    // The photo column, which the photo area fills.
+    QWidget* sPanel2 = nullptr;
     // View menu: the hidden regions, on the user's request.
     QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
     // Open menu: a log or track file (as "Open file"), or a logger memory image.
@@ -208,7 +194,6 @@ private:
     // TFrmMainPanels.cpp
     void CreateViewArea(QWidget* parent);
     void CreateSummaryPanel();
-    QWidget* CreatePhotoPanel(QWidget* parent);
     void ConnectHandlers();
     // The caption: the title and version, and the loaded log's file name.
     void ShowLogTitle();
@@ -229,17 +214,12 @@ private:
     void CloseLogForDownload();
     void LoadDownloadedLog(int32_t usage);
     void LoadLogAgain(const QString& log);
-    void StoreDownloadSettings(double daylightSaving, int32_t unit);
+    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
     // The download's flow, from the logger (image empty) or from a saved memory image.
     void FetchLog(const QString& image);
     // Runs a library call behind its dialog; a close of the window asked for
     // meanwhile cancels the call and is carried out after it.
     int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);
-    // TFrmMainExport.cpp
-    bool HasPoints() const;
-    QString ProposedExportName() const;
-    bool LocateGoogleEarth();
-    void KmzWorkerFinished();
     // Runs a handler; an error reaches the user with the reason and the file
     // it concerns (named after the message when the message does not).
     void Guarded(const std::function<void()>& handler, const QString& file = {});
@@ -251,8 +231,6 @@ private:
     TJourneyTreeModel* treeModel_ = nullptr;
     QString workingFolder_;
     bool shown_ = false;
-    TKmzWorker* kmzWorker_ = nullptr;
-    bool kmzWaiting_ = false;
     std::unique_ptr<TDeviceLibrary> deviceLibrary_;
     TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any
     bool closeAfterDeviceCall_ = false;

@@ -7,7 +7,8 @@
 // window goes once the library has returned.
 #include "ui/app/TFrmMain.h"
 
-#include "ui/app/Text8Bit.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/track/TJourneyTreeModel.h"
@@ -67,8 +68,8 @@ TDownloadReport Reported(TDeviceLibrary& lib, TDownloadReport r) {
 
 // A full read needs the library's download with options; an older library
 // reads the whole memory anyway.
-TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port, int32_t unit,
-                             double daylightSaving, const std::string& folder, bool fullRead) {
+TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port,
+                             TMeasureUnit unit, double daylightSaving, const std::string& folder, bool fullRead) {
     if (lib.SetProgress)
         lib.SetProgress(
             [](void* context, int32_t done, int32_t total) {
@@ -79,11 +80,12 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
             &counters);
     TDownloadReport r;
     if (lib.DownloadTo) {
-        r.Result = lib.DownloadTo(port, nullptr, unit, daylightSaving, folder.c_str(), fullRead ? HalvoFullRead : 0,
-                                  nullptr);
+        r.Result = lib.DownloadTo(port, nullptr, MeasureUnitNumber(unit), daylightSaving, folder.c_str(),
+                                  fullRead ? HalvoFullRead : 0, nullptr);
     } else {
         const std::string text = LengthPrefixedText(folder);
-        r.Result = lib.Download(port, unit, daylightSaving, reinterpret_cast<const unsigned char*>(text.data()));
+        r.Result = lib.Download(port, MeasureUnitNumber(unit), daylightSaving,
+                                reinterpret_cast<const unsigned char*>(text.data()));
     }
     if (lib.SetProgress) lib.SetProgress(nullptr, nullptr);
     return Reported(lib, r);
@@ -91,15 +93,15 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
 
 // A saved memory goes the download's way from its bytes on; an older
 // library cannot read one.
-TDownloadReport CallReadImage(TDeviceLibrary& lib, const std::string& image, int32_t unit, double daylightSaving,
-                              const std::string& folder) {
+TDownloadReport CallReadImage(TDeviceLibrary& lib, const std::string& image, TMeasureUnit unit,
+                              double daylightSaving, const std::string& folder) {
     TDownloadReport r;
     if (!lib.ReadMemoryImage) {
-        r.Why = "The device library " + QFile::decodeName(lib.Path().string().c_str()) +
+        r.Why = "The device library " + FromLocalPath(lib.Path()) +
                 " cannot read logger memory images";
         return r;
     }
-    r.Result = lib.ReadMemoryImage(image.c_str(), unit, daylightSaving, folder.c_str());
+    r.Result = lib.ReadMemoryImage(image.c_str(), MeasureUnitNumber(unit), daylightSaving, folder.c_str());
     return Reported(lib, r);
 }
 
@@ -225,12 +227,12 @@ void TFrmMain::FetchLog(const QString& image) {
 
     const int32_t port = ChosenPort();
     const double daylightSaving = FrmParameters ? FrmParameters->DaylightSaving() : 0.0;
-    const int32_t unit = FrmParameters ? FrmParameters->Unit() : 0;
+    const TMeasureUnit unit = FrmParameters ? FrmParameters->Unit() : TMeasureUnit::Metric;
     const bool fullRead = FrmParameters && FrmParameters->FullRead();
     TDownloadReport report;
     const std::string folder = QFile::encodeName(QDir::toNativeSeparators(workingFolder_)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
-        if (folder.size() > 255) {
+        if (folder.size() > MaxDownloadFolderLength) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.
             report.Why = "The working folder's path is longer than 255 characters: " + workingFolder_;
@@ -240,7 +242,7 @@ void TFrmMain::FetchLog(const QString& image) {
                                    this, lib->Cancel);
             RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters& counters) {
                 report = image.isEmpty() ? CallDownload(*lib, counters, port, unit, daylightSaving, folder, fullRead)
-                                         : CallReadImage(*lib, QFile::encodeName(image).toStdString(), unit,
+                                         : CallReadImage(*lib, LocalPath(image).string(), unit,
                                                          daylightSaving, folder);
                 return report.Result;
             });
@@ -273,7 +275,7 @@ void TFrmMain::FetchLog(const QString& image) {
     dm_->PublishParameters();
 }
 
-void TFrmMain::StoreDownloadSettings(double daylightSaving, int32_t unit) {
+void TFrmMain::StoreDownloadSettings(double daylightSaving, TMeasureUnit unit) {
     dm_->Settings.DayLightSavingTime = daylightSaving;
     dm_->Settings.MesureUnit = unit;
     if (dm_->SettingsStore) Guarded([&] { dm_->SettingsStore->WriteDownload(daylightSaving, unit); });

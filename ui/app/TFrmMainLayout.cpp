@@ -1,11 +1,12 @@
 // TFrmMain: the window frame, the toolbar, the filter bar and the View menu.
-#include "ui/app/AppLook.h"
-#include "ui/app/Controls.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/Controls.h"
 #include "ui/app/ProcessFormats.h"
 #include "ui/app/TFrmMain.h"
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 #include "ui/app/TViewArea.h"
 #include "ui/track/TJourneyTreeView.h"
+#include "core/track/TFilterSelection.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -69,7 +70,9 @@ void TFrmMain::CreateControls() {
     workLayout->addWidget(splitter, 1);
     outer->addWidget(work, 1);
 
-    sPanel2 = CreatePhotoPanel(central);
+    // The photo area fills this column with its controls.
+    sPanel2 = new QWidget(central);
+    sPanel2->setObjectName("sPanel2");
     sPanel2->setFixedWidth(PhotoPanelWidth);
     sPanel2->hide();
     outer->addWidget(sPanel2);
@@ -167,12 +170,12 @@ QWidget* TFrmMain::CreateFilterBar(QWidget* parent) {
     Image4->setToolTip("Speed Over");
     Label1 = MakeLabel(PanelFilter, "Label1", ">=");
     ComboBoxSpeedOver = MakeComboBox(PanelFilter, "ComboBoxSpeedOver", "Speed Over", Range(0, 200, 10), true);
-    ComboBoxSpeedOver->setCurrentText("0");
+    ComboBoxSpeedOver->setCurrentText(QString::number(DefaultSpeedLower));
     Image5 = new TImage("Image5", OwnPicture("speed.svg"), 24, PanelFilter);
     Image5->setToolTip("Speed Lower");
     Label29 = MakeLabel(PanelFilter, "Label29", "<=");
     ComboBoxSpeedLower = MakeComboBox(PanelFilter, "ComboBoxSpeedLower", "Speed Lower", Range(200, 0, -10), true);
-    ComboBoxSpeedLower->setCurrentText("200");
+    ComboBoxSpeedLower->setCurrentText(QString::number(DefaultSpeedUpper));
     ImageRecordInterval = new TImage("ImageRecordInterval", OwnPicture("time-zone.svg"), 24, PanelFilter);
     ImageRecordInterval->setToolTip("Record Interval");
     ComboBoxRecordInterval = MakeComboBox(PanelFilter, "ComboBoxRecordInterval", "Record Interval",

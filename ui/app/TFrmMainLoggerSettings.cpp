@@ -2,8 +2,8 @@
 // dialog as the erase's are (off the window's thread, no Cancel).
 #include "ui/app/TFrmMain.h"
 
-#include "ui/app/TDesktop.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/TDesktop.h"
+#include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "ui/device/TFrmLoggerSettings.h"
 

@@ -1,9 +1,10 @@
 // TFrmMain: opening a log, the journey tree's handlers, the landmark and
 // filter buttons, the speed boxes and the summary labels. The work itself is
 // the data module's; these handlers read the controls and show the results.
-#include "ui/app/AppLook.h"
+#include "ui/common/AppLook.h"
 #include "ui/app/TFrmMain.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TInterfaceTexts.h"
 #include "ui/track/TJourneyTreeModel.h"
@@ -55,7 +56,7 @@ void TFrmMain::LoadLog(const QString& file) {
     const TJourneyNode* selected = nullptr;
     {
         TTreeRebuild rebuild(treeModel_);
-        selected = dm_->OpenLogFile(QFile::encodeName(file).toStdString(), journeyTree_, LocaleTextLess());
+        selected = dm_->OpenLogFile(LocalPath(file), journeyTree_, LocaleTextLess());
     }
     TreeView1->SelectQuietly(selected);
     ShowLogTitle();
@@ -126,8 +127,8 @@ void TFrmMain::ButtonPOIClick() {
 
 void TFrmMain::ButtonFilteringClick() {
     if (!dm_) return;
-    const int32_t lower = TryStrToInt(ToBytes(ComboBoxSpeedOver->currentText())).value_or(0);
-    const int32_t upper = TryStrToInt(ToBytes(ComboBoxSpeedLower->currentText())).value_or(200);
+    const int32_t lower = TryStrToInt(ToBytes(ComboBoxSpeedOver->currentText())).value_or(DefaultSpeedLower);
+    const int32_t upper = TryStrToInt(ToBytes(ComboBoxSpeedLower->currentText())).value_or(DefaultSpeedUpper);
     dm_->ButtonFilteringClick(PickerDateTime(DatePickerStart, TimePickerStart),
                               PickerDateTime(DatePickerEnd, TimePickerEnd), lower, upper);
 }
@@ -177,11 +178,13 @@ bool TFrmMain::SpeedBoxKeyPress(QObject* watched, QEvent* event) {
 }
 
 void TFrmMain::ComboBoxSpeedOverChange() {
-    if (!TryStrToInt(ToBytes(ComboBoxSpeedOver->currentText()))) ComboBoxSpeedOver->setEditText("0");
+    if (!TryStrToInt(ToBytes(ComboBoxSpeedOver->currentText())))
+        ComboBoxSpeedOver->setEditText(QString::number(DefaultSpeedLower));
 }
 
 void TFrmMain::ComboBoxSpeedLowerChange() {
-    if (!TryStrToInt(ToBytes(ComboBoxSpeedLower->currentText()))) ComboBoxSpeedLower->setEditText("200");
+    if (!TryStrToInt(ToBytes(ComboBoxSpeedLower->currentText())))
+        ComboBoxSpeedLower->setEditText(QString::number(DefaultSpeedUpper));
 }
 
 }  // namespace trelvix::ui

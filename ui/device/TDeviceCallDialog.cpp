@@ -1,6 +1,6 @@
 #include "ui/device/TDeviceCallDialog.h"
 
-#include "ui/app/TEndMark.h"
+#include "ui/common/TEndMark.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,17 +11,16 @@
 namespace trelvix::ui {
 
 TDeviceCallDialog::TDeviceCallDialog(const QString& text, QWidget* parent, TCancel cancel)
-    : QProgressDialog(text, QString(), 0, 0, parent), text_(text), cancel_(std::move(cancel)) {
+    : TWorkerProgressDialog(text, QString(), 0, TickMilliseconds, parent), text_(text), cancel_(std::move(cancel)) {
     setObjectName("DeviceCallDialog");
     setWindowTitle("Logger");
-    setWindowModality(Qt::WindowModal);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("DeviceCallBar");
     bar_->setRange(0, 0);
     setBar(bar_);
     // The dialog's own cancel would hide it at once; here it only asks, and
     // the dialog stays until the call returns.
-    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    KeepOpenOnCancel();
     connect(this, &QProgressDialog::canceled, this, &TDeviceCallDialog::RequestCancel);
     if (cancel_) {
         cancelButton_ = new QPushButton("Cancel", this);
@@ -30,11 +29,6 @@ TDeviceCallDialog::TDeviceCallDialog(const QString& text, QWidget* parent, TCanc
     } else {
         setCancelButton(nullptr);
     }
-    setMinimumDuration(0);
-    setAutoClose(false);
-    setAutoReset(false);
-    timer_.setInterval(TickMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, &TDeviceCallDialog::Tick);
 }
 
 int32_t TDeviceCallDialog::Run(const TCall& call) {

@@ -8,8 +8,7 @@
 // dialog stays until the call has returned (the library switches the
 // logger's logging back on on its way out). A call that cannot be stopped
 // (an erase) has no Cancel, and Escape and the close box do nothing.
-#include <QProgressDialog>
-#include <QTimer>
+#include "ui/common/TWorkerProgressDialog.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +19,7 @@ class QPushButton;
 
 namespace trelvix::ui {
 
-class TDeviceCallDialog : public QProgressDialog {
+class TDeviceCallDialog : public TWorkerProgressDialog {
     Q_OBJECT
 public:
     static constexpr int TickMilliseconds = 100;
@@ -46,12 +45,11 @@ protected:
     void reject() override;  // Escape and the close box
 
 private:
-    void Tick();
+    void Tick() override;
 
     QString text_;
     TCancel cancel_;
     TCounters counters_;
-    QTimer timer_;
     QProgressBar* bar_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     bool running_ = false;

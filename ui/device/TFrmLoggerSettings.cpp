@@ -1,7 +1,7 @@
 #include "ui/device/TFrmLoggerSettings.h"
 
 #include "core/device/LoggerFields.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,10 +1,11 @@
 #include "ui/device/TFrmParameters.h"
 
-#include "ui/app/AppLook.h"
-#include "ui/app/Controls.h"
-#include "ui/app/LanguageFile.h"
-#include "ui/app/TImage.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/Controls.h"
+#include "ui/common/LanguageFile.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/TImage.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
 
 #include <QCheckBox>
@@ -66,12 +67,15 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
 }
 
-void TFrmParameters::SelectStored(int32_t unit, double daylightSaving) {
-    ComboBoxUnit->setCurrentIndex(unit >= 0 && unit < ComboBoxUnit->count() ? unit : 0);
+void TFrmParameters::SelectStored(TMeasureUnit unit, double daylightSaving) {
+    ComboBoxUnit->setCurrentIndex(MeasureUnitNumber(unit));
     ComboBoxDaylightSaving->setCurrentIndex(ComboBoxDaylightSaving->findText(FromBytes(FloatToStr(daylightSaving))));
 }
 
-int32_t TFrmParameters::Unit() const { return std::max(0, ComboBoxUnit->currentIndex()); }
+TMeasureUnit TFrmParameters::Unit() const {
+    // The box lists the three units in their numbers' order.
+    return MeasureUnitOf(ComboBoxUnit->currentIndex()).value_or(TMeasureUnit::Metric);
+}
 
 double TFrmParameters::DaylightSaving() const {
     return TryStrToFloat(ToBytes(ComboBoxDaylightSaving->currentText())).value_or(0.0);
@@ -87,7 +91,7 @@ void TFrmParameters::showEvent(QShowEvent* event) {
 void TFrmParameters::FormShow() {
     ButtonLoggerSettings->setVisible(static_cast<bool>(ShowLoggerSettings));
     if (CentreOn) move(CentreOn->geometry().center() - rect().center());
-    LoadDialogLanguage(this, SystemLanguageId());
+    LoadDialogLanguage(this, FromLocalPath(LanguageFolder), SystemLanguageId());
 }
 
 }  // namespace trelvix::ui

@@ -6,9 +6,12 @@
 // A small tool window centred on the main window. OK goes on with the
 // download; Escape or the close box means no, and the download stops before
 // it changed anything.
+#include "core/app/MeasureUnit.h"
+
 #include <QDialog>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 class QCheckBox;
@@ -25,10 +28,10 @@ public:
     explicit TFrmParameters(QWidget* parent = nullptr);
 
     // The main window's first showing: the stored unit and offset.
-    void SelectStored(int32_t unit, double daylightSaving);
-    // What the download takes: the unit index, and the offset text read as
+    void SelectStored(TMeasureUnit unit, double daylightSaving);
+    // What the download takes: the chosen unit, and the offset text read as
     // a number with "." (0 when empty or not a number).
-    int32_t Unit() const;
+    TMeasureUnit Unit() const;
     double DaylightSaving() const;
     // Whether the download reads the whole memory (the box is kept as the
     // user left it, like the unit).
@@ -36,6 +39,8 @@ public:
 
     // The system's language identifier, asked at every showing.
     std::function<uint16_t()> SystemLanguageId;
+    // Where the language files lie (the working folder).
+    std::filesystem::path LanguageFolder;
     // The window the dialog centres on.
     QWidget* CentreOn = nullptr;
     // Opens the logger settings dialog over this one ("Logger settings..."

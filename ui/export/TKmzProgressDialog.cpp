@@ -1,6 +1,5 @@
 #include "ui/export/TKmzProgressDialog.h"
 
-#include "ui/app/ExecWithWorker.h"
 #include "ui/export/TKmzWorker.h"
 
 #include <algorithm>
@@ -8,16 +7,11 @@
 namespace trelvix::ui {
 
 TKmzProgressDialog::TKmzProgressDialog(TKmzWorker& worker, int points, QWidget* parent)
-    : QProgressDialog("Converting to KMZ...", "Cancel", 0, std::max(points, 1), parent), worker_(&worker) {
+    : TWorkerProgressDialog("Converting to KMZ...", "Cancel", std::max(points, 1), TickMilliseconds, parent),
+      worker_(&worker) {
     setObjectName("KmzProgressDialog");
     setWindowTitle("Converting to KMZ...");
-    setWindowModality(Qt::WindowModal);
-    setMinimumDuration(0);
-    setAutoClose(false);
-    setAutoReset(false);
     setValue(0);
-    timer_.setInterval(TickMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, &TKmzProgressDialog::Tick);
     connect(this, &QProgressDialog::canceled, this, [this] {
         timer_.stop();
         close();
@@ -25,7 +19,7 @@ TKmzProgressDialog::TKmzProgressDialog(TKmzWorker& worker, int points, QWidget* 
 }
 
 // The show handler's work: start the worker once the dialog is up.
-void TKmzProgressDialog::Run() { ExecWithWorker(*this, worker_, timer_); }
+void TKmzProgressDialog::Run() { ExecWithWorker(worker_); }
 
 void TKmzProgressDialog::Tick() {
     if (!worker_ || worker_->isFinished()) {

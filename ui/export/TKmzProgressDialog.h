@@ -3,9 +3,9 @@
 // when shown and reads its counter every 200 ms. It closes once the counter
 // passes the number of points (the walk is done; packing may still run).
 // Cancel only closes the dialog; the export goes on.
+#include "ui/common/TWorkerProgressDialog.h"
+
 #include <QPointer>
-#include <QProgressDialog>
-#include <QTimer>
 
 #include <atomic>
 
@@ -13,7 +13,7 @@ namespace trelvix::ui {
 
 class TKmzWorker;
 
-class TKmzProgressDialog : public QProgressDialog {
+class TKmzProgressDialog : public TWorkerProgressDialog {
     Q_OBJECT
 public:
     static constexpr int TickMilliseconds = 200;
@@ -23,11 +23,10 @@ public:
     void Run();
 
 private:
-    void Tick();
+    void Tick() override;
 
     // The worker's finish handler may free it while the dialog is still up.
     QPointer<TKmzWorker> worker_;
-    QTimer timer_;
 };
 
 }  // namespace trelvix::ui

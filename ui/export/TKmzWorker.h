@@ -4,7 +4,7 @@
 // progress counter; the worker keeps the error that ended the export, if
 // any, for the finish handler on the window's thread.
 #include "core/export/TKmzJob.h"
-#include "ui/app/TWorkerThread.h"
+#include "ui/common/TWorkerThread.h"
 
 #include <atomic>
 #include <optional>

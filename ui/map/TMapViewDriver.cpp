@@ -5,13 +5,11 @@
 #include "ui/map/ConnectToInternet.h"
 #include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
-#include "ui/app/TFrmMain.h"
 #include "core/export/ExportFormat.h"
 #include "ui/stats/TTrackChart.h"
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLayout>
 #include <QProgressBar>
 
@@ -38,30 +36,28 @@ private:
     std::vector<QWidget*> controls_;
 };
 
-std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
-
 }  // namespace
 
-TMapViewDriver::TMapViewDriver(TFrmMain& frm, TdmVelmora& dm, TMapService service)
-    : QObject(&frm), frm_(frm), dm_(dm), service_(std::move(service)) {
+TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapService service)
+    : QObject(places.Window), places_(std::move(places)), dm_(dm), service_(std::move(service)) {
     setObjectName("MapView");
     Online = [this] { return ConnectToInternet(service_); };
-    chartSpeed_ = new TTrackChart(TTrackChart::TKind::Speed, frm.spnlSpeed);
-    frm.spnlSpeed->layout()->addWidget(chartSpeed_);
-    chartAltitude_ = new TTrackChart(TTrackChart::TKind::Altitude, frm.spnlAltitude);
-    frm.spnlAltitude->layout()->addWidget(chartAltitude_);
+    chartSpeed_ = new TTrackChart(TTrackChart::TKind::Speed, places_.SpeedPanel);
+    places_.SpeedPanel->layout()->addWidget(chartSpeed_);
+    chartAltitude_ = new TTrackChart(TTrackChart::TKind::Altitude, places_.AltitudePanel);
+    places_.AltitudePanel->layout()->addWidget(chartAltitude_);
     cursor_ = new TLinkedCursor(dm.CDSVelmora, {chartSpeed_, chartAltitude_}, this);
 }
 
 void TMapViewDriver::RefreshMapView() {
-    const int selected = frm_.SelectedNodeAbsoluteIndex();
+    const int selected = places_.SelectedNode();
     if (!dm_.CDSVelmora.HasPoints() || dm_.Flags.MapCurrent || selected == dm_.Flags.MappedNodeIndex) return;
 
-    TControlsDisabled disabled({frm_.PanelTree, frm_.PanelToolbar, frm_.PanelFilter, frm_.sPanel5});
-    const std::filesystem::path folder = LocalPath(frm_.WorkingFolder());
+    TControlsDisabled disabled(places_.HeldDuringWalk);
+    const std::filesystem::path& folder = places_.WorkingFolder;
     // The browser fills the map panel, so the panel's size is the page's.
-    const QSize size = frm_.spnlGoogleMap->size();
-    QProgressBar* gauge = frm_.sGauge1;
+    const QSize size = places_.MapPanel->size();
+    QProgressBar* gauge = places_.Gauge;
     const TMapSeries series = MakeGoogleMap(dm_, {folder, size.width(), size.height(), service_},
                                                 [gauge](size_t position, size_t total) {
                                                     gauge->setRange(0, static_cast<int>(total));
@@ -83,9 +79,9 @@ void TMapViewDriver::RefreshMapView() {
 
 void TMapViewDriver::ShowPage(const std::filesystem::path& workingFolder) {
     if (!browser_) {
-        browser_ = new TMapBrowser(service_, frm_.spnlGoogleMap);
+        browser_ = new TMapBrowser(service_, places_.MapPanel);
         browser_->setObjectName("WebBrowser1");
-        frm_.spnlGoogleMap->layout()->addWidget(browser_);
+        places_.MapPanel->layout()->addWidget(browser_);
         cursor_->SetBrowser(browser_);
     }
     browser_->ShowPage(workingFolder);

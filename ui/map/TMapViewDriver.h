@@ -4,15 +4,20 @@
 // of the map panel and the pairs in the speed and altitude charts, and
 // links the charts and the map to the track table's cursor (TLinkedCursor).
 //
-// Owned by the main window (a child object); the browser and the charts it
-// puts into the window's panels belong to those panels. The data module
-// must outlive every call of RefreshMapView.
+// Owned by the main window (a child object), which hands it only what
+// TMapViewPlaces names; the browser and the charts it puts into the window's
+// panels belong to those panels. The data module must outlive every call of
+// RefreshMapView.
 #include "core/map/TMapService.h"
 
 #include <QObject>
 
 #include <filesystem>
 #include <functional>
+#include <vector>
+
+class QProgressBar;
+class QWidget;
 
 namespace trelvix {
 class TdmVelmora;
@@ -20,15 +25,27 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
-class TFrmMain;
 class TLinkedCursor;
 class TMapBrowser;
 class TTrackChart;
 
+// What the map view asks of the main window.
+struct TMapViewPlaces {
+    QWidget* Window = nullptr;  // owns the map view
+    // The panels the browser and the two charts fill.
+    QWidget *MapPanel = nullptr, *SpeedPanel = nullptr, *AltitudePanel = nullptr;
+    QProgressBar* Gauge = nullptr;
+    // The tree and the tool bars, out of the user's reach during a walk.
+    std::vector<QWidget*> HeldDuringWalk;
+    std::filesystem::path WorkingFolder;
+    // The selected tree node's position in the whole tree; -1 for none.
+    std::function<int()> SelectedNode;
+};
+
 class TMapViewDriver : public QObject {
     Q_OBJECT
 public:
-    TMapViewDriver(TFrmMain& frm, TdmVelmora& dm, TMapService service);
+    TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapService service);
 
     // Walks the selection unless the page and charts still show the selected
     // node; online it writes gmap.gpx and shows the page. The tree and the
@@ -47,7 +64,7 @@ public:
 private:
     void ShowPage(const std::filesystem::path& workingFolder);
 
-    TFrmMain& frm_;
+    TMapViewPlaces places_;
     TdmVelmora& dm_;
     TMapService service_;
     TMapBrowser* browser_ = nullptr;

@@ -4,7 +4,7 @@
 // has ended (its progress window stays up until then). The worker shares the
 // photos done so far and, after the end, the outcomes with the window's thread.
 #include "core/photo/PhotoMapping.h"
-#include "ui/app/TWorkerThread.h"
+#include "ui/common/TWorkerThread.h"
 
 #include <atomic>
 #include <filesystem>

@@ -7,8 +7,9 @@
 #include "core/photo/PhotoMapping.h"
 #include "core/photo/PhotoReport.h"
 #include "core/photo/TPhotoExif.h"
-#include "ui/app/TFrmMain.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/TDesktop.h"
+#include "ui/common/Text8Bit.h"
 #include "ui/photo/TPhotoMappingWorker.h"
 #include "ui/photo/TPhotoProgressDialog.h"
 #include "ui/photo/TPhotoThumbnails.h"
@@ -28,8 +29,6 @@ namespace trelvix::ui {
 
 namespace {
 
-std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
-
 QString Message(TMessage m) { return FromBytes(InterfaceTexts().Text(m)); }
 
 // The picture files of a folder (not its sub-folders) that Qt can read, by name.
@@ -48,25 +47,25 @@ QStringList PictureFiles(const QString& folder) {
 
 }  // namespace
 
-TPhotoPanel::TPhotoPanel(TFrmMain& frm, TdmVelmora& dm) : QObject(&frm), frm_(frm), dm_(dm) {
-    thumbnails_ = qobject_cast<TPhotoThumbnails*>(frm.PhotoThumbnails);
-    Q_ASSERT(thumbnails_);
+TPhotoPanel::TPhotoPanel(QWidget* place, TPhotoPanelHost host, TdmVelmora& dm)
+    : QObject(host.Window), host_(std::move(host)), dm_(dm) {
+    CreateControls(place);
     auto click = [this](QToolButton* button, void (TPhotoPanel::*handler)()) {
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    click(frm.ButtonOpenPhoto, &TPhotoPanel::ButtonOpenPhotoClick);
-    click(frm.ButtonPhotoMapping, &TPhotoPanel::ButtonPhotoMappingClick);
-    click(frm.ButtonSinglePhotoMapping, &TPhotoPanel::ButtonSinglePhotoMappingClick);
-    click(frm.ButtonManualPhotoMapping, &TPhotoPanel::ButtonManualPhotoMappingClick);
-    click(frm.ButtonDeleteSingleMapping, &TPhotoPanel::ButtonDeleteSingleMappingClick);
-    click(frm.ButtonDeleteAllMapping, &TPhotoPanel::ButtonDeleteAllMappingClick);
+    click(buttonOpen_, &TPhotoPanel::ButtonOpenPhotoClick);
+    click(buttonAll_, &TPhotoPanel::ButtonPhotoMappingClick);
+    click(buttonSingle_, &TPhotoPanel::ButtonSinglePhotoMappingClick);
+    click(buttonManual_, &TPhotoPanel::ButtonManualPhotoMappingClick);
+    click(buttonDeleteSingle_, &TPhotoPanel::ButtonDeleteSingleMappingClick);
+    click(buttonDeleteAll_, &TPhotoPanel::ButtonDeleteAllMappingClick);
     // Only a user's selection runs the handler; the program's own selections block it.
     connect(thumbnails_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { PhotoThumbnailsSelect(thumbnails_->row(item)); });
     connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!thumbnails_->signalsBlocked() && row >= 0 && thumbnails_->hasFocus()) PhotoThumbnailsSelect(row);
     });
-    connect(frm.dbgrd1, &QAbstractItemView::clicked, this, [this] { dbgrd1CellClick(); });
+    connect(host_.Grid, &QAbstractItemView::clicked, this, [this] { dbgrd1CellClick(); });
 }
 
 TPhotoPanel::~TPhotoPanel() = default;
@@ -74,14 +73,13 @@ TPhotoPanel::~TPhotoPanel() = default;
 bool TPhotoPanel::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }
 
 void TPhotoPanel::ClearLabels() {
-    frm_.LabelPhotoDatetime->clear();
-    frm_.LabelLongitude->clear();
-    frm_.LabelLatitude->clear();
+    labelTime_->clear();
+    labelLongitude_->clear();
+    labelLatitude_->clear();
 }
 
 void TPhotoPanel::ShowPhoto(const QString& path) {
-    auto* view = qobject_cast<QLabel*>(frm_.PhotoView);
-    if (!view) return;
+    QLabel* view = view_;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
@@ -98,7 +96,7 @@ void TPhotoPanel::SelectThumbnail(int index) {
 
 void TPhotoPanel::ButtonOpenPhotoClick() {
     ClearLabels();
-    const QString chosen = frm_.Desktop().OpenPhotoFile(&frm_);
+    const QString chosen = host_.Desktop().OpenPhotoFile(host_.Window);
     if (chosen.isEmpty()) return;
     OpenPhotoFolder(chosen);
 }
@@ -108,9 +106,9 @@ void TPhotoPanel::OpenPhotoFolder(const QString& chosen) {
     if (thumbnails_->count() == 0) return;
     SelectThumbnail(0);
     ShowPhoto(chosen);
-    frm_.LabelPhotoDatetime->setText("Date Time: ");
-    frm_.LabelLongitude->setText("Longitude: ");
-    frm_.LabelLatitude->setText("Latitude: ");
+    labelTime_->setText("Date Time: ");
+    labelLongitude_->setText("Longitude: ");
+    labelLatitude_->setText("Latitude: ");
 }
 
 std::optional<TDateTime> TPhotoPanel::ShowPhotoDetails(int index) {
@@ -125,9 +123,9 @@ std::optional<TDateTime> TPhotoPanel::ShowPhotoDetails(int index) {
         return std::nullopt;  // not a picture with metadata (a PNG, a damaged file): the labels stay empty
     }
     if (!exif.HasExif) return std::nullopt;
-    frm_.LabelPhotoDatetime->setText("Date Time: " + FromBytes(exif.DateTimeOriginal));
-    frm_.LabelLongitude->setText("Longitude: " + FromBytes(GpsLabelText(exif.GPSLongitudeRef, exif.GPSLongitude)));
-    frm_.LabelLatitude->setText("Latitude: " + FromBytes(GpsLabelText(exif.GPSLatitudeRef, exif.GPSLatitude)));
+    labelTime_->setText("Date Time: " + FromBytes(exif.DateTimeOriginal));
+    labelLongitude_->setText("Longitude: " + FromBytes(GpsLabelText(exif.GPSLongitudeRef, exif.GPSLongitude)));
+    labelLatitude_->setText("Latitude: " + FromBytes(GpsLabelText(exif.GPSLatitudeRef, exif.GPSLatitude)));
     return ConvertEXIFDateTimeToDateTime(exif.DateTimeOriginal);
 }
 
@@ -167,25 +165,25 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
 
     running_ = true;
     dm_.Flags.MappingRun = true;
-    frm_.ShowGridPanel();
+    host_.ShowGrid();
     // The grid lets go of the table while the worker edits it, and the tree
     // keeps its pictures without asking; both come back after.
-    frm_.dbgrd1->setEnabled(false);
-    frm_.dbgrd1->SetTable(nullptr);
-    frm_.JourneyTreeModel()->Hold(true);
-    TPhotoMappingWorker worker(dm_, std::move(photos), &frm_);
-    TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, &frm_);
+    host_.Grid->setEnabled(false);
+    host_.Grid->SetTable(nullptr);
+    host_.TreeModel()->Hold(true);
+    TPhotoMappingWorker worker(dm_, std::move(photos), host_.Window);
+    TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, host_.Window);
     progress.Run();
     worker.WaitForEnd();  // the window only closes once the worker has ended
 
     // FinishAll
     dm_.Flags.MappingRun = false;
-    frm_.JourneyTreeModel()->Hold(false);
-    frm_.dbgrd1->SetTable(&dm_.CDSVelmora);
-    if (dm_.CDSVelmora.HasCurrent()) frm_.dbgrd1->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
-    frm_.dbgrd1->setEnabled(true);
+    host_.TreeModel()->Hold(false);
+    host_.Grid->SetTable(&dm_.CDSVelmora);
+    if (dm_.CDSVelmora.HasCurrent()) host_.Grid->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
+    host_.Grid->setEnabled(true);
     running_ = false;
-    frm_.update();
+    host_.Window->update();
     RefreshSelectedPhoto();
     // One closing message: how many were tagged, and why the others were not.
     const std::vector<TPhotoOutcome>& outcomes = worker.Outcomes();
@@ -193,8 +191,8 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     const bool trouble = std::any_of(outcomes.begin(), outcomes.end(), [](const TPhotoOutcome& o) {
         return o.Kind == TPhotoOutcome::TKind::Failed || o.Kind == TPhotoOutcome::TKind::NotTried;
     });
-    if (trouble) frm_.Desktop().Error(&frm_, summary);
-    else frm_.Desktop().Notice(&frm_, Message(TMessage::MessageForOperation), summary);
+    if (trouble) host_.Desktop().Error(host_.Window, summary);
+    else host_.Desktop().Notice(host_.Window, Message(TMessage::MessageForOperation), summary);
     emit PhotoMappingFinished();
 }
 
@@ -202,14 +200,14 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     if (running_ || thumbnails_->count() == 0 || !HasPoints()) return;
     const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
     if (path.isEmpty()) return;
-    frm_.ShowGridPanel();
+    host_.ShowGrid();
     const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_, LocalPath(path));
-    frm_.dbgrd1->viewport()->update();
+    host_.Grid->viewport()->update();
     RefreshSelectedPhoto();
     // A photo that was not mapped says why (its time outside the points, no EXIF block, ...).
     const QString why = FromBytes(SingleMappingText(dm_, outcome));
-    if (outcome.Kind == TPhotoOutcome::TKind::Failed) frm_.Desktop().Error(&frm_, why);
-    else if (!why.isEmpty()) frm_.Desktop().Notice(&frm_, Message(TMessage::MessageForOperation), why);
+    if (outcome.Kind == TPhotoOutcome::TKind::Failed) host_.Desktop().Error(host_.Window, why);
+    else if (!why.isEmpty()) host_.Desktop().Notice(host_.Window, Message(TMessage::MessageForOperation), why);
 }
 
 void TPhotoPanel::ButtonManualPhotoMappingClick() {
@@ -220,9 +218,9 @@ void TPhotoPanel::ButtonManualPhotoMappingClick() {
     try {
         AddPicturePathManually(dm_, LocalPath(path));
     } catch (const ETrelvixError& e) {
-        frm_.Desktop().Error(&frm_, FromBytes(e.FullMessage()));
+        host_.Desktop().Error(host_.Window, FromBytes(e.FullMessage()));
     }
-    frm_.dbgrd1->viewport()->update();
+    host_.Grid->viewport()->update();
     RefreshSelectedPhoto();
 }
 
@@ -234,10 +232,10 @@ void TPhotoPanel::ButtonDeleteSingleMappingClick() {
 void TPhotoPanel::ButtonDeleteAllMappingClick() {
     if (running_ || !HasPoints()) return;
     const QString caption = Message(TMessage::MessageForOperation);
-    if (!frm_.Desktop().Confirm(&frm_, caption, Message(TMessage::MessageForMappingDeletion))) return;
+    if (!host_.Desktop().Confirm(host_.Window, caption, Message(TMessage::MessageForMappingDeletion))) return;
     DeleteAllMapping(dm_);
     dm_.Flags.MapCurrent = false;
-    frm_.Desktop().Notice(&frm_, caption, Message(TMessage::MessageForCompleted));
+    host_.Desktop().Notice(host_.Window, caption, Message(TMessage::MessageForCompleted));
 }
 
 }  // namespace trelvix::ui

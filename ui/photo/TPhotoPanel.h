@@ -1,8 +1,10 @@
 #pragma once
-// The photo panel's behaviour in the main window: the photo folder, the
-// thumbnail selection, the grid click that finds a point's photo, and the
-// six mapping buttons. Owned by the main window (a child object); it works
-// on the data module's track table through core/photo.
+// The photo area of the main window: the panel's controls (the picture,
+// its time and position, the six mapping buttons, the thumbnails) and their
+// flow: the photo folder, the thumbnail selection, the grid click that finds
+// a point's photo, and the mappings. Owned by the main window (a child
+// object), which hands it only what TPhotoPanelHost names; it works on the
+// data module's track table through core/photo.
 //
 // The automatic mapping runs on a worker thread. Until it has ended the
 // progress window stays up (window-modal) and the grid is disabled and
@@ -13,7 +15,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QLabel;
+class QToolButton;
+class QWidget;
 
 namespace trelvix {
 class TdmVelmora;
@@ -21,13 +28,27 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
-class TFrmMain;
+class TDesktop;
+class TJourneyTreeModel;
 class TPhotoThumbnails;
+class TTrackGrid;
+
+// What the photo area asks of the main window.
+struct TPhotoPanelHost {
+    QWidget* Window = nullptr;  // owns the panel; the dialogs' parent
+    std::function<TDesktop&()> Desktop;
+    TTrackGrid* Grid = nullptr;
+    // The journey tree's model, which holds its pictures while a mapping runs.
+    std::function<TJourneyTreeModel*()> TreeModel;
+    // Brings the grid's page to the front.
+    std::function<void()> ShowGrid;
+};
 
 class TPhotoPanel : public QObject {
     Q_OBJECT
 public:
-    TPhotoPanel(TFrmMain& frm, TdmVelmora& dm);
+    // Fills `place` (the window's photo column) with the panel's controls.
+    TPhotoPanel(QWidget* place, TPhotoPanelHost host, TdmVelmora& dm);
     ~TPhotoPanel() override;
 
     void ButtonOpenPhotoClick();
@@ -45,6 +66,8 @@ public:
     // dialog's part of "Open Photo folder").
     void OpenPhotoFolder(const QString& chosen);
     TPhotoThumbnails& Thumbnails() const { return *thumbnails_; }
+    // The labels and buttons above the thumbnails (held while the map walks).
+    QWidget* Controls() const { return controls_; }
     bool MappingRunning() const { return running_; }
 
 signals:
@@ -52,6 +75,10 @@ signals:
     void PhotoMappingFinished();
 
 private:
+    // TPhotoPanelLayout.cpp
+    void CreateControls(QWidget* place);
+    QToolButton* AddButton(const char* name, const char* hint, const char* picture);
+
     bool HasPoints() const;
     void ShowPhoto(const QString& path);
     // Shows the photo at `index` with its time and position; its capture
@@ -62,8 +89,13 @@ private:
     void ClearLabels();
     void SelectThumbnail(int index);
 
-    TFrmMain& frm_;
+    TPhotoPanelHost host_;
     TdmVelmora& dm_;
+    QLabel* view_ = nullptr;
+    QWidget* controls_ = nullptr;
+    QLabel *labelTime_ = nullptr, *labelLongitude_ = nullptr, *labelLatitude_ = nullptr;
+    QToolButton *buttonManual_ = nullptr, *buttonSingle_ = nullptr, *buttonAll_ = nullptr,
+                *buttonDeleteSingle_ = nullptr, *buttonDeleteAll_ = nullptr, *buttonOpen_ = nullptr;
     TPhotoThumbnails* thumbnails_ = nullptr;
     bool running_ = false;
 };

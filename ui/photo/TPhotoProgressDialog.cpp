@@ -1,6 +1,5 @@
 #include "ui/photo/TPhotoProgressDialog.h"
 
-#include "ui/app/ExecWithWorker.h"
 #include "ui/photo/TPhotoMappingWorker.h"
 
 #include <QCloseEvent>
@@ -11,24 +10,19 @@
 namespace trelvix::ui {
 
 TPhotoProgressDialog::TPhotoProgressDialog(TPhotoMappingWorker& worker, std::atomic<bool>& run, QWidget* parent)
-    : QProgressDialog("Mapping Photograph...", "Cancel", 0, std::max(worker.PhotoCount(), 1), parent),
+    : TWorkerProgressDialog("Mapping Photograph...", "Cancel", std::max(worker.PhotoCount(), 1), TickMilliseconds,
+                            parent),
       worker_(&worker), run_(run) {
     setObjectName("PhotoMappingProgress");
     setWindowTitle("Mapping Photograph...");
-    setWindowModality(Qt::WindowModal);
-    setMinimumDuration(0);
-    setAutoClose(false);
-    setAutoReset(false);
     setValue(0);
-    timer_.setInterval(TickMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, &TPhotoProgressDialog::Tick);
     // The window's own Cancel would close it at once; it must wait for the worker.
-    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    KeepOpenOnCancel();
     connect(this, &QProgressDialog::canceled, this, &TPhotoProgressDialog::Cancel);
     if (worker_) connect(worker_, &QThread::finished, this, &TPhotoProgressDialog::Tick);
 }
 
-void TPhotoProgressDialog::Run() { ExecWithWorker(*this, worker_, timer_); }
+void TPhotoProgressDialog::Run() { ExecWithWorker(worker_); }
 
 void TPhotoProgressDialog::Cancel() {
     run_.store(false);

@@ -4,9 +4,9 @@
 // 200 ms, and closes only when the worker has ended, so nothing reaches the
 // track table while the worker edits it. Cancel clears the Mapping-run flag:
 // the worker stops after the photo it is on, and the window waits for that.
+#include "ui/common/TWorkerProgressDialog.h"
+
 #include <QPointer>
-#include <QProgressDialog>
-#include <QTimer>
 
 #include <atomic>
 
@@ -14,7 +14,7 @@ namespace trelvix::ui {
 
 class TPhotoMappingWorker;
 
-class TPhotoProgressDialog : public QProgressDialog {
+class TPhotoProgressDialog : public TWorkerProgressDialog {
     Q_OBJECT
 public:
     static constexpr int TickMilliseconds = 200;
@@ -29,12 +29,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Tick();
+    void Tick() override;
     void Cancel();
 
     QPointer<TPhotoMappingWorker> worker_;
     std::atomic<bool>& run_;
-    QTimer timer_;
 };
 
 }  // namespace trelvix::ui

@@ -1,5 +1,7 @@
 #include "ui/photo/TPhotoThumbnails.h"
 
+#include "ui/common/LocalPath.h"
+
 #include "core/photo/TPhotoExif.h"
 
 #include <QFile>
@@ -47,7 +49,7 @@ TPhotoThumbnails::TPhotoThumbnails(QWidget* parent) : QListWidget(parent) {
 TPhotoThumbnails::~TPhotoThumbnails() { StopReading(); }
 
 QImage TPhotoThumbnails::ReadThumbnail(const QString& path) {
-    const std::string thumbnail = ReadExifThumbnail(QFile::encodeName(path).toStdString());
+    const std::string thumbnail = ReadExifThumbnail(LocalPath(path));
     QImage picture;
     if (!thumbnail.empty())
         picture.loadFromData(reinterpret_cast<const uchar*>(thumbnail.data()), static_cast<int>(thumbnail.size()));

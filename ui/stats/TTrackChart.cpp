@@ -1,7 +1,8 @@
 #include "ui/stats/TTrackChart.h"
 
 #include "ui/stats/AxisTicks.h"
-#include "ui/app/PictureFile.h"
+#include "ui/common/PictureFile.h"
+#include "ui/common/TDesktop.h"
 #include "core/app/TrelvixError.h"
 #include "core/app/DateTime.h"
 
@@ -9,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QFileDialog>
 #include <QGraphicsItem>
 #include <QLineSeries>
 #include <QMenu>
@@ -167,13 +167,11 @@ QString TTrackChart::SaveBitmap(const QString& fileName) {
 
 void TTrackChart::Saveas1() {
     const QString defaultName = kind_ == TKind::Speed ? "Speed" : "Altitude";
-    QFileDialog dialog(this, "Save as...", defaultName, "*.bmp (*.bmp)");
-    dialog.setObjectName(kind_ == TKind::Speed ? "SPdlgSpeed" : "SPdlgAltitude");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("bmp");
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // saving over a file replaces it
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = dialog.selectedFiles().first();
+    // Saving over a file replaces it, without asking.
+    const QString file = AskSaveFileName(
+        this, {kind_ == TKind::Speed ? "SPdlgSpeed" : "SPdlgAltitude", "Save as...", "*.bmp (*.bmp)", "bmp", false},
+        defaultName);
+    if (file.isEmpty()) return;
     const QString failure = SaveBitmap(file);
     if (!failure.isEmpty()) QMessageBox::critical(this, "Trelvix", failure);
 }

@@ -1,7 +1,7 @@
 #include "ui/track/TJourneyTreeModel.h"
 
-#include "ui/app/AppLook.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/Text8Bit.h"
 #include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::ui {

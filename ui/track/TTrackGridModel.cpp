@@ -1,6 +1,6 @@
 #include "ui/track/TTrackGridModel.h"
 
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 #include "core/track/FieldText.h"
 #include "core/track/PhotographRules.h"
 

@@ -34,7 +34,7 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsInOrder) {
     EXPECT_FALSE(Create(s).has_value());
     EXPECT_EQ(s.TimeZoneDifferent, 0);
     EXPECT_EQ(s.RecordInterval, 1);
-    EXPECT_EQ(s.MesureUnit, 0);
+    EXPECT_EQ(s.MesureUnit, TMeasureUnit::Metric);
     EXPECT_EQ(s.DayLightSavingTime, 0.0);
     EXPECT_EQ(s.GoogleEarthPath, TSettingsStore::DefaultGoogleEarthPath);  // kept in memory either way
     EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"),
@@ -62,7 +62,7 @@ TEST_F(SettingsTest, SecondRunReadsBackWithoutWriting) {
         TSettingsStore store(machine, user, nullptr);
         TSettings again;
         store.DataModuleCreate(again, "Trelvix");
-        store.WriteDownload(1.5, 1);  // the name's other spelling names the same value
+        store.WriteDownload(1.5, TMeasureUnit::Imperial);  // the name's other spelling names the same value
         store.WriteKmz(10, -8);
     }
     const std::string before = test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg");
@@ -74,7 +74,7 @@ TEST_F(SettingsTest, SecondRunReadsBackWithoutWriting) {
     EXPECT_EQ(s.TimeZoneDifferent, -8);
     EXPECT_EQ(s.RecordInterval, 10);
     EXPECT_EQ(s.DayLightSavingTime, 1.5);
-    EXPECT_EQ(s.MesureUnit, 1);
+    EXPECT_EQ(s.MesureUnit, TMeasureUnit::Imperial);
     EXPECT_EQ(s.GoogleEarthPath, "");
     EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"), before);
     EXPECT_EQ(before.find("DaylightSavingtime"), std::string::npos);
@@ -96,8 +96,26 @@ TEST_F(SettingsTest, WrongTypedValueStopsTheReadingQuietly) {
     TSettings s;
     EXPECT_FALSE(Create(s).has_value());
     EXPECT_EQ(s.TimeZoneDifferent, 3);  // read before the error
-    EXPECT_EQ(s.MesureUnit, 0);         // after it: initial value
+    EXPECT_EQ(s.MesureUnit, TMeasureUnit::Metric);         // after it: initial value
     EXPECT_EQ(s.RecordInterval, 1);
+}
+
+TEST_F(SettingsTest, AStoredUnitNumberThatNamesNoUnitReadsAsMetricAndIsKept) {
+    const struct {
+        uint32_t stored;
+        TMeasureUnit read;
+    } cases[] = {
+        {0, TMeasureUnit::Metric}, {1, TMeasureUnit::Imperial}, {2, TMeasureUnit::Nautical},
+        {3, TMeasureUnit::Metric}, {7, TMeasureUnit::Metric},   {0xFFFFFFFF, TMeasureUnit::Metric},  // -1
+    };
+    for (const auto& c : cases) {
+        machine.WriteValue(Key, "MesureUnit", TRegValue::FromDWord(c.stored));
+        TSettings s;
+        s.MesureUnit = TMeasureUnit::Imperial;
+        EXPECT_FALSE(Create(s).has_value());
+        EXPECT_EQ(s.MesureUnit, c.read) << c.stored;
+        EXPECT_EQ(static_cast<uint32_t>(machine.ReadInteger(Key, "MesureUnit")), c.stored);
+    }
 }
 
 TEST_F(SettingsTest, DaylightSavingMustBeEightBytes) {
@@ -106,7 +124,7 @@ TEST_F(SettingsTest, DaylightSavingMustBeEightBytes) {
     TSettings s;
     Create(s);
     EXPECT_EQ(s.DayLightSavingTime, 0.0);
-    EXPECT_EQ(s.MesureUnit, 0);
+    EXPECT_EQ(s.MesureUnit, TMeasureUnit::Metric);
 }
 
 TEST_F(SettingsTest, BrowserLimitIsRaisedButNeverLowered) {
@@ -132,14 +150,14 @@ TEST_F(SettingsTest, BrowserErrorIsReportedAndLeavesInitialSettings) {
     const auto error = Create(s);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, "Invalid data type for 'MaxScriptStatements'");
-    EXPECT_EQ(s.MesureUnit, 0);
+    EXPECT_EQ(s.MesureUnit, TMeasureUnit::Metric);
 }
 
 TEST_F(SettingsTest, CorruptHiveIsAnErrorNotACrash) {
     test::WriteBytes(dir / "HKEY_LOCAL_MACHINE.reg", "[\\Software\\Trelvix]\n\"MesureUnit\"=dword:zz\n");
     TSettings s;
     EXPECT_FALSE(Create(s).has_value());  // swallowed: the settings step fails quietly
-    EXPECT_EQ(s.MesureUnit, 0);
+    EXPECT_EQ(s.MesureUnit, TMeasureUnit::Metric);
     // Nothing was written over the user's file.
     EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"), "[\\Software\\Trelvix]\n\"MesureUnit\"=dword:zz\n");
 }

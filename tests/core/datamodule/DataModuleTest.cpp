@@ -17,7 +17,7 @@ TEST(DataModuleCreate, ThePassCountsInTheStoredUnit) {
     TdmVelmora dm;
     EXPECT_EQ(dm.DataModuleCreate(store), std::nullopt);
     EXPECT_EQ(dm.SettingsStore, &store);
-    EXPECT_EQ(dm.Settings.MesureUnit, 1);
+    EXPECT_EQ(dm.Settings.MesureUnit, TMeasureUnit::Imperial);
     EXPECT_EQ(dm.Settings.RecordInterval, 1);  // missing: usable as 1
 
     test::WriteBytes(dir / "log.nav", "2008/05/01 07:00:00,0,E,0,N,1,1,1,1\r\n2008/05/01 07:00:01,0,E,0.001,N,1,1,1,1\r\n");

@@ -1,5 +1,7 @@
-// Finding the device library: the places looked in, and what a failure says.
+// Finding the device library: the places looked in, and what a failure says;
+// the folder text the port download takes.
 #include "core/device/TDeviceLibrary.h"
+#include "core/app/TrelvixError.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,26 @@ TEST(DeviceLibraryTest, AFailureSaysWhereItLookedOrWhyTheFoundOneFailed) {
         EXPECT_FALSE(lib.Load({dir / "a" / "libhalvo.so", dir / "libhalvo.so", "libhalvo.so"}));
         EXPECT_NE(std::string::npos, lib.Error().find("could not be loaded: " + (dir / "libhalvo.so").string()))
             << lib.Error();
+    }
+}
+
+TEST(DeviceLibraryTest, TheFolderTextTakesAPathOfAtMost255CharactersWholeAndRefusesALongerOne) {
+    for (const size_t length : {size_t{0}, size_t{1}, size_t{254}, size_t{255}}) {
+        const std::string folder(length, 'f');
+        const std::string text = LengthPrefixedText(folder);
+        ASSERT_EQ(text.size(), length + 1);
+        EXPECT_EQ(static_cast<unsigned char>(text[0]), length);
+        EXPECT_EQ(text.substr(1), folder);
+    }
+    for (const size_t length : {size_t{256}, size_t{300}}) {
+        const std::string folder(length, 'f');
+        try {
+            LengthPrefixedText(folder);
+            ADD_FAILURE() << length << " characters were taken";
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(e.Kind(), TErrorKind::Argument);
+            EXPECT_EQ(std::string(e.what()), "The folder's path is longer than 255 characters: " + folder);
+        }
     }
 }
 

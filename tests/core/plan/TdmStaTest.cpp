@@ -74,12 +74,9 @@ TEST(TdmSta, DailyQueryReadsTheFileEachTimeAndReopeningRefreshesTheRows) {
     EXPECT_EQ(dm.tblLogPlan().size(), 1u);
 }
 
-TEST(TdmSta, TheWorkingFolderIsTakenAtCreation) {
+TEST(TdmSta, ThePlanFileLiesInTheFolderItIsGiven) {
     TPlanFolder plan;
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(plan.Path());
-    TdmSta dm;
-    std::filesystem::current_path(before);
+    TdmSta dm(plan.Path());
     EXPECT_EQ(dm.FileName(), plan.Path() / "LogPlan.mdb");
     EXPECT_NO_THROW(dm.OpenLogPlan());
 }

@@ -40,10 +40,10 @@ TEST(GeodesicDistance, KnownStepsInEachUnit) {
         {0, 0, 0, 0, 0.001L, 0.11132L},   // ... of longitude on the equator
         {1, 0, 0, 0.001L, 0, 0.06871L},   // the first in miles
         {2, 0, 0, 0.001L, 0, 0.05967L},   // and in nautical miles, 0.8684 per mile
-        {7, 0, 0, 0.001L, 0, 0.11057L},   // an unknown unit counts in km
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Round5(GeodesicDistance(c.unit, c.lat1, c.lon1, c.lat2, c.lon2)), c.expected) << c.unit;
+        EXPECT_EQ(Round5(GeodesicDistance(*MeasureUnitOf(c.unit), c.lat1, c.lon1, c.lat2, c.lon2)), c.expected)
+            << c.unit;
 }
 
 TEST(GeodesicDistance, AgreesWithThePlainFormulaShortAndLong) {
@@ -62,7 +62,9 @@ TEST(GeodesicDistance, AgreesWithThePlainFormulaShortAndLong) {
     };
     for (const Case& c : cases) {
         const long double expected = PlainAndoyer(0, c.lat1, c.lon1, c.lat2, c.lon2);
-        EXPECT_LT(Relative(GeodesicDistance(0, c.lat1, c.lon1, c.lat2, c.lon2), expected), c.tolerance) << c.lat1;
+        EXPECT_LT(Relative(GeodesicDistance(TMeasureUnit::Metric, c.lat1, c.lon1, c.lat2, c.lon2), expected),
+                  c.tolerance)
+            << c.lat1;
     }
 }
 
@@ -82,8 +84,8 @@ TEST(GeodesicDistance, TrackStepsAgreeWithTheFormula) {
             nextLat = -lat / 2;
             nextLon = lon - 100;
         }
-        for (int unit : {0, 1, 2}) {
-            const long double expected = PlainAndoyer(unit, lat, lon, nextLat, nextLon);
+        for (TMeasureUnit unit : MeasureUnits) {
+            const long double expected = PlainAndoyer(MeasureUnitNumber(unit), lat, lon, nextLat, nextLon);
             worst = std::max(worst, Relative(track.DistanceTo(unit, nextLat, nextLon), expected));
         }
         track.Accept();
@@ -95,7 +97,7 @@ TEST(GeodesicDistance, TrackStepsAgreeWithTheFormula) {
 
 TEST(GeodesicDistance, SamePlaceHasNoValue) {
     // Callers skip these: the formula divides zero by zero.
-    EXPECT_FALSE(std::isfinite(GeodesicDistance(0, 10, 20, 10, 20)));
+    EXPECT_FALSE(std::isfinite(GeodesicDistance(TMeasureUnit::Metric, 10, 20, 10, 20)));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TTrackPoint PointOf(const TFix& f) {
 
 bool SameBits(long double a, long double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-void ExpectSame(const TJourneyStatistics& one, const TJourneyStatistics& two, int unit) {
+void ExpectSame(const TJourneyStatistics& one, const TJourneyStatistics& two, TMeasureUnit unit) {
     EXPECT_TRUE(SameBits(one.TotalDistance, two.TotalDistance))
         << static_cast<double>(one.TotalDistance) << " " << static_cast<double>(two.TotalDistance);
     EXPECT_EQ(std::memcmp(&one.TripTime, &two.TripTime, sizeof(double)), 0) << one.TripTime << " " << two.TripTime;
@@ -132,7 +132,7 @@ TEST(JourneyStatisticsSplit, TwoPiecesGiveTheOneByOneResult) {
         for (size_t i = 0; i < c.points; ++i) rows.push_back(PointOf(c.fix(i, random)));
         TTrackTable table;
         table.Open(std::move(rows), {});
-        for (int unit : {0, 1, 2}) {
+        for (TMeasureUnit unit : MeasureUnits) {
             TJourneyStatistics one, two;
             for (size_t i = 0; i < table.ViewCount(); ++i) one.JourneyStatistic(table.Row(i), unit);
             const size_t from = two.JourneyStatistics(table, unit, 4);
@@ -151,7 +151,7 @@ TEST(JourneyStatisticsSplit, AShortViewIsOnePiece) {
     TTrackTable table;
     table.Open(std::move(rows), {});
     TJourneyStatistics s;
-    EXPECT_EQ(s.JourneyStatistics(table, 0), 100u);
+    EXPECT_EQ(s.JourneyStatistics(table, TMeasureUnit::Metric), 100u);
     EXPECT_GT(s.TotalDistance, 10);
 }
 

@@ -15,7 +15,7 @@ namespace trelvix {
 namespace {
 
 // Feeds log lines as a filter pass does: reset, every point, rounding.
-TJourneyStatistics Pass(std::initializer_list<std::string> lines, int32_t unit = 0) {
+TJourneyStatistics Pass(std::initializer_list<std::string> lines, TMeasureUnit unit = TMeasureUnit::Metric) {
     TJourneyStatistics s;
     s.ResetParameters();
     for (const std::string& line : lines) s.JourneyStatistic(TNavFile::ParseLine(line), unit);
@@ -96,15 +96,16 @@ TEST(JourneyStatistic, MovingTimeCountsTheRealStepsOfAMovingPoint) {
     };
     for (const auto& c : cases) {
         TJourneyStatistics s;
-        for (const std::string& line : c.lines) s.JourneyStatistic(TNavFile::ParseLine(line), c.unit);
+        for (const std::string& line : c.lines)
+            s.JourneyStatistic(TNavFile::ParseLine(line), *MeasureUnitOf(c.unit));
         s.RoundTotalDistance();
         EXPECT_EQ(s.MovingCount, c.movingCount) << c.name;
         EXPECT_EQ(s.MovingTimeText(), c.movingTime) << c.name;
         EXPECT_EQ(s.AverageSpeed(), c.averageSpeed) << c.name;
         EXPECT_EQ(s.HighestSpeed, c.highestSpeed) << c.name;
         if (c.averageSpeed) {
-            EXPECT_EQ(SummaryTexts(s, c.unit).AvgSpeed,
-                      std::to_string(c.averageSpeed) + std::string(UnitSuffixes(c.unit).Speed))
+            EXPECT_EQ(SummaryTexts(s, *MeasureUnitOf(c.unit)).AvgSpeed,
+                      std::to_string(c.averageSpeed) + std::string(UnitSuffixes(*MeasureUnitOf(c.unit)).Speed))
                 << c.name;
         }
     }
@@ -134,9 +135,10 @@ TEST(JourneyStatistic, WholeSpeedRoundsHalvesToEven) {
 TEST(JourneyStatistic, DistanceIsRoundedAtTheEndOfThePass) {
     const TJourneyStatistics metric = Pass({"2008/05/01 07:00:00,0,E,0,N,0,0,1,1", "2008/05/01 07:00:01,0,E,0.001,N,0,0,1,1"});
     EXPECT_EQ(static_cast<double>(metric.TotalDistance), 0.11);
-    EXPECT_EQ(SummaryTexts(metric, 0).TotalDistance, "0.11 KMs");
-    const TJourneyStatistics miles = Pass({"2008/05/01 07:00:00,0,E,0,N,0,0,1,1", "2008/05/01 07:00:01,0,E,0.001,N,0,0,1,1"}, 1);
-    EXPECT_EQ(SummaryTexts(miles, 1).TotalDistance, "0.07 Miles");
+    EXPECT_EQ(SummaryTexts(metric, TMeasureUnit::Metric).TotalDistance, "0.11 KMs");
+    const TJourneyStatistics miles = Pass({"2008/05/01 07:00:00,0,E,0,N,0,0,1,1", "2008/05/01 07:00:01,0,E,0.001,N,0,0,1,1"},
+                                           TMeasureUnit::Imperial);
+    EXPECT_EQ(SummaryTexts(miles, TMeasureUnit::Imperial).TotalDistance, "0.07 Miles");
 }
 
 TEST(JourneyStatistic, HemispheresAndMissingCoordinates) {
@@ -148,7 +150,7 @@ TEST(JourneyStatistic, HemispheresAndMissingCoordinates) {
         "2008/05/01 07:00:02,0.001,E,0,S,0,0,1,1",
         "2008/05/01 07:00:03,abc,W,7,S,0,0,1,1",
     });
-    EXPECT_EQ(SummaryTexts(s, 0).TotalDistance, "0.22 KMs");
+    EXPECT_EQ(SummaryTexts(s, TMeasureUnit::Metric).TotalDistance, "0.22 KMs");
 }
 
 TEST(JourneyStatistic, RepeatedPositionsAddNothing) {
@@ -159,7 +161,7 @@ TEST(JourneyStatistic, RepeatedPositionsAddNothing) {
         "2008/05/01 07:00:02,0.001,E,0,N,0,0,1,1",
         "2008/05/01 07:00:03,0,E,0,N,0,0,1,1",
     });
-    EXPECT_EQ(SummaryTexts(s, 0).TotalDistance, "0.22 KMs");
+    EXPECT_EQ(SummaryTexts(s, TMeasureUnit::Metric).TotalDistance, "0.22 KMs");
     EXPECT_EQ(s.PreviousLongitude, 0);
 }
 
@@ -185,9 +187,10 @@ TEST(JourneyStatistic, MovingTimeCountsPointsWhoseRoundedSpeedIsAboveZero) {
     // before its rounding.
     long double sum = 0;
     const double lats[] = {0, 0.1, 0.2, 0.3, 0.4};
-    for (int i = 1; i < 5; ++i) sum += static_cast<double>(GeodesicDistance(0, lats[i - 1], 0, lats[i], 0));
+    for (int i = 1; i < 5; ++i)
+        sum += static_cast<double>(GeodesicDistance(TMeasureUnit::Metric, lats[i - 1], 0, lats[i], 0));
     EXPECT_EQ(s.AverageSpeed(), static_cast<int32_t>(sum / (45 / 3600.0)));
-    EXPECT_EQ(SummaryTexts(s, 0).AvgSpeed, std::to_string(s.AverageSpeed()) + " KMs/h");
+    EXPECT_EQ(SummaryTexts(s, TMeasureUnit::Metric).AvgSpeed, std::to_string(s.AverageSpeed()) + " KMs/h");
 }
 
 TEST(JourneyStatistic, AJourneyStandingStill) {
@@ -208,14 +211,14 @@ TEST(JourneyStatistic, AltitudesBelowSeaLevelAndUnreadable) {
     });
     EXPECT_EQ(s.HighestAltitude, 0);
     EXPECT_EQ(s.LowestAltitude, -30);
-    const TSummaryTexts t = SummaryTexts(s, 0);
+    const TSummaryTexts t = SummaryTexts(s, TMeasureUnit::Metric);
     EXPECT_EQ(t.MaxHeight, "0 Meters");
     EXPECT_EQ(t.MinHeight, "-30 Meters");
 }
 
 TEST(JourneyStatistic, OnePointAndNoPoint) {
     const TJourneyStatistics one = Pass({"2008/05/01 07:00:00,1,E,1,N,7,5,1,1"});
-    const TSummaryTexts t = SummaryTexts(one, 0);
+    const TSummaryTexts t = SummaryTexts(one, TMeasureUnit::Metric);
     EXPECT_EQ(t.TotalDistance, "0 KMs");
     EXPECT_EQ(t.TotalTime, "0:0:0");
     EXPECT_EQ(t.TotalMoveTime, "0:0:0");
@@ -223,7 +226,7 @@ TEST(JourneyStatistic, OnePointAndNoPoint) {
     EXPECT_EQ(t.MinHeight, "7 Meters");
     EXPECT_EQ(t.MaxSpeed, "5 KMs/h");
 
-    const TSummaryTexts none = SummaryTexts(Pass({}), 2);
+    const TSummaryTexts none = SummaryTexts(Pass({}), TMeasureUnit::Nautical);
     const std::pair<std::string_view, std::string_view> expected[] = {
         {"Total Distance:", "0 nM"},           {"Total trip Time:", "0:0:0"},
         {"Total Moved Time:", "0:0:0"},        {"Max elevation (per trip ):", "0 Feet"},
@@ -239,10 +242,10 @@ TEST(JourneyStatistic, UnitSuffixes) {
         int32_t unit;
         const char *distance, *altitude, *speed;
     } cases[] = {
-        {0, " KMs", " Meters", " KMs/h"}, {1, " Miles", " Feet", " Miles/h"}, {2, " nM", " Feet", " knot"}, {3, "", "", ""},
+        {0, " KMs", " Meters", " KMs/h"}, {1, " Miles", " Feet", " Miles/h"}, {2, " nM", " Feet", " knot"},
     };
     for (const auto& c : cases) {
-        const TUnitSuffixes u = UnitSuffixes(c.unit);
+        const TUnitSuffixes u = UnitSuffixes(*MeasureUnitOf(c.unit));
         EXPECT_EQ(u.Distance, c.distance);
         EXPECT_EQ(u.Altitude, c.altitude);
         EXPECT_EQ(u.Speed, c.speed);
@@ -257,7 +260,7 @@ TEST(JourneyStatistic, ANullTimeStartsTheTimeSumsAnew) {
     for (const char* line : {"2008/05/01 07:00:00,1,E,1,N,0,5,1,1", "2008/05/01 07:00:10,1,E,1,N,0,5,1,1",
                              ",1,E,1,N,0,5,1,1", "2008/05/01 09:00:00,1,E,1,N,0,5,1,1",
                              "2008/05/01 09:00:20,1,E,1,N,0,5,1,1"})
-        s.JourneyStatistic(TNavFile::ParseLine(line), 0);
+        s.JourneyStatistic(TNavFile::ParseLine(line), TMeasureUnit::Metric);
     EXPECT_EQ(s.TripTimeText(), "00:00:00");  // 10 s - (the whole day count) + 20 s
     EXPECT_EQ(s.MovingCount, 3);             // the second, the null-time point and the last
     EXPECT_EQ(s.PreviousTime, TNavFile::ParseLine("2008/05/01 09:00:20,").GPS_DATETIME);

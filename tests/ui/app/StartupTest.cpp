@@ -1,13 +1,14 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/device/TFrmParameters.h"
 
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 #include "ui/app/TSplashForm.h"
 #include "ui/app/TViewArea.h"
 #include "core/app/Version.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/plan/TdmSta.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,7 +80,7 @@ TEST_F(Startup, WindowAsFirstShown) {
     EXPECT_TRUE(w.ButtonDownload->isEnabled());
     EXPECT_TRUE(w.ButtonDeleteLog->isEnabled());
     EXPECT_TRUE(w.sbtnStatistic->isEnabled());  // opens the training plan
-    EXPECT_EQ(w.LabelPhotoDatetime->text(), "DateTime:");
+    EXPECT_EQ(w.findChild<QLabel*>("LabelPhotoDatetime")->text(), "DateTime:");
     EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
     EXPECT_EQ(w.TimePickerStart->time(), QTime(0, 0, 0));
     EXPECT_EQ(w.TimePickerEnd->time(), QTime(23, 59, 59));
@@ -154,6 +155,26 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
     EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);
     w.ActionFilterBar->setChecked(true);
     EXPECT_FALSE(w.PanelFilter->isHidden());
+}
+
+TEST_F(Startup, TheWorkingFolderIsTakenOnceAtStartUp) {
+    // The log of the last download and a language file lie in the folder the program starts in.
+    ASSERT_TRUE(QFile::copy(TestData("ui/journeys.nav"), WorkPath("gps_log.nav")));
+    {
+        QFile language(WorkPath("1031.lng"));
+        ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+        language.write("[Translations]\nButtonSaveFile.Hint=Sichern\n");
+    }
+    Start(1031, false);
+    // The current directory changes before the window is shown: nothing follows it.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    Window().show();
+    EXPECT_EQ(Window().WorkingFolder(), work_.path());
+    EXPECT_EQ(Window().ButtonSaveFile->toolTip(), "Sichern");
+    EXPECT_TRUE(NodeIndex("007.2008/05/12 14:30:00").isValid());
+    EXPECT_EQ(ApplicationObjects()->dmSta->FileName(), std::filesystem::path(WorkPath("LogPlan.mdb").toStdString()));
+    EXPECT_EQ(ApplicationObjects()->WorkingFolder, std::filesystem::path(work_.path().toStdString()));
 }
 
 TEST_F(Startup, TheLogOfTheLastDownloadIsLoaded) {

@@ -11,7 +11,7 @@
 #include "halvo/logger/EmulatorMemory.h"
 #include "ui/app/TCloseOnSignal.h"
 
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 #include "ui/device/TFrmLoggerSettings.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
@@ -250,7 +250,7 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
     steps_.clear();
     PressDownload(1);
     EXPECT_EQ(steps_, QStringList({"parameters"}));
-    EXPECT_EQ(Dm().Settings.MesureUnit, 1);
+    EXPECT_EQ(Dm().Settings.MesureUnit, TMeasureUnit::Imperial);
     EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav"))
                     .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52,1,1"));
 }
@@ -260,7 +260,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     ASSERT_EQ(Window().slblTotalDistance->text(), "0.11 KMs");
-    const int unitBefore = Dm().Settings.MesureUnit;
+    const TMeasureUnit unitBefore = Dm().Settings.MesureUnit;
     PressDownload(2);
     EXPECT_EQ(Window().slblUsage->text(), "0");
     ASSERT_EQ(desktop_->Errors.size(), 1);
@@ -300,14 +300,14 @@ TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
         EXPECT_TRUE(NodeIndex("General").isValid());
         EXPECT_EQ(SummaryValues(), summary);
         EXPECT_EQ(Window().slblUsage->text(), "0");
-        EXPECT_EQ(Dm().Settings.MesureUnit, 0);
+        EXPECT_EQ(Dm().Settings.MesureUnit, TMeasureUnit::Metric);
     }
     // OK goes on with the download, in the unit the dialog kept (two entries
     // down by now: Nautical).
     parametersAnswer_ = TParametersAnswer::Ok;
     PressDownload();
     EXPECT_TRUE(blanked);
-    EXPECT_EQ(Dm().Settings.MesureUnit, 2);
+    EXPECT_EQ(Dm().Settings.MesureUnit, TMeasureUnit::Nautical);
     EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,"));
 }
 

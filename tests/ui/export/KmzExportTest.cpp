@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestSupport.h"
+#include "ui/export/TExportArea.h"
 
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
@@ -20,12 +21,12 @@ protected:
     void SetUp() override {
         TWindowTest::SetUp();
         Start();
-        Window().FileExists = [this](const QString& file) { return installed_.contains(file); };
+        Area().FileExists = [this](const QString& file) { return installed_.contains(file); };
         OpenLog(CopyFixture("journeys.nav"));
     }
     // Presses the button; when an export starts, waits for its finish handler.
     void Convert(bool starts = true) {
-        QSignalSpy finished(&Window(), &TFrmMain::KmzExportFinished);
+        QSignalSpy finished(&Area(), &TExportArea::KmzExportFinished);
         Window().ButtonKMZ->click();
         if (!starts) {
             EXPECT_TRUE(finished.isEmpty());
@@ -35,6 +36,7 @@ protected:
             ASSERT_TRUE(finished.wait(20000));
         }
     }
+    TExportArea& Area() const { return *Window().findChild<TExportArea*>("ExportArea"); }
     QStringList installed_;
 };
 

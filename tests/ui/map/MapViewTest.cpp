@@ -57,7 +57,7 @@ protected:
     }
     TMapViewDriver& Driver() const { return *Window().findChild<TMapViewDriver*>("MapView"); }
     std::vector<QWidget*> Controls() const {
-        return {Window().PanelTree, Window().PanelToolbar, Window().PanelFilter, Window().sPanel5};
+        return {Window().PanelTree, Window().PanelToolbar, Window().PanelFilter, Named("sPanel5")};
     }
     static std::vector<double> Ys(const TTrackChart& chart) {
         std::vector<double> ys;

@@ -55,7 +55,7 @@ protected:
     TPhotoPanel& Panel() const { return *Window().findChild<TPhotoPanel*>(); }
     void OpenFolder(const char* chosen) {
         desktop_->PhotoAnswers.push_back(Photo(chosen));
-        QTest::mouseClick(Window().ButtonOpenPhoto, Qt::LeftButton);
+        QTest::mouseClick(Named<QToolButton>("ButtonOpenPhoto"), Qt::LeftButton);
     }
     void ClickThumbnail(int index) {
         TPhotoThumbnails& t = Thumbnails();
@@ -89,9 +89,9 @@ TEST_F(PhotoPanel, OpeningAFolderListsItsPicturesAndReadsTheirThumbnailsInTheBac
     EXPECT_EQ(captions, (QStringList{"a.jpg", "b.jpg", "c.png", "n.jpg"}));
     EXPECT_EQ(t.currentRow(), 0);
     EXPECT_EQ(t.PathAt(1), Photo("b.jpg"));
-    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: ");
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: ");
-    EXPECT_FALSE(qobject_cast<QLabel*>(Window().PhotoView)->pixmap().isNull());
+    EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "Date Time: ");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: ");
+    EXPECT_FALSE(Named<QLabel>("PhotoView")->pixmap().isNull());
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.PicturesLoaded(); }, 5000));
     // The EXIF thumbnail (red to green) stands for a.jpg, not its blue-gold picture.
     const QImage thumb = t.item(0)->icon().pixmap(93, 93).toImage();
@@ -99,7 +99,7 @@ TEST_F(PhotoPanel, OpeningAFolderListsItsPicturesAndReadsTheirThumbnailsInTheBac
     const QColor corner = thumb.pixelColor(46, 20);
     EXPECT_GT(corner.red() + corner.green(), corner.blue() * 2) << corner.name().toStdString();
     // A cancelled dialog keeps the list.
-    QTest::mouseClick(Window().ButtonOpenPhoto, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonOpenPhoto"), Qt::LeftButton);
     EXPECT_EQ(t.count(), 4);
 }
 
@@ -107,11 +107,11 @@ TEST_F(PhotoPanel, SelectingAThumbnailShowsItsTimeAndPositionAndMovesTheGrid) {
     OpenLog(WorkPath("trip.nav"));
     OpenFolder("a.jpg");
     ClickThumbnail(2);  // the PNG: no EXIF block
-    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "");
+    EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "");
     Dm().CDSVelmora.MoveTo(2);
     ClickThumbnail(0);
-    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: 2009:05:01 10:00:00");
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "Date Time: 2009:05:01 10:00:00");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
     EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);
     EXPECT_EQ(Window().dbgrd1->currentIndex().row(), 0);
     Dm().CDSVelmora.MoveTo(2);
@@ -128,7 +128,7 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
         if (Window().findChild<TPhotoMappingWorker*>()) gridDisabledMeanwhile |= !Window().dbgrd1->isEnabled();
     });
     watch.start(1);
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
     watch.stop();
     EXPECT_TRUE(gridDisabledMeanwhile);
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
@@ -146,8 +146,8 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
     const QRect cell = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(1, 0));
     QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(Thumbnails().currentRow(), 1);
-    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: 2009:05:01 10:00:30");
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 122  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "Date Time: 2009:05:01 10:00:30");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: E D: 122  M: 0. S: 0");
 }
 
 // A folder with a read-only photo, a damaged one and one that is no JPEG,
@@ -169,7 +169,7 @@ TEST_F(PhotoPanel, BadPhotosAreSkippedWithTheirReasonsAndTheRunGoesOnWithTheirPo
     OpenFolder("a.jpg");
     ASSERT_EQ(Thumbnails().count(), 7);
     desktop_->Notices.clear();
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
 
     // One closing message: the count, and each skipped photo with its reason.
     ASSERT_EQ(desktop_->Errors.size(), 1) << desktop_->Errors.join("\n").toStdString();
@@ -221,7 +221,7 @@ TEST_F(PhotoPanel, CancelStopsAfterTheCurrentPhotoAndTheWindowWaitsForTheWorker)
         }
     });
     watch.start(1);
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
     watch.stop();
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(shownAfterCancel);
@@ -265,7 +265,7 @@ TEST_F(PhotoPanel, TheTreeKeepsItsPicturesWhileTheWorkerAddsPoints) {
         Window().TreeView1->viewport()->repaint();
     });
     watch.start(1);
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
     watch.stop();
     EXPECT_GT(asked, 0);
     EXPECT_TRUE(kept);
@@ -280,22 +280,22 @@ TEST_F(PhotoPanel, ManualSingleAndRemovalButtons) {
     // Manual mapping onto the last point, whatever the photo's time.
     const QRect last = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0));
     QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, last.center());
-    QTest::mouseClick(Window().ButtonManualPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonManualPhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(FileNameAt(2), "b.jpg");
     EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 123  M: 0. S: 0");
     // Single mapping of the selected photo by its time.
     ClickThumbnail(0);
-    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(FileNameAt(0), "a.jpg");
     // The current point's photo goes, then all after a question.
-    QTest::mouseClick(Window().ButtonDeleteSingleMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonDeleteSingleMapping"), Qt::LeftButton);
     EXPECT_EQ(FileNameAt(0), "");
     desktop_->Notices.clear();  // opening the log said "Completed!"
-    QTest::mouseClick(Window().ButtonDeleteAllMapping, Qt::LeftButton);  // Cancel
+    QTest::mouseClick(Named<QToolButton>("ButtonDeleteAllMapping"), Qt::LeftButton);  // Cancel
     EXPECT_EQ(desktop_->Notices, QStringList());
     EXPECT_EQ(FileNameAt(2), "b.jpg");
     desktop_->ConfirmAnswers.push_back(true);
-    QTest::mouseClick(Window().ButtonDeleteAllMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonDeleteAllMapping"), Qt::LeftButton);
     EXPECT_EQ(FileNameAt(2), "");
     EXPECT_EQ(desktop_->Questions, (QStringList{"Data Operation|Are you sure to delete all mapping?",
                                                 "Data Operation|Are you sure to delete all mapping?"}));
@@ -308,18 +308,18 @@ TEST_F(PhotoPanel, TheLabelsShowThePositionAMappingWroteIntoThePhoto) {
     OpenLog(WorkPath("trip.nav"));
     OpenFolder("a.jpg");
     ClickThumbnail(1);
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
     const QRect last = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0));
     QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, last.center());
-    QTest::mouseClick(Window().ButtonManualPhotoMapping, Qt::LeftButton);
-    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "Date Time: 2009:05:01 10:00:30");
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 123  M: 0. S: 0");
-    EXPECT_EQ(Window().LabelLatitude->text(), "Latitude: N D: 24  M: 30. S: 0");
+    QTest::mouseClick(Named<QToolButton>("ButtonManualPhotoMapping"), Qt::LeftButton);
+    EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "Date Time: 2009:05:01 10:00:30");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: E D: 123  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLatitude")->text(), "Latitude: N D: 24  M: 30. S: 0");
     ClickThumbnail(0);
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude:  D: 0  M: 0. S: 0");
-    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
-    EXPECT_EQ(Window().LabelLongitude->text(), "Longitude: E D: 121  M: 0. S: 0");
-    EXPECT_EQ(Window().LabelLatitude->text(), "Latitude: N D: 22  M: 30. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: E D: 121  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLatitude")->text(), "Latitude: N D: 22  M: 30. S: 0");
 }
 
 // A single mapping that maps nothing says why: a time outside the points'
@@ -332,21 +332,22 @@ TEST_F(PhotoPanel, ASingleMappingThatMapsNothingSaysWhy) {
     OpenFolder("a.jpg");
     desktop_->Notices.clear();
     ClickThumbnail(Thumbnails().IndexOf(Photo("late.jpg")));
-    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(desktop_->Notices,
               QStringList{"Data Operation|late.jpg was not mapped: taken 2009/05/01 12:00:00, after the last point. "
                           "The points run from 2009/05/01 10:00:00 to 2009/05/01 10:30:00."});
     ClickThumbnail(Thumbnails().IndexOf(Photo("locked.jpg")));
-    QTest::mouseClick(Window().ButtonSinglePhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(desktop_->Errors, QStringList{"Cannot write the photo '" + Photo("locked.jpg") + "': the file is read-only"});
     for (int row = 0; row < 3; ++row) EXPECT_EQ(FileNameAt(row), "") << row;
 }
 
 // Six buttons, six pictures and six hints, each saying what its button does.
 TEST_F(PhotoPanel, EachButtonHasItsOwnPictureAndAHintThatSaysWhatItDoes) {
-    const QToolButton* buttons[] = {Window().ButtonManualPhotoMapping, Window().ButtonSinglePhotoMapping,
-                                    Window().ButtonPhotoMapping,       Window().ButtonDeleteSingleMapping,
-                                    Window().ButtonDeleteAllMapping,   Window().ButtonOpenPhoto};
+    const QToolButton* buttons[] = {
+        Named<QToolButton>("ButtonManualPhotoMapping"), Named<QToolButton>("ButtonSinglePhotoMapping"),
+        Named<QToolButton>("ButtonPhotoMapping"),       Named<QToolButton>("ButtonDeleteSingleMapping"),
+        Named<QToolButton>("ButtonDeleteAllMapping"),   Named<QToolButton>("ButtonOpenPhoto")};
     const char* hints[] = {"Photo mapping for certain waypoint", "Single Photo Auto-mapping", "Photo Auto mapping",
                            "Delete single mapping", "Delete all mapping", "Open Photo folder"};
     for (size_t i = 0; i < std::size(buttons); ++i) {
@@ -366,7 +367,7 @@ TEST_F(PhotoPanel, EachButtonHasItsOwnPictureAndAHintThatSaysWhatItDoes) {
 TEST_F(PhotoPanel, AutomaticMappingWithoutPhotosOpensTheFolderDialog) {
     OpenLog(WorkPath("trip.nav"));
     desktop_->PhotoAnswers.push_back(Photo("a.jpg"));
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(Thumbnails().count(), 4);
     EXPECT_EQ(FileNameAt(0), "");  // nothing mapped yet
 }

@@ -78,11 +78,11 @@ TEST_F(PhotoScreenshot, PhotoPanelBesideTheGrid) {
                   "2008:05:12 14:3" + std::to_string(n / 3) + ":" + std::to_string(10 + 16 * (n % 3)));
     PickFromViewMenu(Window(), Window().ActionPhotoPanel);
     desktop_->PhotoAnswers.push_back(WorkPath("Holiday/IMG_1201.jpg"));
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);  // no photos yet: opens the folder
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);  // no photos yet: opens the folder
     auto* thumbnails = Window().findChild<TPhotoThumbnails*>("PhotoThumbnails");
     ASSERT_EQ(thumbnails->count(), 9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return thumbnails->PicturesLoaded(); }, 10000));
-    QTest::mouseClick(Window().ButtonPhotoMapping, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
     ASSERT_EQ(desktop_->Errors, QStringList());
     // The photo of the fourth row of the journey's photos, selected from the grid.
     const auto* model = Window().dbgrd1->model();

@@ -1,4 +1,4 @@
-#include "ui/app/TImage.h"
+#include "ui/common/TImage.h"
 
 namespace trelvix::ui {
 

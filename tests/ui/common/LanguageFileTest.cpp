@@ -1,7 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/app/LanguageFile.h"
-#include "ui/app/TImage.h"
+#include "ui/common/LanguageFile.h"
+#include "ui/common/TImage.h"
 #include "core/app/TInterfaceTexts.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -53,8 +53,8 @@ TEST_F(LanguageFile, FileOfTheSystemLanguageReplacesTexts) {
     EXPECT_EQ(w.ButtonOpenFile->text(), "Open");
     EXPECT_EQ(w.ButtonOpenFile->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(w.ButtonOpenFile->toolTip(), "Open file");
-    EXPECT_EQ(w.LabelPhotoDatetime->text(), "Aufnahme:");  // over the "DateTime:" set before loading
-    EXPECT_EQ(w.LabelLongitude->text(), "Longitude:");
+    EXPECT_EQ(w.findChild<QLabel*>("LabelPhotoDatetime")->text(), "Aufnahme:");  // over the "DateTime:" set before loading
+    EXPECT_EQ(w.findChild<QLabel*>("LabelLongitude")->text(), "Longitude:");
     EXPECT_EQ(w.LabelTotalDistance->text(), "Total Distance:");
     EXPECT_EQ(w.CheckBoxEnableManualDownload->text(), "Enable Manual download");
     EXPECT_EQ(w.ImageTimeZone->toolTip(), "Zone");
@@ -81,7 +81,7 @@ TEST_F(LanguageFile, FileOfAnotherLanguageIsNotUsed) {
     WriteLanguageFile("1033.lng", file1033);
     Start(2052);
     EXPECT_EQ(Window().ButtonDownload->toolTip(), "Download");
-    EXPECT_EQ(Window().LabelPhotoDatetime->text(), "DateTime:");
+    EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "DateTime:");
     EXPECT_EQ(InterfaceTexts().Text(TMessage::ModeSport), "Sport");
     EXPECT_EQ(InterfaceTexts().Text(TMessage::MessageForLogDeletion), "Are you sure to delete the log data?");
 }
@@ -99,10 +99,10 @@ TEST_F(LanguageFile, DialogReadsHintsOfItsBoxesAndPicturesOnly) {
     box->setObjectName("ComboBoxUnit");
     auto* label = new QLabel("Unit:", &dialog);
     label->setObjectName("LabelUnit");
-    EXPECT_TRUE(LoadDialogLanguage(&dialog, 1033));
+    EXPECT_TRUE(LoadDialogLanguage(&dialog, QDir::currentPath(), 1033));
     EXPECT_EQ(box->toolTip(), "Unit");
     EXPECT_EQ(label->text(), "Unit:");
-    EXPECT_FALSE(LoadDialogLanguage(&dialog, 1041));
+    EXPECT_FALSE(LoadDialogLanguage(&dialog, QDir::currentPath(), 1041));
 }
 
 }  // namespace trelvix::ui::test

@@ -1,8 +1,12 @@
-#include "ui/app/TDesktop.h"
+#include "ui/common/TDesktop.h"
+
+#include "ui/common/Text8Bit.h"
+#include "core/app/TrelvixError.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -69,26 +73,31 @@ std::optional<TDesktop::TSaveChoice> TDesktop::SaveExportFile(QWidget* parent, c
     return TSaveChoice{dialog.selectedFiles().first(), index};
 }
 
-QString TDesktop::SaveKmzFile(QWidget* parent, const QString& proposedName) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName("SaveKMZDialog");
+QString ErrorText(const std::exception& error, const QString& file) {
+    const auto* e = dynamic_cast<const ETrelvixError*>(&error);
+    QString text = FromBytes(e ? e->FullMessage() : std::string(error.what()));
+    if (!file.isEmpty() && !text.contains(QFileInfo(file).fileName())) text = file + ": " + text;
+    return text;
+}
+
+QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName) {
+    QFileDialog dialog(parent, kind.Caption);
+    dialog.setObjectName(kind.Name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("kmz (*.kmz)");
-    dialog.setDefaultSuffix("kmz");
+    dialog.setNameFilter(kind.Filter);
+    dialog.setDefaultSuffix(kind.DefaultSuffix);
+    if (!kind.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
+QString TDesktop::SaveKmzFile(QWidget* parent, const QString& proposedName) {
+    return AskSaveFileName(parent, {"SaveKMZDialog", {}, "kmz (*.kmz)", "kmz"}, proposedName);
+}
+
 QString TDesktop::SavePictureFile(QWidget* parent, const QString& proposedName) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName("SavePictureDialog1");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("JPEG Image File (*.jpg)");
-    dialog.setDefaultSuffix("jpg");
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return AskSaveFileName(parent, {"SavePictureDialog1", {}, "JPEG Image File (*.jpg)", "jpg"}, proposedName);
 }
 
 QString TDesktop::OpenGoogleEarth(QWidget* parent) {

@@ -1,4 +1,4 @@
-#include "ui/app/Controls.h"
+#include "ui/common/Controls.h"
 
 namespace trelvix::ui {
 

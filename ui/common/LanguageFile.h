@@ -1,5 +1,5 @@
 #pragma once
-// LoadLanguage: the language file "<language id>.lng" in the current folder
+// LoadLanguage: the language file "<language id>.lng" in the working folder
 // replaces the captions and hints of a window's named controls (section
 // "Translations", keys "<name>.Caption" and "<name>.Hint") and, for the main
 // window, the message texts and the mode names (section "Messages").
@@ -18,13 +18,13 @@ namespace trelvix::ui {
 
 // The system's default language identifier, from the system locale.
 uint16_t SystemDefaultLanguageId();
-// ".lng" file name for an identifier, relative to the current folder.
-QString LanguageFileName(uint16_t languageId);
+// The ".lng" file for an identifier in `folder`.
+QString LanguageFileName(const QString& folder, uint16_t languageId);
 
 // The main window's LoadLanguage: every kind of control, then the messages.
 // Returns false when there is no file.
-bool LoadLanguage(QWidget* window, uint16_t languageId, TModeNames& modes);
+bool LoadLanguage(QWidget* window, const QString& folder, uint16_t languageId, TModeNames& modes);
 // A dialog's LoadLanguage: hints of its drop-down boxes and pictures only.
-bool LoadDialogLanguage(QWidget* dialog, uint16_t languageId);
+bool LoadDialogLanguage(QWidget* dialog, const QString& folder, uint16_t languageId);
 
 }  // namespace trelvix::ui

@@ -4,11 +4,27 @@
 // can answer the dialogs themselves.
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class QWidget;
 
 namespace trelvix::ui {
+
+// A save dialog with one kind of file: the KMZ, the plan picture, a chart.
+struct TSaveDialogKind {
+    const char* Name;       // the dialog's object name, which tests find it by
+    QString Caption;        // empty: the desktop's own
+    QString Filter;         // "kmz (*.kmz)"
+    QString DefaultSuffix;  // added to a name typed without one
+    bool ConfirmOverwrite = true;
+};
+// Asks for the file; empty when cancelled.
+QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName);
+
+// An error as the user reads it: the message with its reason, and the file
+// it concerns in front when the message does not name it.
+QString ErrorText(const std::exception& error, const QString& file = {});
 
 class TDesktop {
 public:

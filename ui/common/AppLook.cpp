@@ -1,4 +1,4 @@
-#include "ui/app/AppLook.h"
+#include "ui/common/AppLook.h"
 
 #include <QApplication>
 #include <QPalette>

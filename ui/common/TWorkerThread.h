@@ -2,7 +2,7 @@
 // A worker thread that hands what it did over to the thread that waits for
 // it through an end mark (TEndMark): set after Work() returns, taken by
 // WaitForEnd(). Subclasses do their work in Work().
-#include "ui/app/TEndMark.h"
+#include "ui/common/TEndMark.h"
 
 #include <QThread>
 

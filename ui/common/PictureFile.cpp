@@ -1,4 +1,6 @@
-#include "ui/app/PictureFile.h"
+#include "ui/common/PictureFile.h"
+
+#include "ui/common/LocalPath.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
@@ -10,7 +12,7 @@
 namespace trelvix::ui {
 
 void WritePicture(const QImage& picture, const QString& file, const char* format, const std::string& failure) {
-    const std::string name = QFile::encodeName(file).toStdString();
+    const std::string name = LocalPath(file).string();
     const std::string errorText = failure + " " + name;
     QByteArray bytes;
     QBuffer buffer(&bytes);

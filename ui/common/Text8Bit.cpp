@@ -1,4 +1,4 @@
-#include "ui/app/Text8Bit.h"
+#include "ui/common/Text8Bit.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,8 @@
-#include "ui/app/LanguageFile.h"
+#include "ui/common/LanguageFile.h"
 
-#include "ui/app/TImage.h"
-#include "ui/app/Text8Bit.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/TImage.h"
+#include "ui/common/Text8Bit.h"
 #include "core/app/LanguageId.h"
 #include "core/app/TIniFile.h"
 #include "core/app/TInterfaceTexts.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,10 +60,10 @@ void Apply(const TIniFile& ini, QWidget* w, const char* suffix, bool caption) {
     else w->setToolTip(FromBytes(value));
 }
 
-bool ApplyTranslations(QWidget* form, uint16_t languageId, bool dialogOnly, TIniFile& ini) {
-    const QString file = LanguageFileName(languageId);
+bool ApplyTranslations(QWidget* form, const QString& folder, uint16_t languageId, bool dialogOnly, TIniFile& ini) {
+    const QString file = LanguageFileName(folder, languageId);
     if (!QFileInfo::exists(file)) return false;
-    ini = TIniFile(file.toStdString());
+    ini = TIniFile(LocalPath(file));
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty()) continue;
         const int keys = KeysOf(w, dialogOnly);
@@ -75,11 +77,13 @@ bool ApplyTranslations(QWidget* form, uint16_t languageId, bool dialogOnly, TIni
 
 uint16_t SystemDefaultLanguageId() { return LanguageIdFromLocale(QLocale::system().name().toStdString()); }
 
-QString LanguageFileName(uint16_t languageId) { return QString::number(languageId) + ".lng"; }
+QString LanguageFileName(const QString& folder, uint16_t languageId) {
+    return folder + "/" + QString::number(languageId) + ".lng";
+}
 
-bool LoadLanguage(QWidget* window, uint16_t languageId, TModeNames& modes) {
+bool LoadLanguage(QWidget* window, const QString& folder, uint16_t languageId, TModeNames& modes) {
     TIniFile ini;
-    if (!ApplyTranslations(window, languageId, false, ini)) return false;
+    if (!ApplyTranslations(window, folder, languageId, false, ini)) return false;
     std::array<std::string, MessageCount> texts;
     const auto& keys = TInterfaceTexts::Keys();
     for (size_t i = 0; i < MessageCount; ++i)
@@ -88,9 +92,9 @@ bool LoadLanguage(QWidget* window, uint16_t languageId, TModeNames& modes) {
     return true;
 }
 
-bool LoadDialogLanguage(QWidget* dialog, uint16_t languageId) {
+bool LoadDialogLanguage(QWidget* dialog, const QString& folder, uint16_t languageId) {
     TIniFile ini;
-    return ApplyTranslations(dialog, languageId, true, ini);
+    return ApplyTranslations(dialog, folder, languageId, true, ini);
 }
 
 }  // namespace trelvix::ui

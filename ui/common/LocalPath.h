@@ -1,0 +1,14 @@
+#pragma once
+// A file name as Qt holds it and as the file system and core take it: the
+// local 8-bit encoding of the system, both ways.
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+
+namespace trelvix::ui {
+
+inline std::filesystem::path LocalPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+inline QString FromLocalPath(const std::filesystem::path& file) { return QFile::decodeName(file.c_str()); }
+
+}  // namespace trelvix::ui

@@ -1,0 +1,141 @@
+#include "ui/export/TExportArea.h"
+
+#include "core/export/ExportToFile.h"
+#include "ui/common/LocalPath.h"
+#include "ui/common/TDesktop.h"
+#include "ui/common/Text8Bit.h"
+#include "core/app/NumberFormat.h"
+#include "core/export/ExportFormat.h"
+#include "ui/export/TKmzWorker.h"
+#include "ui/export/TKmzProgressDialog.h"
+#include "core/datamodule/TdmVelmora.h"
+#include "core/track/TJourneyTree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QToolButton>
+
+namespace trelvix::ui {
+
+namespace {
+
+// Where Google Earth installs itself on a Linux desktop, after the path the
+// user picked once.
+const char* const GoogleEarthPaths[] = {
+    "/opt/google/earth/pro/google-earth-pro",
+    "/usr/bin/google-earth-pro",
+    "/opt/google/earth/free/google-earth",
+};
+
+}  // namespace
+
+TExportArea::TExportArea(TExportAreaHost host, TdmVelmora& dm)
+    : QObject(host.Window), host_(std::move(host)), dm_(dm) {
+    setObjectName("ExportArea");
+    FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
+    connect(host_.ButtonSaveFile, &QToolButton::clicked, this, [this] { ButtonSaveFileClick(); });
+    connect(host_.ButtonKMZ, &QToolButton::clicked, this, [this] { ButtonKMZClick(); });
+}
+
+TExportArea::~TExportArea() { WaitForWorker(); }
+
+void TExportArea::WaitForWorker() {
+    if (kmzWorker_) kmzWorker_->wait();
+}
+
+void TExportArea::Guarded(const std::function<void()>& handler, const QString& file) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        host_.Desktop().Error(host_.Window, ErrorText(error, file));
+    }
+}
+
+bool TExportArea::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }
+
+QString TExportArea::ProposedExportName() const {
+    // A journey node's caption is its number, "." and its first time; the
+    // time with hyphens names the file. Taken after the ".", so that journey
+    // numbers of four digits and more give the same name.
+    const TJourneyNode* node = host_.SelectedNode();
+    if (!node || node->Level() != 2) return "gpsdata";
+    const std::string& caption = node->Text();
+    const size_t dot = caption.find('.');
+    if (dot == std::string::npos) return "gpsdata";
+    return FromBytes(SafeFileName(std::string_view(caption).substr(dot + 1, 19)));
+}
+
+void TExportArea::ButtonSaveFileClick() {
+    if (!HasPoints()) return;
+    const auto choice = host_.Desktop().SaveExportFile(host_.Window, ProposedExportName());
+    if (!choice) return;
+    Guarded([&] { ExportToFile(dm_, choice->FilterIndex, LocalPath(choice->FileName)); }, choice->FileName);
+}
+
+bool TExportArea::LocateGoogleEarth() {
+    std::vector<QString> candidates{FromBytes(dm_.Settings.GoogleEarthPath)};
+    for (const char* path : GoogleEarthPaths) candidates.emplace_back(path);
+    for (const QString& path : candidates)
+        if (!path.isEmpty() && FileExists(path)) return true;
+    const QString picked = host_.Desktop().OpenGoogleEarth(host_.Window);
+    if (picked.isEmpty()) return true;  // cancelled: go on without it
+    if (!FileExists(picked)) return false;
+    dm_.Settings.GoogleEarthPath = ToBytes(picked);
+    if (dm_.SettingsStore) dm_.SettingsStore->WriteGoogleEarthPath(dm_.Settings.GoogleEarthPath);
+    return true;
+}
+
+void TExportArea::ButtonKMZClick() {
+    if (!HasPoints() || kmzWorker_) return;
+    bool go = false;
+    Guarded([&] { go = LocateGoogleEarth(); });
+    if (!go) return;
+    const QString archive =
+        host_.Desktop().SaveKmzFile(host_.Window, QString::fromLatin1(TdmVelmora::ApplicationTitle));
+    if (archive.isEmpty()) return;
+
+    TKmzJob job;
+    job.Archive = LocalPath(archive);
+    job.Title = TdmVelmora::ApplicationTitle;
+    job.RecordInterval = TryStrToInt(ToBytes(host_.RecordInterval->currentText())).value_or(1);
+    job.TimeZoneDifferent = TryStrToInt(ToBytes(host_.TimeZone->currentText())).value_or(0);
+    if (KmzIconAddress) job.IconAddress = KmzIconAddress();
+
+    kmzWorker_ = new TKmzWorker(dm_, std::move(job), this);
+    connect(kmzWorker_, &QThread::finished, this, &TExportArea::KmzWorkerFinished);
+    TKmzProgressDialog progress(*kmzWorker_, static_cast<int>(dm_.CDSVelmora.ViewCount()), host_.Window);
+    progress.Run();
+    // The dialog may close before the worker returns (packing, or Cancel).
+    // Until then the window takes no input: the worker still uses the table.
+    if (kmzWorker_ && !kmzWorker_->isFinished()) {
+        host_.Window->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        kmzWaiting_ = true;
+    }
+}
+
+void TExportArea::KmzWorkerFinished() {
+    TKmzWorker* worker = kmzWorker_;
+    kmzWorker_ = nullptr;
+    worker->WaitForEnd();
+    if (kmzWaiting_) {
+        kmzWaiting_ = false;
+        QApplication::restoreOverrideCursor();
+        host_.Window->setEnabled(true);
+    }
+    const QString archive = FromLocalPath(worker->Job().Archive);
+    if (worker->Error()) {
+        host_.Desktop().Error(host_.Window, FromBytes(*worker->Error()));
+    } else {
+        // The package holds the other points; say which were left out.
+        if (!worker->Warning().empty())
+            host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), FromBytes(worker->Warning()));
+        host_.Desktop().OpenDocument(archive);
+    }
+    worker->deleteLater();
+    emit KmzExportFinished();
+}
+
+}  // namespace trelvix::ui

@@ -1,0 +1,72 @@
+#pragma once
+// The export area of the main window: "Save file" (the export driver's
+// dialog) and "Convert to KMZ" (the Google Earth check, the archive's name,
+// the progress dialog and the worker). Owned by the main window (a child
+// object), which hands it only what TExportAreaHost names.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QComboBox;
+class QToolButton;
+class QWidget;
+
+namespace trelvix {
+class TJourneyNode;
+class TdmVelmora;
+}
+
+namespace trelvix::ui {
+
+class TDesktop;
+class TKmzWorker;
+
+// What the export area asks of the main window.
+struct TExportAreaHost {
+    QWidget* Window = nullptr;  // owns the area; the dialogs' parent, kept from input while the KMZ worker runs
+    std::function<TDesktop&()> Desktop;
+    QToolButton *ButtonSaveFile = nullptr, *ButtonKMZ = nullptr;
+    // The boxes the KMZ takes its record interval and time zone from.
+    QComboBox *RecordInterval = nullptr, *TimeZone = nullptr;
+    // The journey tree's selected node; null for none.
+    std::function<const TJourneyNode*()> SelectedNode;
+};
+
+class TExportArea : public QObject {
+    Q_OBJECT
+public:
+    TExportArea(TExportAreaHost host, TdmVelmora& dm);
+    // A KMZ worker still running uses the data module's table: waits for it.
+    ~TExportArea() override;
+
+    void ButtonSaveFileClick();
+    void ButtonKMZClick();
+    // Waits for a KMZ worker still running (before the data module goes).
+    void WaitForWorker();
+
+    // Where the KMZ placemarks fetch their icons (from the settings).
+    std::function<std::string()> KmzIconAddress;
+    // Whether a file is there (the Google Earth search); tests stand in for it.
+    std::function<bool(const QString&)> FileExists;
+
+signals:
+    // The KMZ worker returned and its finish handler ran.
+    void KmzExportFinished();
+
+private:
+    bool HasPoints() const;
+    QString ProposedExportName() const;
+    bool LocateGoogleEarth();
+    void KmzWorkerFinished();
+    // Runs a handler; an error reaches the user with the file it concerns.
+    void Guarded(const std::function<void()>& handler, const QString& file = {});
+
+    TExportAreaHost host_;
+    TdmVelmora& dm_;
+    TKmzWorker* kmzWorker_ = nullptr;
+    bool kmzWaiting_ = false;
+};
+
+}  // namespace trelvix::ui
