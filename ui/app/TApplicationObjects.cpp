@@ -95,6 +95,7 @@ TApplicationObjects::~TApplicationObjects() {
     FrmParameters = nullptr;
     // The window and the KMZ export let go of the data module's table before the module goes.
     if (auto* exportArea = FrmMain->findChild<TExportArea*>()) exportArea->WaitForWorker();
+    if (auto* map = FrmMain->findChild<TMapViewDriver*>()) map->Detach();
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;

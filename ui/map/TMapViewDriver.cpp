@@ -49,6 +49,11 @@ TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapServic
     cursor_ = new TLinkedCursor(dm.CDSVelmora, {chartSpeed_, chartAltitude_}, this);
 }
 
+void TMapViewDriver::Detach() {
+    delete cursor_;
+    cursor_ = nullptr;
+}
+
 void TMapViewDriver::RefreshMapView() {
     const int selected = places_.SelectedNode();
     if (!dm_.CDSVelmora.HasPoints() || dm_.Flags.MapCurrent || selected == dm_.Flags.MappedNodeIndex) return;
@@ -82,7 +87,7 @@ void TMapViewDriver::ShowPage(const std::filesystem::path& workingFolder) {
         browser_ = new TMapBrowser(service_, places_.MapPanel);
         browser_->setObjectName("WebBrowser1");
         places_.MapPanel->layout()->addWidget(browser_);
-        cursor_->SetBrowser(browser_);
+        if (cursor_) cursor_->SetBrowser(browser_);
     }
     browser_->ShowPage(workingFolder);
 }

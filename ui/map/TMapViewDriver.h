@@ -51,6 +51,8 @@ public:
     // node; online it writes gmap.gpx and shows the page. The tree and the
     // tool bars are disabled meanwhile and enabled again also when the walk
     // fails; a failure (ETrelvixError) goes on to the caller.
+    // Lets go of the data module's table, which goes before the window does.
+    void Detach();
     void RefreshMapView();
 
     // Whether the map service can be reached; tests stand in for it.
@@ -70,7 +72,7 @@ private:
     TMapBrowser* browser_ = nullptr;
     TTrackChart* chartSpeed_ = nullptr;
     TTrackChart* chartAltitude_ = nullptr;
-    TLinkedCursor* cursor_ = nullptr;
+    TLinkedCursor* cursor_ = nullptr;  // observes the table: gone before the data module (Detach)
 };
 
 }  // namespace trelvix::ui
