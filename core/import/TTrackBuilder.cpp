@@ -102,7 +102,11 @@ void TTrackBuilder::SetSpeed(TTrackPoint& row, const TImportPoint& p, bool first
         waitingSpeed_ = rows_.size();
     } else if (options_.Distance) {
         speed = StepSpeed(previous_, p);
-        if (!std::isfinite(speed)) speed = rows_.back().IsNull(TField::SPEED) ? 0.0 : rows_.back().SPEED;
+        if (!std::isfinite(speed)) {
+            speed = rows_.back().IsNull(TField::SPEED) ? 0.0 : rows_.back().SPEED;
+            // Still the first row's speed: a builder joined after another gets it from the seam.
+            if (rows_.size() == 1 + firstCarried_) ++firstCarried_;
+        }
         if (waitingSpeed_ != SIZE_MAX) rows_[waitingSpeed_].SPEED = speed;
     }
     if (!first) waitingSpeed_ = SIZE_MAX;
@@ -183,8 +187,11 @@ void TTrackBuilder::Append(TTrackBuilder&& later, uint64_t lineOffset) {
     if (continues && start < rows_.size() && !later.firstHadSpeed_ && options_.Distance) {
         double speed = StepSpeed(previous_, later.firstPoint_);
         if (!std::isfinite(speed)) speed = rows_[start - 1].IsNull(TField::SPEED) ? 0.0 : rows_[start - 1].SPEED;
-        rows_[start].SPEED = speed;
+        // The first row and those after it in the same second, as one pass gives them.
+        for (size_t i = 0; i <= later.firstCarried_; ++i) rows_[start + i].SPEED = speed;
         if (waitingSpeed_ != SIZE_MAX) rows_[waitingSpeed_].SPEED = speed;
+        // Its first row waits for no other now: one pass had it inside the segment.
+        if (later.waitingSpeed_ == 0) later.waitingSpeed_ = SIZE_MAX;
     }
     if (!later.rows_.empty()) {
         previous_ = later.previous_;

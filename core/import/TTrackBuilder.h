@@ -149,6 +149,7 @@ private:
     uint64_t firstPointStarts_ = 0;  // ... when the first track point came
     uint64_t seamStarts_ = UINT64_MAX;  // ... at MarkSeam
     size_t waitingSpeed_ = SIZE_MAX;  // a segment's first row whose speed the second gives
+    size_t firstCarried_ = 0;         // rows after the first that took its speed over a shared second
     bool inOrder_ = true;
     TSeconds lastTime_ = 0;
     bool reserved_ = false;

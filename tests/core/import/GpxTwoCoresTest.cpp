@@ -70,6 +70,11 @@ TEST(GpxTwoCores, TheHalvesGiveWhatOnePassGives) {
          head + "<trk><trkseg>\n" + Points(1, 0) + std::string(600, ' ') + "\n<trkpt lat=\"1\" lon=\"2\"/>" +
              "\n</trkseg><trkseg>\n" + Points(2, 3600) + "</trkseg></trk></gpx>\n",
          true},
+        {"points of one second without speeds just past the seam (found by the fuzzer)",
+         head + "<trk><trkseg>\n" + Points(1, 0) + std::string(600, ' ') + "\n" +
+             "<trkpt lat=\"23.1\" lon=\"120\"><time>2008-05-12T12:00:00Z</time></trkpt>\n" +
+             "<trkpt lat=\"23.1\" lon=\"120\"><time>2008-05-12T12:00:00Z</time></trkpt>\n</trkseg></trk></gpx>\n",
+         true},
         {"segments out of time order across the halves",
          head + "<trk><trkseg>\n" + Points(400, 9000) + "</trkseg><trkseg>\n" + Points(400, 0) + "</trkseg></trk></gpx>\n",
          true},
