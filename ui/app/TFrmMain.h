@@ -6,11 +6,10 @@
 //
 // The class is split by job: TFrmMain.cpp (creation, showing, views,
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
-// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainDevice.cpp
-// (Download, Delete Log, the port list). The photo, export, plan and map
-// areas are controllers of their own, composed in TApplicationObjects. The data module is created after the window and attached to it.
+// TFrmMainTrack.cpp (log, tree, filter handlers). The device, photo,
+// export, plan and map areas are controllers of their own, composed in
+// TApplicationObjects. The data module is created after the window and attached to it.
 #include "ui/common/TDesktop.h"
-#include "ui/device/TDeviceCallDialog.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
 
@@ -31,13 +30,11 @@ class QTimeEdit;
 class QToolButton;
 
 namespace trelvix {
-class TDeviceLibrary;
 class TdmVelmora;
 }
 
 namespace trelvix::ui {
 
-class TFrmParameters;
 class TImage;
 class TJourneyTreeModel;
 class TJourneyTreeView;
@@ -65,25 +62,6 @@ public:
     // The map view refresh, supplied by the map view; nothing until then.
     std::function<void()> RefreshMapView;
 
-    // ---- device download (TFrmMainDevice.cpp) ----------------------------------
-    // The download parameters dialog (the third long-lived object).
-    TFrmParameters* FrmParameters = nullptr;
-    // Closes the training plan window when it shows.
-    std::function<void()> CloseTrainingPlan;
-    // The first download into a folder: the physical profile dialog with the
-    // plan file open for it.
-    std::function<void()> ShowFirstDownloadProfile;
-    // Blanks the map browser (about:blank).
-    std::function<void()> BlankMapView;
-    // Device paths named in the settings; they join the port list.
-    std::function<std::vector<std::string>()> NamedSerialDevices;
-    // The port table's names ("COM3"), by default from the machine's devices.
-    std::function<std::vector<std::string>()> SerialPortNames;
-    // Where the device library is looked for, in order.
-    std::vector<std::filesystem::path> DeviceLibraryCandidates;
-    // How long the logger may take to answer.
-    int DeviceAnswerMilliseconds = 2000;
-
     // ---- handlers -------------------------------------------------------------
     void FormCreate();
     void FormShow();
@@ -100,14 +78,6 @@ public:
     void ComboBoxSpeedLowerChange();
     void TreeView1Change(const TJourneyNode* node);
     void TreeView1Click();
-    void GetDownloadComport();
-    void ButtonDownloadClick();
-    // Open's "Logger memory image...": the image becomes the folder's log as a download would make it.
-    void OpenMemoryImageClick();
-    void ButtonDeleteLogClick();
-    // The "Logger settings" dialog over `over`, read from the logger and
-    // written back to it (TFrmMainLoggerSettings.cpp).
-    void ShowLoggerSettings(QWidget* over);
     // A later copy of the program asked this one to come forward.
     void BringForward();
     // Before the loaded log closes (another log opened, a download, the
@@ -115,6 +85,12 @@ public:
     // opened is offered to be saved as a .nav. False when the user cancels or
     // the save failed, and the log stays.
     bool KeepChangedLog();
+    // Closes the log and empties the tree (a sorted log is rewritten, one
+    // changed on disk meanwhile kept and the user told); throws when the
+    // rewrite fails.
+    void CloseLog();
+    // Loads a log again and names it in the caption; a failure reaches the user.
+    void LoadLogAgain(const QString& file);
 
     // ---- TVelmoraWindow -----------------------------------------------------------
     void SetFilteringPicture(int picture) override;
@@ -176,8 +152,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // TFrmMainDevice.cpp: a close during a device call waits for its end; the
-    // window's end closes the log, a changed track file's log offered first.
+    // The window's end closes the log, a changed track file's log offered
+    // first (a close during a device call the device area holds back).
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -208,18 +184,6 @@ private:
     void ConnectFilterBar();
     bool SpeedBoxKeyPress(QObject* watched, QEvent* event);
     TTextCompare LocaleTextLess() const;
-    // TFrmMainDevice.cpp
-    int32_t ChosenPort() const;
-    TDeviceLibrary* LoadedDeviceLibrary(QString& why);
-    void CloseLogForDownload();
-    void LoadDownloadedLog(int32_t usage);
-    void LoadLogAgain(const QString& log);
-    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
-    // The download's flow, from the logger (image empty) or from a saved memory image.
-    void FetchLog(const QString& image);
-    // Runs a library call behind its dialog; a close of the window asked for
-    // meanwhile cancels the call and is carried out after it.
-    int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);
     // Runs a handler; an error reaches the user with the reason and the file
     // it concerns (named after the message when the message does not).
     void Guarded(const std::function<void()>& handler, const QString& file = {});
@@ -231,9 +195,6 @@ private:
     TJourneyTreeModel* treeModel_ = nullptr;
     QString workingFolder_;
     bool shown_ = false;
-    std::unique_ptr<TDeviceLibrary> deviceLibrary_;
-    TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any
-    bool closeAfterDeviceCall_ = false;
 };
 
 }  // namespace trelvix::ui

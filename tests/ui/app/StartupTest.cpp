@@ -44,7 +44,7 @@ TEST_F(Startup, ObjectsAreCreatedInOrderAndReachedGlobally) {
     EXPECT_EQ(Dm().Window, static_cast<TVelmoraWindow*>(&Window()));
     EXPECT_EQ(Window().DataModule(), &Dm());
     ASSERT_NE(ApplicationObjects()->FrmParameters, nullptr);
-    EXPECT_EQ(Window().FrmParameters, ApplicationObjects()->FrmParameters);
+    EXPECT_EQ(Device().Parameters, ApplicationObjects()->FrmParameters);
     EXPECT_FALSE(objects_->CreateError.has_value());
     // The data module's create handler ran: first-run settings written.
     EXPECT_EQ(Dm().Settings.RecordInterval, 1);
@@ -242,10 +242,10 @@ TEST_F(Startup, EnterPressesDownloadUnlessAButtonHasTheFocus) {
     QApplication::setActiveWindow(&Window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     // The download then asks for its parameters (OK) and fails at once: no library.
-    Window().DeviceLibraryCandidates = {WorkPath("no-library/libhalvo.so").toStdString()};
+    Device().DeviceLibraryCandidates = {WorkPath("no-library/libhalvo.so").toStdString()};
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() == Window().FrmParameters) Window().FrmParameters->accept();
+        if (QApplication::activeModalWidget() == Device().Parameters) Device().Parameters->accept();
     });
     answer.start(20);
     QSignalSpy pressed(Window().ButtonDownload, &QToolButton::clicked);
