@@ -1,6 +1,8 @@
 #include "ui/app/TApplicationObjects.h"
 
 #include "ui/app/TFrmMain.h"
+#include "ui/app/TViewArea.h"
+#include "ui/charts/TChartsArea.h"
 #include "ui/export/TExportArea.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "core/export/TKmzJob.h"
@@ -35,7 +37,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     dmVelmora = dmVelmora_.get();
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
-    // The window owns its export and photo areas and its map view, each
+    // The window owns its export, photo, device and charts areas and its map view, each
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
     auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
@@ -47,17 +49,24 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                   {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    [this] { FrmMain->ShowGridPanel(); }},
                                   *dmVelmora_);
+    const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
+    auto* charts = new TChartsArea(
+        {FrmMain, desktop, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
+         bringToFront});
     TMapViewPlaces places{FrmMain,
+                          desktop,
+                          FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
-                          FrmMain->spnlSpeed,
-                          FrmMain->spnlAltitude,
+                          bringToFront,
+                          charts->ChartSpeed(),
+                          charts->ChartAltitude(),
                           FrmMain->sGauge1,
                           {FrmMain->PanelTree, FrmMain->PanelToolbar, FrmMain->PanelFilter, photo->Controls()},
                           WorkingFolder,
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
         new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
-    FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
+    charts->Refresh = [mapView] { mapView->RefreshMapView(); };
     auto* device = new TDeviceArea({FrmMain, desktop, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,

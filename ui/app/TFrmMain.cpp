@@ -68,9 +68,6 @@ void TFrmMain::ConnectHandlers() {
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
     click(ButtonGPSData, &TFrmMain::ButtonGPSDataClick);
-    click(ButtonGMap, &TFrmMain::ButtonGMapClick);
-    click(ButtonSpeed, &TFrmMain::ButtonSpeedClick);
-    click(ButtonAltitude, &TFrmMain::ButtonAltitudeClick);
     click(ButtonSummary, &TFrmMain::ButtonSummaryClick);
     click(ButtonOpenFile, &TFrmMain::ButtonOpenFileClick);
     click(ButtonPOI, &TFrmMain::ButtonPOIClick);
@@ -157,21 +154,6 @@ void TFrmMain::FormResize() {
 QWidget* TFrmMain::FrontPanel() const { return ViewArea->FrontPanel(); }
 
 void TFrmMain::ButtonGPSDataClick() { ViewArea->BringToFront(spnlGPSData); }
-
-void TFrmMain::ButtonGMapClick() {
-    ViewArea->BringToFront(spnlGoogleMap);
-    if (RefreshMapView) Guarded(RefreshMapView);
-}
-
-void TFrmMain::ButtonSpeedClick() {
-    if (RefreshMapView) Guarded(RefreshMapView);
-    ViewArea->BringToFront(spnlSpeed);
-}
-
-void TFrmMain::ButtonAltitudeClick() {
-    if (RefreshMapView) Guarded(RefreshMapView);
-    ViewArea->BringToFront(spnlAltitude);
-}
 
 void TFrmMain::ButtonSummaryClick() { ViewArea->BringToFront(spnlSummary); }
 

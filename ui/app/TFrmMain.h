@@ -7,8 +7,8 @@
 // The class is split by job: TFrmMain.cpp (creation, showing, views,
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
 // TFrmMainTrack.cpp (log, tree, filter handlers). The device, photo,
-// export, plan and map areas are controllers of their own, composed in
-// TApplicationObjects. The data module is created after the window and attached to it.
+// export, plan, map and charts areas are controllers of their own, composed
+// in TApplicationObjects. The data module is created after the window and attached to it.
 #include "ui/common/TDesktop.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
@@ -59,17 +59,12 @@ public:
     TDesktop& Desktop() const { return *desktop_; }
     // The system's default language identifier, taken when the window is shown.
     std::function<uint16_t()> SystemLanguageId;
-    // The map view refresh, supplied by the map view; nothing until then.
-    std::function<void()> RefreshMapView;
 
     // ---- handlers -------------------------------------------------------------
     void FormCreate();
     void FormShow();
     void FormResize();
     void ButtonGPSDataClick();
-    void ButtonGMapClick();
-    void ButtonSpeedClick();
-    void ButtonAltitudeClick();
     void ButtonSummaryClick();
     void ButtonOpenFileClick();
     void ButtonPOIClick();

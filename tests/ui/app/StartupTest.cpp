@@ -1,5 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
+#include "ui/charts/TChartsArea.h"
 #include "ui/device/TFrmParameters.h"
+#include "ui/map/TMapViewDriver.h"
 
 #include "ui/common/TImage.h"
 #include "ui/app/TSplashForm.h"
@@ -128,7 +130,9 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
     Start();
     TFrmMain& w = Window();
     int refreshed = 0;
-    w.RefreshMapView = [&] { ++refreshed; };
+    const auto count = [&] { ++refreshed; };
+    w.findChild<TMapViewDriver*>("MapView")->Refresh = count;
+    w.findChild<TChartsArea*>("Charts")->Refresh = count;
     struct Case {
         QToolButton* button;
         QWidget* panel;
