@@ -60,19 +60,6 @@ public:
     // The system's default language identifier, taken when the window is shown.
     std::function<uint16_t()> SystemLanguageId;
 
-    // ---- handlers -------------------------------------------------------------
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void ButtonGPSDataClick();
-    void ButtonSummaryClick();
-    void ButtonOpenFileClick();
-    void ButtonPOIClick();
-    void ButtonFilteringClick();
-    void ComboBoxSpeedOverChange();
-    void ComboBoxSpeedLowerChange();
-    void TreeView1Change(const TJourneyNode* node);
-    void TreeView1Click();
     // A later copy of the program asked this one to come forward.
     void BringForward();
     // Before the loaded log closes (another log opened, a download, the
@@ -103,46 +90,25 @@ public:
     int SelectedNodeAbsoluteIndex() const;
 
     // ---- controls -----------------------------------------------------------------
-    // Toolbar
-    QWidget* PanelToolbar = nullptr;
+    // Those the composition hands to the areas, and those the benchmarks and
+    // tests reach directly; the rest are found by their object names.
+    QWidget *PanelToolbar = nullptr, *PanelFilter = nullptr, *PanelTree = nullptr;
     QToolButton *ButtonDownload = nullptr, *ButtonDeleteLog = nullptr, *ButtonOpenFile = nullptr,
-                *ButtonSaveFile = nullptr, *ButtonPOI = nullptr, *ButtonKMZ = nullptr, *ButtonGMap = nullptr,
-                *ButtonSpeed = nullptr, *ButtonAltitude = nullptr, *ButtonGPSData = nullptr,
-                *sbtnStatistic = nullptr;
-    QComboBox* ComboBoxTimeZone = nullptr;
-    TImage* ImageTimeZone = nullptr;
-    // Filter bar
-    QWidget* PanelFilter = nullptr;
-    QLabel *LabelFrom = nullptr, *LabelTo = nullptr, *Label1 = nullptr, *Label29 = nullptr;
-    QDateEdit *DatePickerStart = nullptr, *DatePickerEnd = nullptr;
-    QTimeEdit *TimePickerStart = nullptr, *TimePickerEnd = nullptr;
-    QComboBox *ComboBoxSpeedOver = nullptr, *ComboBoxSpeedLower = nullptr, *ComboBoxRecordInterval = nullptr,
-              *ComboBoxComport = nullptr;
-    TImage *Image4 = nullptr, *Image5 = nullptr, *ImageRecordInterval = nullptr;
-    QToolButton *ButtonFiltering = nullptr, *ButtonSummary = nullptr, *ButtonLandmark = nullptr,
-                *BitButtonSetting = nullptr;
+                *ButtonSaveFile = nullptr, *ButtonKMZ = nullptr, *ButtonGMap = nullptr, *ButtonSpeed = nullptr,
+                *ButtonAltitude = nullptr, *sbtnStatistic = nullptr;
+    QComboBox *ComboBoxTimeZone = nullptr, *ComboBoxRecordInterval = nullptr, *ComboBoxComport = nullptr;
     QCheckBox* CheckBoxEnableManualDownload = nullptr;
-    // Tree and views
-    QWidget* PanelTree = nullptr;
     TJourneyTreeView* TreeView1 = nullptr;
     TViewArea* ViewArea = nullptr;
     QProgressBar* sGauge1 = nullptr;
-    QWidget *spnlGPSData = nullptr, *spnlGoogleMap = nullptr, *spnlSpeed = nullptr, *spnlAltitude = nullptr,
-            *spnlSummary = nullptr;
+    QWidget *spnlGoogleMap = nullptr, *spnlSpeed = nullptr, *spnlAltitude = nullptr;
     TTrackGrid* dbgrd1 = nullptr;
-    // Summary panel
-    QLabel *LabelMemoryUsage = nullptr, *LabelTotalDistance = nullptr, *LabelTotalTripTime = nullptr,
-           *LabelTotalMovedTime = nullptr, *LabelMaxElevation = nullptr, *LabelMinElevation = nullptr,
-           *LabelMaxSpeed = nullptr, *LabelAvgSpeed = nullptr;
-    QLabel *slblUsage = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
-           *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
-           *slblAvgSpeed = nullptr;
+    // The summary's memory usage (the device area's).
+    QLabel* slblUsage = nullptr;
     // The photo column, which the photo area fills.
     QWidget* sPanel2 = nullptr;
-    // View menu: the hidden regions, on the user's request.
-    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
-    // Open menu: a log or track file (as "Open file"), or a logger memory image.
-    QAction *ActionOpenLogFile = nullptr, *ActionOpenMemoryImage = nullptr;
+    // Open menu's "Logger memory image..." (the device area's).
+    QAction* ActionOpenMemoryImage = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -153,6 +119,46 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- handlers -------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void ButtonGPSDataClick();
+    void ButtonSummaryClick();
+    void ButtonOpenFileClick();
+    void ButtonPOIClick();
+    void ButtonFilteringClick();
+    void ComboBoxSpeedOverChange();
+    void ComboBoxSpeedLowerChange();
+    void TreeView1Change(const TJourneyNode* node);
+    void TreeView1Click();
+
+    // ---- controls only the window itself reaches (others find them by name)
+    // Toolbar
+    QToolButton *ButtonPOI = nullptr, *ButtonGPSData = nullptr;
+    TImage* ImageTimeZone = nullptr;
+    // Filter bar
+    QDateEdit *DatePickerStart = nullptr, *DatePickerEnd = nullptr;
+    QTimeEdit *TimePickerStart = nullptr, *TimePickerEnd = nullptr;
+    QComboBox *ComboBoxSpeedOver = nullptr, *ComboBoxSpeedLower = nullptr;
+    QToolButton *ButtonFiltering = nullptr, *ButtonSummary = nullptr;
+    // Views
+    QWidget *spnlGPSData = nullptr, *spnlSummary = nullptr;
+    // Summary panel
+    QLabel *LabelTotalDistance = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
+           *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
+           *slblAvgSpeed = nullptr;
+    // View menu: the hidden regions, on the user's request.
+    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
+    QLabel *LabelFrom = nullptr, *LabelTo = nullptr, *Label1 = nullptr, *Label29 = nullptr;
+    TImage *Image4 = nullptr, *Image5 = nullptr, *ImageRecordInterval = nullptr;
+    QToolButton *ButtonLandmark = nullptr, *BitButtonSetting = nullptr;
+    QLabel *LabelMemoryUsage = nullptr, *LabelTotalTripTime = nullptr, *LabelTotalMovedTime = nullptr,
+           *LabelMaxElevation = nullptr, *LabelMinElevation = nullptr, *LabelMaxSpeed = nullptr,
+           *LabelAvgSpeed = nullptr;
+    // Open menu: a log or track file (as "Open file").
+    QAction* ActionOpenLogFile = nullptr;
+
     // "Trainning Plan" sits this far from the toolbar's right edge.
     static constexpr int StatisticRightGap = 78;
     // TFrmMainLayout.cpp

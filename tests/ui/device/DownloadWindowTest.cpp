@@ -199,9 +199,9 @@ protected:
     }
     QStringList SummaryValues() const {
         const TFrmMain& w = Window();
-        return {w.slblTotalDistance->text(), w.slblTotalTime->text(), w.slblTotalMoveTime->text(),
-                w.slblMaxHeight->text(),     w.slblMinHeight->text(), w.slblMaxSpeed->text(),
-                w.slblAvgSpeed->text()};
+        return {Named<QLabel>("slblTotalDistance")->text(), Named<QLabel>("slblTotalTime")->text(), Named<QLabel>("slblTotalMoveTime")->text(),
+                Named<QLabel>("slblMaxHeight")->text(),     Named<QLabel>("slblMinHeight")->text(), Named<QLabel>("slblMaxSpeed")->text(),
+                Named<QLabel>("slblAvgSpeed")->text()};
     }
 
     std::unique_ptr<halvo::test::TEmulatorProcess> emulator_;
@@ -259,7 +259,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
     StartWith({"--stall", "1"});
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
-    ASSERT_EQ(Window().slblTotalDistance->text(), "0.11 KMs");
+    ASSERT_EQ(Named<QLabel>("slblTotalDistance")->text(), "0.11 KMs");
     const TMeasureUnit unitBefore = Dm().Settings.MesureUnit;
     PressDownload(2);
     EXPECT_EQ(Window().slblUsage->text(), "0");
