@@ -181,15 +181,7 @@ int TFrmMain::SelectedNodeAbsoluteIndex() const {
 }
 
 void TFrmMain::Guarded(const std::function<void()>& handler, const QString& file) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowError(error, file);
-    }
-}
-
-void TFrmMain::ShowError(const std::exception& error, const QString& file) {
-    desktop_->Error(this, ErrorText(error, file));
+    desktop_->Guarded(this, handler, file);
 }
 
 }  // namespace trelvix::ui

@@ -188,7 +188,6 @@ private:
     // Runs a handler; an error reaches the user with the reason and the file
     // it concerns (named after the message when the message does not).
     void Guarded(const std::function<void()>& handler, const QString& file = {});
-    void ShowError(const std::exception& error, const QString& file = {});
 
     TdmVelmora* dm_ = nullptr;
     std::unique_ptr<TDesktop> desktop_;

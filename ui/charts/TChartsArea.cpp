@@ -23,13 +23,7 @@ void TChartsArea::ButtonSpeedClick() { ShowChart(host_.SpeedPanel); }
 void TChartsArea::ButtonAltitudeClick() { ShowChart(host_.AltitudePanel); }
 
 void TChartsArea::ShowChart(QWidget* panel) {
-    if (Refresh) {
-        try {
-            Refresh();
-        } catch (const std::exception& error) {
-            host_.Desktop().Error(host_.Window, ErrorText(error));
-        }
-    }
+    if (Refresh) host_.Desktop().Guarded(host_.Window, Refresh);
     host_.BringToFront(panel);
 }
 

@@ -131,11 +131,7 @@ TDeviceArea::TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm) : QObject(host.Wi
 TDeviceArea::~TDeviceArea() = default;
 
 void TDeviceArea::Guarded(const std::function<void()>& handler, const QString& file) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        host_.Desktop().Error(host_.Window, ErrorText(error, file));
-    }
+    host_.Desktop().Guarded(host_.Window, handler, file);
 }
 
 void TDeviceArea::GetDownloadComport() {

@@ -51,12 +51,7 @@ TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapServic
 
 void TMapViewDriver::ButtonGMapClick() {
     places_.BringToFront(places_.MapPanel);
-    if (!Refresh) return;
-    try {
-        Refresh();
-    } catch (const std::exception& error) {
-        places_.Desktop().Error(places_.Window, ErrorText(error));
-    }
+    if (Refresh) places_.Desktop().Guarded(places_.Window, Refresh);
 }
 
 void TMapViewDriver::RefreshMapView() {
