@@ -10,7 +10,7 @@
 # - a file in ui/<folder> includes a ui folder that is not below its own in
 #   the window order below: the ground floor (common) includes no other ui
 #   folder; the log's views (track: grid and tree; stats: charts) include
-#   only the ground floor; an area (device, export, map, photo, plan)
+#   only the ground floor; an area (charts, device, export, map, photo, plan)
 #   includes no other area and not the main window; only the main window and
 #   its composition (app) and ui/main.cpp include the areas.
 # A new core or ui folder must be given its rank here before it builds green.
@@ -20,7 +20,7 @@ set(CORE_ORDER
   "map:5" "photo:5" "device:6" "plan:6")
 set(UI_ORDER
   "common:0" "track:1" "stats:1"
-  "device:2" "export:2" "map:2" "photo:2" "plan:2" "app:3")
+  "charts:2" "device:2" "export:2" "map:2" "photo:2" "plan:2" "app:3")
 set(LAYERS core ui tool tests bench halvo)
 
 # Sets RANK_<layer>_<folder> for each "folder:rank" entry.

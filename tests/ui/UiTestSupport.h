@@ -5,6 +5,7 @@
 #include "ui/app/TApplicationObjects.h"
 #include "ui/common/TDesktop.h"
 #include "ui/app/TFrmMain.h"
+#include "ui/device/TDeviceArea.h"
 
 #include <QDir>
 #include <QModelIndex>
@@ -119,6 +120,8 @@ protected:
     void Select(const QString& text);
 
     TFrmMain& Window() const { return *objects_->FrmMain; }
+    // The window's device area: its library, ports and the parameters dialog.
+    TDeviceArea& Device() const { return *objects_->DeviceArea(); }
     // The window's control with this object name, as the user finds it on the screen.
     template <class T = QWidget>
     T* Named(const char* name) const {

@@ -1,12 +1,15 @@
 #include "ui/app/TApplicationObjects.h"
 
 #include "ui/app/TFrmMain.h"
+#include "ui/app/TViewArea.h"
+#include "ui/charts/TChartsArea.h"
 #include "ui/export/TExportArea.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "core/export/TKmzJob.h"
 #include "ui/map/TMapViewDriver.h"
 #include "ui/photo/TPhotoPanel.h"
 #include "ui/map/TMapBrowser.h"
+#include "ui/device/TDeviceArea.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -34,7 +37,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     dmVelmora = dmVelmora_.get();
     CreateError = dmVelmora_->DataModuleCreate(settingsStore_);
     FrmMain->Attach(*dmVelmora_);
-    // The window owns its export and photo areas and its map view, each
+    // The window owns its export, photo, device and charts areas and its map view, each
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
     auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
@@ -46,21 +49,36 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                   {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    [this] { FrmMain->ShowGridPanel(); }},
                                   *dmVelmora_);
+    const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
+    auto* charts = new TChartsArea(
+        {FrmMain, desktop, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
+         bringToFront});
     TMapViewPlaces places{FrmMain,
+                          desktop,
+                          FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
-                          FrmMain->spnlSpeed,
-                          FrmMain->spnlAltitude,
+                          bringToFront,
+                          charts->ChartSpeed(),
+                          charts->ChartAltitude(),
                           FrmMain->sGauge1,
                           {FrmMain->PanelTree, FrmMain->PanelToolbar, FrmMain->PanelFilter, photo->Controls()},
                           WorkingFolder,
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
         new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
-    FrmMain->RefreshMapView = [mapView] { mapView->RefreshMapView(); };
-    FrmMain->BlankMapView = [mapView] {
+    charts->Refresh = [mapView] { mapView->RefreshMapView(); };
+    auto* device = new TDeviceArea({FrmMain, desktop, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
+                                    FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
+                                    FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
+                                    FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
+                                    [this] { FrmMain->CloseLog(); },
+                                    [this](const QString& log) { FrmMain->LoadLogAgain(log); }},
+                                   *dmVelmora_);
+    deviceArea_ = device;
+    device->BlankMapView = [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
     };
-    FrmMain->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
+    device->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
 
     // The download parameters dialog.
     frmParameters_ = std::make_unique<TFrmParameters>();
@@ -68,8 +86,8 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->CentreOn = FrmMain;
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmParameters->LanguageFolder = WorkingFolder;
-    FrmMain->FrmParameters = FrmParameters;
-    FrmParameters->ShowLoggerSettings = [this](QWidget* over) { FrmMain->ShowLoggerSettings(over); };
+    device->Parameters = FrmParameters;
+    FrmParameters->ShowLoggerSettings = [device](QWidget* over) { device->ShowLoggerSettings(over); };
 
     // The plan side (4 to 7): its own area, which the download reaches
     // through two calls.
@@ -78,19 +96,19 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     frmPhysical = &planArea_->Physical();
     FrmLogPlan = &planArea_->LogPlan();
     FrmDaySummary = &planArea_->DaySummary();
-    FrmMain->CloseTrainingPlan = [this] { planArea_->CloseTrainingPlan(); };
-    FrmMain->ShowFirstDownloadProfile = [this] { planArea_->ShowFirstDownloadProfile(); };
+    device->CloseTrainingPlan = [this] { planArea_->CloseTrainingPlan(); };
+    device->ShowFirstDownloadProfile = [this] { planArea_->ShowFirstDownloadProfile(); };
 }
 
 TApplicationObjects::~TApplicationObjects() {
-    FrmMain->CloseTrainingPlan = nullptr;
-    FrmMain->ShowFirstDownloadProfile = nullptr;
+    deviceArea_->CloseTrainingPlan = nullptr;
+    deviceArea_->ShowFirstDownloadProfile = nullptr;
     FrmDaySummary = nullptr;
     FrmLogPlan = nullptr;
     frmPhysical = nullptr;
     dmSta = nullptr;
     planArea_.reset();
-    FrmMain->FrmParameters = nullptr;
+    deviceArea_->Parameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;
     // The window and the KMZ export let go of the data module's table before the module goes.

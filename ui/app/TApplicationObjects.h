@@ -19,6 +19,7 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
+class TDeviceArea;
 class TFrmDaySummary;
 class TFrmLogPlan;
 class TFrmMain;
@@ -48,12 +49,15 @@ public:
     // The error that ended the data module's create handler early, if any;
     // the start-up shows it and goes on.
     std::optional<std::string> CreateError;
+    // The window's device area (a child of the window).
+    TDeviceArea* DeviceArea() const { return deviceArea_; }
 
 private:
     TRegistryStore machine_;
     TRegistryStore user_;
     TSettingsStore settingsStore_;
     std::unique_ptr<TFrmMain> frmMain_;
+    TDeviceArea* deviceArea_ = nullptr;
     std::unique_ptr<TdmVelmora> dmVelmora_;
     std::unique_ptr<TFrmParameters> frmParameters_;
     std::unique_ptr<TPlanArea> planArea_;

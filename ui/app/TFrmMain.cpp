@@ -14,8 +14,6 @@
 #include "ui/track/TJourneyTreeView.h"
 #include "ui/track/TTrackGrid.h"
 #include "core/datamodule/TdmVelmora.h"
-#include "ui/device/TFrmParameters.h"
-#include "core/device/TDeviceLibrary.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,20 +68,14 @@ void TFrmMain::ConnectHandlers() {
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
     click(ButtonGPSData, &TFrmMain::ButtonGPSDataClick);
-    click(ButtonGMap, &TFrmMain::ButtonGMapClick);
-    click(ButtonSpeed, &TFrmMain::ButtonSpeedClick);
-    click(ButtonAltitude, &TFrmMain::ButtonAltitudeClick);
     click(ButtonSummary, &TFrmMain::ButtonSummaryClick);
     click(ButtonOpenFile, &TFrmMain::ButtonOpenFileClick);
     click(ButtonPOI, &TFrmMain::ButtonPOIClick);
     click(ButtonFiltering, &TFrmMain::ButtonFilteringClick);
-    click(ButtonDownload, &TFrmMain::ButtonDownloadClick);
-    click(ButtonDeleteLog, &TFrmMain::ButtonDeleteLogClick);
     connect(TreeView1, &TJourneyTreeView::NodeSelected, this, &TFrmMain::TreeView1Change);
     connect(TreeView1, &TJourneyTreeView::NodeClicked, this, [this] { TreeView1Click(); });
     connect(CheckBoxEnableManualDownload, &QCheckBox::toggled, ComboBoxComport, &QWidget::setEnabled);
     connect(ActionOpenLogFile, &QAction::triggered, this, &TFrmMain::ButtonOpenFileClick);
-    connect(ActionOpenMemoryImage, &QAction::triggered, this, &TFrmMain::OpenMemoryImageClick);
     connect(ActionFilterBar, &QAction::toggled, PanelFilter, &QWidget::setVisible);
     connect(ActionPhotoPanel, &QAction::toggled, sPanel2, &QWidget::setVisible);
     connect(ActionSummaryPanel, &QAction::toggled, this, [this](bool on) {
@@ -123,10 +115,8 @@ void TFrmMain::FormShow() {
     if (dm_) {
         const int zone = ComboBoxTimeZone->findText(FromBytes(IntToStr(dm_->Settings.TimeZoneDifferent)));
         ComboBoxTimeZone->setCurrentIndex(zone);
-        if (FrmParameters) FrmParameters->SelectStored(dm_->Settings.MesureUnit, dm_->Settings.DayLightSavingTime);
     }
     ShowLogTitle();
-    GetDownloadComport();
     if (dm_) LoadLanguage(this, workingFolder_, SystemLanguageId(), dm_->ModeNames);
     ViewArea->Fill(spnlGPSData);
     ViewArea->BringToFront(spnlGoogleMap);
@@ -140,6 +130,11 @@ void TFrmMain::ShowLogTitle() {
     setWindowTitle(title);
 }
 
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (!KeepChangedLog()) return event->ignore();
+    QMainWindow::closeEvent(event);
+}
 
 void TFrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -159,21 +154,6 @@ void TFrmMain::FormResize() {
 QWidget* TFrmMain::FrontPanel() const { return ViewArea->FrontPanel(); }
 
 void TFrmMain::ButtonGPSDataClick() { ViewArea->BringToFront(spnlGPSData); }
-
-void TFrmMain::ButtonGMapClick() {
-    ViewArea->BringToFront(spnlGoogleMap);
-    if (RefreshMapView) Guarded(RefreshMapView);
-}
-
-void TFrmMain::ButtonSpeedClick() {
-    if (RefreshMapView) Guarded(RefreshMapView);
-    ViewArea->BringToFront(spnlSpeed);
-}
-
-void TFrmMain::ButtonAltitudeClick() {
-    if (RefreshMapView) Guarded(RefreshMapView);
-    ViewArea->BringToFront(spnlAltitude);
-}
 
 void TFrmMain::ButtonSummaryClick() { ViewArea->BringToFront(spnlSummary); }
 
@@ -201,15 +181,7 @@ int TFrmMain::SelectedNodeAbsoluteIndex() const {
 }
 
 void TFrmMain::Guarded(const std::function<void()>& handler, const QString& file) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowError(error, file);
-    }
-}
-
-void TFrmMain::ShowError(const std::exception& error, const QString& file) {
-    desktop_->Error(this, ErrorText(error, file));
+    desktop_->Guarded(this, handler, file);
 }
 
 }  // namespace trelvix::ui

@@ -6,11 +6,10 @@
 //
 // The class is split by job: TFrmMain.cpp (creation, showing, views,
 // activation), TFrmMainLayout.cpp and TFrmMainPanels.cpp (the controls),
-// TFrmMainTrack.cpp (log, tree, filter handlers), TFrmMainDevice.cpp
-// (Download, Delete Log, the port list). The photo, export, plan and map
-// areas are controllers of their own, composed in TApplicationObjects. The data module is created after the window and attached to it.
+// TFrmMainTrack.cpp (log, tree, filter handlers). The device, photo,
+// export, plan, map and charts areas are controllers of their own, composed
+// in TApplicationObjects. The data module is created after the window and attached to it.
 #include "ui/common/TDesktop.h"
-#include "ui/device/TDeviceCallDialog.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
 
@@ -31,13 +30,11 @@ class QTimeEdit;
 class QToolButton;
 
 namespace trelvix {
-class TDeviceLibrary;
 class TdmVelmora;
 }
 
 namespace trelvix::ui {
 
-class TFrmParameters;
 class TImage;
 class TJourneyTreeModel;
 class TJourneyTreeView;
@@ -62,52 +59,7 @@ public:
     TDesktop& Desktop() const { return *desktop_; }
     // The system's default language identifier, taken when the window is shown.
     std::function<uint16_t()> SystemLanguageId;
-    // The map view refresh, supplied by the map view; nothing until then.
-    std::function<void()> RefreshMapView;
 
-    // ---- device download (TFrmMainDevice.cpp) ----------------------------------
-    // The download parameters dialog (the third long-lived object).
-    TFrmParameters* FrmParameters = nullptr;
-    // Closes the training plan window when it shows.
-    std::function<void()> CloseTrainingPlan;
-    // The first download into a folder: the physical profile dialog with the
-    // plan file open for it.
-    std::function<void()> ShowFirstDownloadProfile;
-    // Blanks the map browser (about:blank).
-    std::function<void()> BlankMapView;
-    // Device paths named in the settings; they join the port list.
-    std::function<std::vector<std::string>()> NamedSerialDevices;
-    // The port table's names ("COM3"), by default from the machine's devices.
-    std::function<std::vector<std::string>()> SerialPortNames;
-    // Where the device library is looked for, in order.
-    std::vector<std::filesystem::path> DeviceLibraryCandidates;
-    // How long the logger may take to answer.
-    int DeviceAnswerMilliseconds = 2000;
-
-    // ---- handlers -------------------------------------------------------------
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void ButtonGPSDataClick();
-    void ButtonGMapClick();
-    void ButtonSpeedClick();
-    void ButtonAltitudeClick();
-    void ButtonSummaryClick();
-    void ButtonOpenFileClick();
-    void ButtonPOIClick();
-    void ButtonFilteringClick();
-    void ComboBoxSpeedOverChange();
-    void ComboBoxSpeedLowerChange();
-    void TreeView1Change(const TJourneyNode* node);
-    void TreeView1Click();
-    void GetDownloadComport();
-    void ButtonDownloadClick();
-    // Open's "Logger memory image...": the image becomes the folder's log as a download would make it.
-    void OpenMemoryImageClick();
-    void ButtonDeleteLogClick();
-    // The "Logger settings" dialog over `over`, read from the logger and
-    // written back to it (TFrmMainLoggerSettings.cpp).
-    void ShowLoggerSettings(QWidget* over);
     // A later copy of the program asked this one to come forward.
     void BringForward();
     // Before the loaded log closes (another log opened, a download, the
@@ -115,6 +67,12 @@ public:
     // opened is offered to be saved as a .nav. False when the user cancels or
     // the save failed, and the log stays.
     bool KeepChangedLog();
+    // Closes the log and empties the tree (a sorted log is rewritten, one
+    // changed on disk meanwhile kept and the user told); throws when the
+    // rewrite fails.
+    void CloseLog();
+    // Loads a log again and names it in the caption; a failure reaches the user.
+    void LoadLogAgain(const QString& file);
 
     // ---- TVelmoraWindow -----------------------------------------------------------
     void SetFilteringPicture(int picture) override;
@@ -132,56 +90,75 @@ public:
     int SelectedNodeAbsoluteIndex() const;
 
     // ---- controls -----------------------------------------------------------------
-    // Toolbar
-    QWidget* PanelToolbar = nullptr;
+    // Those the composition hands to the areas, and those the benchmarks and
+    // tests reach directly; the rest are found by their object names.
+    QWidget *PanelToolbar = nullptr, *PanelFilter = nullptr, *PanelTree = nullptr;
     QToolButton *ButtonDownload = nullptr, *ButtonDeleteLog = nullptr, *ButtonOpenFile = nullptr,
-                *ButtonSaveFile = nullptr, *ButtonPOI = nullptr, *ButtonKMZ = nullptr, *ButtonGMap = nullptr,
-                *ButtonSpeed = nullptr, *ButtonAltitude = nullptr, *ButtonGPSData = nullptr,
-                *sbtnStatistic = nullptr;
-    QComboBox* ComboBoxTimeZone = nullptr;
-    TImage* ImageTimeZone = nullptr;
-    // Filter bar
-    QWidget* PanelFilter = nullptr;
-    QLabel *LabelFrom = nullptr, *LabelTo = nullptr, *Label1 = nullptr, *Label29 = nullptr;
-    QDateEdit *DatePickerStart = nullptr, *DatePickerEnd = nullptr;
-    QTimeEdit *TimePickerStart = nullptr, *TimePickerEnd = nullptr;
-    QComboBox *ComboBoxSpeedOver = nullptr, *ComboBoxSpeedLower = nullptr, *ComboBoxRecordInterval = nullptr,
-              *ComboBoxComport = nullptr;
-    TImage *Image4 = nullptr, *Image5 = nullptr, *ImageRecordInterval = nullptr;
-    QToolButton *ButtonFiltering = nullptr, *ButtonSummary = nullptr, *ButtonLandmark = nullptr,
-                *BitButtonSetting = nullptr;
+                *ButtonSaveFile = nullptr, *ButtonKMZ = nullptr, *ButtonGMap = nullptr, *ButtonSpeed = nullptr,
+                *ButtonAltitude = nullptr, *sbtnStatistic = nullptr;
+    QComboBox *ComboBoxTimeZone = nullptr, *ComboBoxRecordInterval = nullptr, *ComboBoxComport = nullptr;
     QCheckBox* CheckBoxEnableManualDownload = nullptr;
-    // Tree and views
-    QWidget* PanelTree = nullptr;
     TJourneyTreeView* TreeView1 = nullptr;
     TViewArea* ViewArea = nullptr;
     QProgressBar* sGauge1 = nullptr;
-    QWidget *spnlGPSData = nullptr, *spnlGoogleMap = nullptr, *spnlSpeed = nullptr, *spnlAltitude = nullptr,
-            *spnlSummary = nullptr;
+    QWidget *spnlGoogleMap = nullptr, *spnlSpeed = nullptr, *spnlAltitude = nullptr;
     TTrackGrid* dbgrd1 = nullptr;
-    // Summary panel
-    QLabel *LabelMemoryUsage = nullptr, *LabelTotalDistance = nullptr, *LabelTotalTripTime = nullptr,
-           *LabelTotalMovedTime = nullptr, *LabelMaxElevation = nullptr, *LabelMinElevation = nullptr,
-           *LabelMaxSpeed = nullptr, *LabelAvgSpeed = nullptr;
-    QLabel *slblUsage = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
-           *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
-           *slblAvgSpeed = nullptr;
+    // The summary's memory usage (the device area's).
+    QLabel* slblUsage = nullptr;
     // The photo column, which the photo area fills.
     QWidget* sPanel2 = nullptr;
-    // View menu: the hidden regions, on the user's request.
-    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
-    // Open menu: a log or track file (as "Open file"), or a logger memory image.
-    QAction *ActionOpenLogFile = nullptr, *ActionOpenMemoryImage = nullptr;
+    // Open menu's "Logger memory image..." (the device area's).
+    QAction* ActionOpenMemoryImage = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // TFrmMainDevice.cpp: a close during a device call waits for its end; the
-    // window's end closes the log, a changed track file's log offered first.
+    // The window's end closes the log, a changed track file's log offered
+    // first (a close during a device call the device area holds back).
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- handlers -------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void ButtonGPSDataClick();
+    void ButtonSummaryClick();
+    void ButtonOpenFileClick();
+    void ButtonPOIClick();
+    void ButtonFilteringClick();
+    void ComboBoxSpeedOverChange();
+    void ComboBoxSpeedLowerChange();
+    void TreeView1Change(const TJourneyNode* node);
+    void TreeView1Click();
+
+    // ---- controls only the window itself reaches (others find them by name)
+    // Toolbar
+    QToolButton *ButtonPOI = nullptr, *ButtonGPSData = nullptr;
+    TImage* ImageTimeZone = nullptr;
+    // Filter bar
+    QDateEdit *DatePickerStart = nullptr, *DatePickerEnd = nullptr;
+    QTimeEdit *TimePickerStart = nullptr, *TimePickerEnd = nullptr;
+    QComboBox *ComboBoxSpeedOver = nullptr, *ComboBoxSpeedLower = nullptr;
+    QToolButton *ButtonFiltering = nullptr, *ButtonSummary = nullptr;
+    // Views
+    QWidget *spnlGPSData = nullptr, *spnlSummary = nullptr;
+    // Summary panel
+    QLabel *LabelTotalDistance = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
+           *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,
+           *slblAvgSpeed = nullptr;
+    // View menu: the hidden regions, on the user's request.
+    QAction *ActionFilterBar = nullptr, *ActionSummaryPanel = nullptr, *ActionPhotoPanel = nullptr;
+    QLabel *LabelFrom = nullptr, *LabelTo = nullptr, *Label1 = nullptr, *Label29 = nullptr;
+    TImage *Image4 = nullptr, *Image5 = nullptr, *ImageRecordInterval = nullptr;
+    QToolButton *ButtonLandmark = nullptr, *BitButtonSetting = nullptr;
+    QLabel *LabelMemoryUsage = nullptr, *LabelTotalTripTime = nullptr, *LabelTotalMovedTime = nullptr,
+           *LabelMaxElevation = nullptr, *LabelMinElevation = nullptr, *LabelMaxSpeed = nullptr,
+           *LabelAvgSpeed = nullptr;
+    // Open menu: a log or track file (as "Open file").
+    QAction* ActionOpenLogFile = nullptr;
+
     // "Trainning Plan" sits this far from the toolbar's right edge.
     static constexpr int StatisticRightGap = 78;
     // TFrmMainLayout.cpp
@@ -208,22 +185,9 @@ private:
     void ConnectFilterBar();
     bool SpeedBoxKeyPress(QObject* watched, QEvent* event);
     TTextCompare LocaleTextLess() const;
-    // TFrmMainDevice.cpp
-    int32_t ChosenPort() const;
-    TDeviceLibrary* LoadedDeviceLibrary(QString& why);
-    void CloseLogForDownload();
-    void LoadDownloadedLog(int32_t usage);
-    void LoadLogAgain(const QString& log);
-    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
-    // The download's flow, from the logger (image empty) or from a saved memory image.
-    void FetchLog(const QString& image);
-    // Runs a library call behind its dialog; a close of the window asked for
-    // meanwhile cancels the call and is carried out after it.
-    int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);
     // Runs a handler; an error reaches the user with the reason and the file
     // it concerns (named after the message when the message does not).
     void Guarded(const std::function<void()>& handler, const QString& file = {});
-    void ShowError(const std::exception& error, const QString& file = {});
 
     TdmVelmora* dm_ = nullptr;
     std::unique_ptr<TDesktop> desktop_;
@@ -231,9 +195,6 @@ private:
     TJourneyTreeModel* treeModel_ = nullptr;
     QString workingFolder_;
     bool shown_ = false;
-    std::unique_ptr<TDeviceLibrary> deviceLibrary_;
-    TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any
-    bool closeAfterDeviceCall_ = false;
 };
 
 }  // namespace trelvix::ui

@@ -88,6 +88,17 @@ void TFrmMain::LoadLastLog() {
     Guarded([&] { LoadLog(log); }, log);
 }
 
+void TFrmMain::CloseLog() {
+    TTreeRebuild rebuild(treeModel_);
+    dm_->CloseLog();
+    journeyTree_.Clear();
+}
+
+void TFrmMain::LoadLogAgain(const QString& file) {
+    Guarded([&] { LoadLog(file); }, file);
+    ShowLogTitle();  // also when the opening failed and the table closed
+}
+
 bool TFrmMain::KeepChangedLog() {
     if (!dm_ || !dm_->ImportedLogChanged()) return true;
     const QFileInfo log(QFile::decodeName(dm_->LogFileName().c_str()));

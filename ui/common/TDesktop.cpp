@@ -80,6 +80,14 @@ QString ErrorText(const std::exception& error, const QString& file) {
     return text;
 }
 
+void TDesktop::Guarded(QWidget* parent, const std::function<void()>& handler, const QString& file) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Error(parent, ErrorText(error, file));
+    }
+}
+
 QString AskSaveFileName(QWidget* parent, const TSaveDialogKind& kind, const QString& proposedName) {
     QFileDialog dialog(parent, kind.Caption);
     dialog.setObjectName(kind.Name);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -29,6 +30,10 @@ QString ErrorText(const std::exception& error, const QString& file = {});
 class TDesktop {
 public:
     virtual ~TDesktop() = default;
+
+    // Runs a handler; an error reaches the user over `parent` as ErrorText
+    // words it, with the file it concerns.
+    void Guarded(QWidget* parent, const std::function<void()>& handler, const QString& file = {});
 
     struct TSaveChoice {
         QString FileName;  // exactly as the dialog returned it

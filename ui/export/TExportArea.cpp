@@ -46,11 +46,7 @@ void TExportArea::WaitForWorker() {
 }
 
 void TExportArea::Guarded(const std::function<void()>& handler, const QString& file) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        host_.Desktop().Error(host_.Window, ErrorText(error, file));
-    }
+    host_.Desktop().Guarded(host_.Window, handler, file);
 }
 
 bool TExportArea::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }

@@ -5,6 +5,7 @@
 #include "ui/map/ConnectToInternet.h"
 #include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
+#include "ui/common/TDesktop.h"
 #include "core/export/ExportFormat.h"
 #include "ui/stats/TTrackChart.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QProgressBar>
+#include <QToolButton>
 
 #include <vector>
 
@@ -42,11 +44,14 @@ TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapServic
     : QObject(places.Window), places_(std::move(places)), dm_(dm), service_(std::move(service)) {
     setObjectName("MapView");
     Online = [this] { return ConnectToInternet(service_); };
-    chartSpeed_ = new TTrackChart(TTrackChart::TKind::Speed, places_.SpeedPanel);
-    places_.SpeedPanel->layout()->addWidget(chartSpeed_);
-    chartAltitude_ = new TTrackChart(TTrackChart::TKind::Altitude, places_.AltitudePanel);
-    places_.AltitudePanel->layout()->addWidget(chartAltitude_);
-    cursor_ = new TLinkedCursor(dm.CDSVelmora, {chartSpeed_, chartAltitude_}, this);
+    Refresh = [this] { RefreshMapView(); };
+    cursor_ = new TLinkedCursor(dm.CDSVelmora, {places_.ChartSpeed, places_.ChartAltitude}, this);
+    connect(places_.ButtonGMap, &QToolButton::clicked, this, &TMapViewDriver::ButtonGMapClick);
+}
+
+void TMapViewDriver::ButtonGMapClick() {
+    places_.BringToFront(places_.MapPanel);
+    if (Refresh) places_.Desktop().Guarded(places_.Window, Refresh);
 }
 
 void TMapViewDriver::Detach() {
@@ -69,8 +74,8 @@ void TMapViewDriver::RefreshMapView() {
                                                     gauge->setValue(static_cast<int>(position));
                                                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                                 });
-    chartSpeed_->Fill(series.Speed);
-    chartAltitude_->Fill(series.Altitude);
+    places_.ChartSpeed->Fill(series.Speed);
+    places_.ChartAltitude->Fill(series.Altitude);
 
     // Offline the page and charts are new but the browser keeps what it
     // showed, and the next press walks again.

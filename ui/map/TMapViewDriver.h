@@ -1,8 +1,10 @@
 #pragma once
-// The map view of the main window: decides when the current journey
+// The map view of the main window: "Google Map" brings the map panel
+// forward and refreshes; the map view decides when the current journey
 // selection is walked again (RefreshMapView), shows the page in the browser
-// of the map panel and the pairs in the speed and altitude charts, and
-// links the charts and the map to the track table's cursor (TLinkedCursor).
+// of the map panel and the pairs in the speed and altitude charts it is
+// handed, and links the charts and the map to the track table's cursor
+// (TLinkedCursor).
 //
 // Owned by the main window (a child object), which hands it only what
 // TMapViewPlaces names; the browser and the charts it puts into the window's
@@ -17,6 +19,7 @@
 #include <vector>
 
 class QProgressBar;
+class QToolButton;
 class QWidget;
 
 namespace trelvix {
@@ -25,15 +28,22 @@ class TdmVelmora;
 
 namespace trelvix::ui {
 
+class TDesktop;
 class TLinkedCursor;
 class TMapBrowser;
 class TTrackChart;
 
 // What the map view asks of the main window.
 struct TMapViewPlaces {
-    QWidget* Window = nullptr;  // owns the map view
-    // The panels the browser and the two charts fill.
-    QWidget *MapPanel = nullptr, *SpeedPanel = nullptr, *AltitudePanel = nullptr;
+    QWidget* Window = nullptr;  // owns the map view; the error messages' parent
+    std::function<TDesktop&()> Desktop;
+    QToolButton* ButtonGMap = nullptr;
+    // The panel the browser fills.
+    QWidget* MapPanel = nullptr;
+    // Brings a view panel in front of the others.
+    std::function<void(QWidget*)> BringToFront;
+    // The charts the walk fills (the charts area's).
+    TTrackChart *ChartSpeed = nullptr, *ChartAltitude = nullptr;
     QProgressBar* Gauge = nullptr;
     // The tree and the tool bars, out of the user's reach during a walk.
     std::vector<QWidget*> HeldDuringWalk;
@@ -47,21 +57,26 @@ class TMapViewDriver : public QObject {
 public:
     TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapService service);
 
+    // Lets go of the data module's table, which goes before the window does.
+    void Detach();
     // Walks the selection unless the page and charts still show the selected
     // node; online it writes gmap.gpx and shows the page. The tree and the
     // tool bars are disabled meanwhile and enabled again also when the walk
     // fails; a failure (ETrelvixError) goes on to the caller.
-    // Lets go of the data module's table, which goes before the window does.
-    void Detach();
     void RefreshMapView();
+    // Brings the map panel forward, then refreshes; a failed walk reaches the user.
+    void ButtonGMapClick();
+
+    // The refresh the button asks for: RefreshMapView unless a test stands in.
+    std::function<void()> Refresh;
 
     // Whether the map service can be reached; tests stand in for it.
     std::function<bool()> Online;
 
     // Null until the first page is shown.
     TMapBrowser* Browser() const { return browser_; }
-    TTrackChart* ChartSpeed() const { return chartSpeed_; }
-    TTrackChart* ChartAltitude() const { return chartAltitude_; }
+    TTrackChart* ChartSpeed() const { return places_.ChartSpeed; }
+    TTrackChart* ChartAltitude() const { return places_.ChartAltitude; }
 
 private:
     void ShowPage(const std::filesystem::path& workingFolder);
@@ -70,8 +85,6 @@ private:
     TdmVelmora& dm_;
     TMapService service_;
     TMapBrowser* browser_ = nullptr;
-    TTrackChart* chartSpeed_ = nullptr;
-    TTrackChart* chartAltitude_ = nullptr;
     TLinkedCursor* cursor_ = nullptr;  // observes the table: gone before the data module (Detach)
 };
 

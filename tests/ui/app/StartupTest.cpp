@@ -1,5 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
+#include "ui/charts/TChartsArea.h"
 #include "ui/device/TFrmParameters.h"
+#include "ui/map/TMapViewDriver.h"
 
 #include "ui/common/TImage.h"
 #include "ui/app/TSplashForm.h"
@@ -44,7 +46,7 @@ TEST_F(Startup, ObjectsAreCreatedInOrderAndReachedGlobally) {
     EXPECT_EQ(Dm().Window, static_cast<TVelmoraWindow*>(&Window()));
     EXPECT_EQ(Window().DataModule(), &Dm());
     ASSERT_NE(ApplicationObjects()->FrmParameters, nullptr);
-    EXPECT_EQ(Window().FrmParameters, ApplicationObjects()->FrmParameters);
+    EXPECT_EQ(Device().Parameters, ApplicationObjects()->FrmParameters);
     EXPECT_FALSE(objects_->CreateError.has_value());
     // The data module's create handler ran: first-run settings written.
     EXPECT_EQ(Dm().Settings.RecordInterval, 1);
@@ -61,10 +63,10 @@ TEST_F(Startup, ProcessFormatsIgnoreTheRegionalSettings) {
     EXPECT_EQ(QLocale().toString(1234.5), "1234.5");
     EXPECT_EQ(QString(std::setlocale(LC_NUMERIC, nullptr)), "C");
     EXPECT_DOUBLE_EQ(std::strtod("2.5", nullptr), 2.5);
-    Window().DatePickerStart->setDate(QDate(2008, 5, 12));
-    EXPECT_EQ(Window().DatePickerStart->text(), "2008/05/12");
-    Window().TimePickerEnd->setTime(QTime(7, 9, 5));
-    EXPECT_EQ(Window().TimePickerEnd->text(), "07:09:05");
+    Named<QDateEdit>("DatePickerStart")->setDate(QDate(2008, 5, 12));
+    EXPECT_EQ(Named<QDateEdit>("DatePickerStart")->text(), "2008/05/12");
+    Named<QTimeEdit>("TimePickerEnd")->setTime(QTime(7, 9, 5));
+    EXPECT_EQ(Named<QTimeEdit>("TimePickerEnd")->text(), "07:09:05");
 }
 
 TEST_F(Startup, WindowAsFirstShown) {
@@ -74,22 +76,22 @@ TEST_F(Startup, WindowAsFirstShown) {
     EXPECT_EQ(w.size(), QSize(1020, 750));
     EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);  // the (empty) map view first
     EXPECT_EQ(w.TreeView1->model()->rowCount(), 0);
-    for (QWidget* hidden : {w.PanelFilter, w.sPanel2, w.spnlSummary, static_cast<QWidget*>(w.ButtonGPSData),
-                            static_cast<QWidget*>(w.ComboBoxTimeZone), static_cast<QWidget*>(w.ImageTimeZone)})
+    for (QWidget* hidden : {w.PanelFilter, w.sPanel2, Named("spnlSummary"), static_cast<QWidget*>(Named<QToolButton>("ButtonGPSData")),
+                            static_cast<QWidget*>(w.ComboBoxTimeZone), static_cast<QWidget*>(Named<TImage>("ImageTimeZone"))})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_TRUE(w.ButtonDownload->isEnabled());
     EXPECT_TRUE(w.ButtonDeleteLog->isEnabled());
     EXPECT_TRUE(w.sbtnStatistic->isEnabled());  // opens the training plan
     EXPECT_EQ(w.findChild<QLabel*>("LabelPhotoDatetime")->text(), "DateTime:");
-    EXPECT_EQ(w.DatePickerStart->date(), QDate::currentDate());
-    EXPECT_EQ(w.TimePickerStart->time(), QTime(0, 0, 0));
-    EXPECT_EQ(w.TimePickerEnd->time(), QTime(23, 59, 59));
-    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "0");
-    EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "200");
+    EXPECT_EQ(Named<QDateEdit>("DatePickerStart")->date(), QDate::currentDate());
+    EXPECT_EQ(Named<QTimeEdit>("TimePickerStart")->time(), QTime(0, 0, 0));
+    EXPECT_EQ(Named<QTimeEdit>("TimePickerEnd")->time(), QTime(23, 59, 59));
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedOver")->currentText(), "0");
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedLower")->currentText(), "200");
     EXPECT_EQ(w.ComboBoxRecordInterval->currentText(), "1");
     EXPECT_EQ(w.ComboBoxTimeZone->currentText(), "0");
     EXPECT_FALSE(w.ComboBoxComport->isEnabled());
-    EXPECT_EQ(w.slblTotalDistance->text(), "0");
+    EXPECT_EQ(Named<QLabel>("slblTotalDistance")->text(), "0");
     EXPECT_EQ(w.sGauge1->height(), 16);
 }
 
@@ -121,14 +123,16 @@ TEST_F(Startup, ControlsCarryTheirNamesAndHints) {
     for (const char* name : {"ButtonDownload", "ButtonOpenFile", "ButtonKMZ", "ButtonAltitude"})
         EXPECT_EQ(Window().findChild<QToolButton*>(name)->size(), QSize(52, 52)) << name;
     EXPECT_EQ(Window().sbtnStatistic->size(), QSize(72, 70));
-    EXPECT_EQ(Window().ButtonFiltering->size(), QSize(60, 60));
+    EXPECT_EQ(Named<QToolButton>("ButtonFiltering")->size(), QSize(60, 60));
 }
 
 TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
     Start();
     TFrmMain& w = Window();
     int refreshed = 0;
-    w.RefreshMapView = [&] { ++refreshed; };
+    const auto count = [&] { ++refreshed; };
+    w.findChild<TMapViewDriver*>("MapView")->Refresh = count;
+    w.findChild<TChartsArea*>("Charts")->Refresh = count;
     struct Case {
         QToolButton* button;
         QWidget* panel;
@@ -136,7 +140,7 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
     };
     const Case cases[] = {{w.ButtonSpeed, w.spnlSpeed, 1},
                           {w.ButtonAltitude, w.spnlAltitude, 1},
-                          {w.ButtonGPSData, w.spnlGPSData, 0},
+                          {Named<QToolButton>("ButtonGPSData"), Named("spnlGPSData"), 0},
                           {w.ButtonGMap, w.spnlGoogleMap, 1}};
     for (const Case& c : cases) {
         refreshed = 0;
@@ -146,14 +150,14 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
         EXPECT_EQ(c.panel->geometry(), QRect(0, 16, w.ViewArea->width(), w.ViewArea->height() - 16));
     }
     // The summary panel is hidden: brought forward, it stays unseen.
-    w.ButtonSummary->click();
+    Named<QToolButton>("ButtonSummary")->click();
     EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);
     // The View menu shows it (and the filter bar) on request.
-    w.ActionSummaryPanel->setChecked(true);
-    EXPECT_EQ(w.FrontPanel(), w.spnlSummary);
-    w.ActionSummaryPanel->setChecked(false);
+    Named<QAction>("ActionSummaryPanel")->setChecked(true);
+    EXPECT_EQ(w.FrontPanel(), Named("spnlSummary"));
+    Named<QAction>("ActionSummaryPanel")->setChecked(false);
     EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);
-    w.ActionFilterBar->setChecked(true);
+    Named<QAction>("ActionFilterBar")->setChecked(true);
     EXPECT_FALSE(w.PanelFilter->isHidden());
 }
 
@@ -186,13 +190,13 @@ TEST_F(Startup, TheLogOfTheLastDownloadIsLoaded) {
     // The tree, with the first mode selected and its points in the grid, as after a download.
     EXPECT_TRUE(NodeIndex("007.2008/05/12 14:30:00").isValid());
     EXPECT_EQ(w.TreeView1->currentIndex(), NodeIndex("General"));
-    EXPECT_EQ(w.FrontPanel(), w.spnlGPSData);
+    EXPECT_EQ(w.FrontPanel(), Named("spnlGPSData"));
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
     // The summary of that selection: 0 and 5.5 km/h, the latter a moving 6.
-    EXPECT_EQ(w.slblMaxHeight->text(), "11 Meters");
-    EXPECT_EQ(w.slblMaxSpeed->text(), "6 KMs/h");
-    EXPECT_EQ(w.slblTotalTime->text(), "00:00:05");
-    EXPECT_EQ(w.slblTotalMoveTime->text(), "00:00:05");
+    EXPECT_EQ(Named<QLabel>("slblMaxHeight")->text(), "11 Meters");
+    EXPECT_EQ(Named<QLabel>("slblMaxSpeed")->text(), "6 KMs/h");
+    EXPECT_EQ(Named<QLabel>("slblTotalTime")->text(), "00:00:05");
+    EXPECT_EQ(Named<QLabel>("slblTotalMoveTime")->text(), "00:00:05");
 }
 
 TEST_F(Startup, ALogThatDoesNotLoadIsShownAndTheWindowStartsEmpty) {
@@ -209,7 +213,7 @@ TEST_F(Startup, ALogThatDoesNotLoadIsShownAndTheWindowStartsEmpty) {
     EXPECT_EQ(Window().TreeView1->model()->rowCount(), 0);
     EXPECT_FALSE(Dm().CDSVelmora.Active());
     EXPECT_EQ(Window().FrontPanel(), Window().spnlGoogleMap);
-    EXPECT_EQ(Window().slblMaxSpeed->text(), "0");
+    EXPECT_EQ(Named<QLabel>("slblMaxSpeed")->text(), "0");
 }
 
 TEST_F(Startup, SummaryOfAFiveSecondLogWithFractionalSpeeds) {
@@ -217,15 +221,15 @@ TEST_F(Startup, SummaryOfAFiveSecondLogWithFractionalSpeeds) {
     // them; the ride never stops.
     ASSERT_TRUE(QFile::copy(TestData("ui/ride-5s.nav"), WorkPath("gps_log.nav")));
     Start();
-    PickFromViewMenu(Window(), Window().ActionSummaryPanel);
+    PickFromViewMenu(Window(), Named<QAction>("ActionSummaryPanel"));
     TFrmMain& w = Window();
-    ASSERT_EQ(w.FrontPanel(), w.spnlSummary);
-    EXPECT_EQ(w.slblMaxSpeed->text(), "36 KMs/h");  // 36.4 at most
-    const int average = w.slblAvgSpeed->text().section(' ', 0, 0).toInt();
-    EXPECT_GT(average, 20) << w.slblAvgSpeed->text().toStdString();
-    EXPECT_LE(average, 36) << w.slblAvgSpeed->text().toStdString();
-    EXPECT_EQ(w.slblTotalTime->text(), "00:04:55");
-    EXPECT_EQ(w.slblTotalMoveTime->text(), "00:04:55");
+    ASSERT_EQ(w.FrontPanel(), Named("spnlSummary"));
+    EXPECT_EQ(Named<QLabel>("slblMaxSpeed")->text(), "36 KMs/h");  // 36.4 at most
+    const int average = Named<QLabel>("slblAvgSpeed")->text().section(' ', 0, 0).toInt();
+    EXPECT_GT(average, 20) << Named<QLabel>("slblAvgSpeed")->text().toStdString();
+    EXPECT_LE(average, 36) << Named<QLabel>("slblAvgSpeed")->text().toStdString();
+    EXPECT_EQ(Named<QLabel>("slblTotalTime")->text(), "00:04:55");
+    EXPECT_EQ(Named<QLabel>("slblTotalMoveTime")->text(), "00:04:55");
 }
 
 TEST_F(Startup, TrainingPlanButtonKeepsItsDistanceFromTheRightEdge) {
@@ -242,10 +246,10 @@ TEST_F(Startup, EnterPressesDownloadUnlessAButtonHasTheFocus) {
     QApplication::setActiveWindow(&Window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     // The download then asks for its parameters (OK) and fails at once: no library.
-    Window().DeviceLibraryCandidates = {WorkPath("no-library/libhalvo.so").toStdString()};
+    Device().DeviceLibraryCandidates = {WorkPath("no-library/libhalvo.so").toStdString()};
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() == Window().FrmParameters) Window().FrmParameters->accept();
+        if (QApplication::activeModalWidget() == Device().Parameters) Device().Parameters->accept();
     });
     answer.start(20);
     QSignalSpy pressed(Window().ButtonDownload, &QToolButton::clicked);

@@ -41,7 +41,7 @@ TEST_F(WindowSize, ShrinkingKeepsEveryToolbarButtonInSight) {
     EXPECT_GT(w.width(), 200);  // held at the window's minimum
     EXPECT_EQ(w.PanelToolbar->width(), w.centralWidget()->width());
     ExpectSideBySide(w.PanelToolbar);
-    for (QToolButton* b : {w.ButtonDownload, w.ButtonDeleteLog, w.ButtonOpenFile, w.ButtonSaveFile, w.ButtonPOI,
+    for (QToolButton* b : {w.ButtonDownload, w.ButtonDeleteLog, w.ButtonOpenFile, w.ButtonSaveFile, Named<QToolButton>("ButtonPOI"),
                            w.ButtonKMZ, w.ButtonGMap, w.ButtonSpeed, w.ButtonAltitude, w.sbtnStatistic})
         EXPECT_FALSE(b->visibleRegion().isEmpty()) << b->objectName().toStdString();
     EXPECT_EQ(w.sbtnStatistic->x(), w.PanelToolbar->width() - 78);
@@ -50,7 +50,7 @@ TEST_F(WindowSize, ShrinkingKeepsEveryToolbarButtonInSight) {
 TEST_F(WindowSize, FilterBarFitsTheWindowAndLetsItShrinkAgain) {
     Start();
     TFrmMain& w = Window();
-    PickFromViewMenu(w, w.ActionFilterBar);
+    PickFromViewMenu(w, Named<QAction>("ActionFilterBar"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.PanelFilter->isVisible());
     EXPECT_EQ(w.width(), 1020);
@@ -61,7 +61,7 @@ TEST_F(WindowSize, FilterBarFitsTheWindowAndLetsItShrinkAgain) {
     EXPECT_EQ(w.width(), 900);
     ResizeTo(QSize(1020, 750));
     EXPECT_EQ(w.width(), 1020);
-    PickFromViewMenu(w, w.ActionFilterBar);
+    PickFromViewMenu(w, Named<QAction>("ActionFilterBar"));
     EXPECT_FALSE(w.PanelFilter->isVisible());
 }
 

@@ -55,11 +55,11 @@ TEST_F(LanguageFile, FileOfTheSystemLanguageReplacesTexts) {
     EXPECT_EQ(w.ButtonOpenFile->toolTip(), "Open file");
     EXPECT_EQ(w.findChild<QLabel*>("LabelPhotoDatetime")->text(), "Aufnahme:");  // over the "DateTime:" set before loading
     EXPECT_EQ(w.findChild<QLabel*>("LabelLongitude")->text(), "Longitude:");
-    EXPECT_EQ(w.LabelTotalDistance->text(), "Total Distance:");
+    EXPECT_EQ(Named<QLabel>("LabelTotalDistance")->text(), "Total Distance:");
     EXPECT_EQ(w.CheckBoxEnableManualDownload->text(), "Enable Manual download");
-    EXPECT_EQ(w.ImageTimeZone->toolTip(), "Zone");
-    EXPECT_TRUE(w.ImageTimeZone->text().isEmpty());
-    EXPECT_EQ(w.ComboBoxSpeedOver->toolTip(), "Faster than");
+    EXPECT_EQ(Named<TImage>("ImageTimeZone")->toolTip(), "Zone");
+    EXPECT_TRUE(Named<TImage>("ImageTimeZone")->text().isEmpty());
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedOver")->toolTip(), "Faster than");
 
     EXPECT_EQ(InterfaceTexts().Text(TMessage::ModeSport), "Run");
     EXPECT_EQ(InterfaceTexts().Text(TMessage::MessageForCompleted), "");  // present but empty: empty

@@ -109,9 +109,9 @@ protected:
         ASSERT_TRUE(emulator_->Started());
         Start();
         const std::string terminal = emulator_->Terminal();
-        Window().NamedSerialDevices = [terminal] { return std::vector<std::string>{terminal}; };
-        Window().DeviceLibraryCandidates = {TRELVIX_HALVO_LIBRARY};
-        Window().DeviceAnswerMilliseconds = 400;
+        Device().NamedSerialDevices = [terminal] { return std::vector<std::string>{terminal}; };
+        Device().DeviceLibraryCandidates = {TRELVIX_HALVO_LIBRARY};
+        Device().DeviceAnswerMilliseconds = 400;
         // Answers the dialogs as a user does when they show: the profile
         // dialog is closed with Escape; in the parameters dialog the unit
         // `downs_` entries below the current one is picked with the keyboard,
@@ -122,9 +122,9 @@ protected:
             if (modal && modal == objects_->frmPhysical) {
                 steps_ << "profile";
                 QTest::keyClick(modal, Qt::Key_Escape);
-            } else if (modal && modal == Window().FrmParameters) {
+            } else if (modal && modal == Device().Parameters) {
                 steps_ << "parameters";
-                TFrmParameters* dialog = Window().FrmParameters;
+                TFrmParameters* dialog = Device().Parameters;
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
                 if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
@@ -199,9 +199,9 @@ protected:
     }
     QStringList SummaryValues() const {
         const TFrmMain& w = Window();
-        return {w.slblTotalDistance->text(), w.slblTotalTime->text(), w.slblTotalMoveTime->text(),
-                w.slblMaxHeight->text(),     w.slblMinHeight->text(), w.slblMaxSpeed->text(),
-                w.slblAvgSpeed->text()};
+        return {Named<QLabel>("slblTotalDistance")->text(), Named<QLabel>("slblTotalTime")->text(), Named<QLabel>("slblTotalMoveTime")->text(),
+                Named<QLabel>("slblMaxHeight")->text(),     Named<QLabel>("slblMinHeight")->text(), Named<QLabel>("slblMaxSpeed")->text(),
+                Named<QLabel>("slblAvgSpeed")->text()};
     }
 
     std::unique_ptr<halvo::test::TEmulatorProcess> emulator_;
@@ -259,7 +259,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
     StartWith({"--stall", "1"});
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
-    ASSERT_EQ(Window().slblTotalDistance->text(), "0.11 KMs");
+    ASSERT_EQ(Named<QLabel>("slblTotalDistance")->text(), "0.11 KMs");
     const TMeasureUnit unitBefore = Dm().Settings.MesureUnit;
     PressDownload(2);
     EXPECT_EQ(Window().slblUsage->text(), "0");
@@ -274,7 +274,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
     EXPECT_FALSE(Dm().CDSVelmora.Active());
     EXPECT_EQ(Window().JourneyTreeModel()->rowCount(), 0);
     EXPECT_EQ(Dm().Settings.MesureUnit, unitBefore);
-    EXPECT_EQ(Window().FrmParameters->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
+    EXPECT_EQ(Device().Parameters->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
     EXPECT_TRUE(Window().isEnabled());
 }
 
@@ -283,7 +283,7 @@ TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     bool blanked = false;
-    Window().BlankMapView = [&blanked] { blanked = true; };
+    Device().BlankMapView = [&blanked] { blanked = true; };
     const QStringList summary = SummaryValues();
     for (const TParametersAnswer answer : {TParametersAnswer::Escape, TParametersAnswer::CloseBox}) {
         SCOPED_TRACE(answer == TParametersAnswer::Escape ? "Escape" : "close box");
@@ -368,7 +368,7 @@ TEST_F(DownloadWindow, TheFullReadBoxReadsTheWholeMemoryAgain) {
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
     toggleFullRead_ = true;
     PressDownload();
-    EXPECT_TRUE(Window().FrmParameters->CheckBoxFullRead->isChecked());
+    EXPECT_TRUE(Device().Parameters->CheckBoxFullRead->isChecked());
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     // The whole memory, then the first 2 KiB that confirm the kept memory,
     // then the whole memory again.
@@ -586,7 +586,7 @@ TEST_F(DownloadWindow, DamagedRecordsAreCountedInTheMessage) {
 
 TEST_F(DownloadWindow, AMissingLibraryIsNamed) {
     StartWith({});  // no plan file here: no profile question either
-    Window().DeviceLibraryCandidates = {WorkPath("nowhere/libhalvo.so").toStdString()};
+    Device().DeviceLibraryCandidates = {WorkPath("nowhere/libhalvo.so").toStdString()};
     PressDownload();
     EXPECT_EQ(steps_, QStringList({"parameters"}));
     EXPECT_EQ(Window().slblUsage->text(), "0");
@@ -612,10 +612,10 @@ TEST_F(DownloadWindow, DeleteLogAsksFirstAndCancelCallsNothing) {
 
 TEST_F(DownloadWindow, PortListAndParametersDialog) {
     StartWith({});
-    Window().SerialPortNames = [] {
+    Device().SerialPortNames = [] {
         return std::vector<std::string>{"COM3", "COM1", "COM3", "COM12", "COM0", "COM300", "COMx"};
     };
-    Window().GetDownloadComport();
+    Device().GetDownloadComport();
     QStringList items;
     for (int i = 0; i < Window().ComboBoxComport->count(); ++i) items << Window().ComboBoxComport->itemText(i);
     EXPECT_EQ(items, QStringList({"1", "3", "12"}));
@@ -624,7 +624,7 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     Window().CheckBoxEnableManualDownload->click();
     EXPECT_TRUE(Window().ComboBoxComport->isEnabled());
 
-    TFrmParameters* dialog = Window().FrmParameters;
+    TFrmParameters* dialog = Device().Parameters;
     EXPECT_EQ(dialog->windowTitle(), "Parameters");
     EXPECT_EQ(dialog->ComboBoxUnit->currentText(), "Metric");
     EXPECT_EQ(dialog->ComboBoxDaylightSaving->count(), 27);

@@ -58,7 +58,7 @@ TEST_F(SaveFile, FailedExportIsReportedAndTheGridKeepsWorking) {
 }
 
 TEST_F(SaveFile, NothingToSaveWithoutPoints) {
-    Window().ButtonPOI->click();
+    Named<QToolButton>("ButtonPOI")->click();
     Dm().CDSVelmora.Close();
     Window().ButtonSaveFile->click();
     EXPECT_TRUE(desktop_->ProposedNames.isEmpty());

@@ -270,7 +270,7 @@ TEST_F(MapViewBrowser, OneCursorForChartsGridAndMap) {
     // A click on the grid's third row moves the charts' cursor and the map's
     // marker, and brings it into a view that had left it out.
     Ask(page, "TrelvixMap.maps[0].leaflet.setView([22.61, 120.31], 19, {reset: true}); true");
-    Window().ButtonGPSData->click();
+    Named<QToolButton>("ButtonGPSData")->click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
     EXPECT_EQ(grid->currentIndex().row(), 2);

@@ -48,7 +48,7 @@ protected:
         QImage png(20, 10, QImage::Format_RGB32);
         png.fill(Qt::blue);
         ASSERT_TRUE(png.save(Photo("c.png")));
-        PickFromViewMenu(Window(), Window().ActionPhotoPanel);
+        PickFromViewMenu(Window(), Named<QAction>("ActionPhotoPanel"));
     }
     QString Photo(const char* name) const { return QString::fromStdString((photos / name).string()); }
     TPhotoThumbnails& Thumbnails() const { return *Window().findChild<TPhotoThumbnails*>("PhotoThumbnails"); }
@@ -76,7 +76,7 @@ protected:
 TEST_F(PhotoPanel, HiddenUntilTheViewMenuShowsItAndHidesItAgain) {
     EXPECT_TRUE(Window().sPanel2->isVisible());
     EXPECT_EQ(Window().sPanel2->width(), 302);
-    PickFromViewMenu(Window(), Window().ActionPhotoPanel);
+    PickFromViewMenu(Window(), Named<QAction>("ActionPhotoPanel"));
     EXPECT_FALSE(Window().sPanel2->isVisible());
 }
 
@@ -132,7 +132,7 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
     watch.stop();
     EXPECT_TRUE(gridDisabledMeanwhile);
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
-    EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
+    EXPECT_EQ(Window().FrontPanel(), Named("spnlGPSData"));
     EXPECT_EQ(desktop_->Errors, QStringList());
     EXPECT_EQ(desktop_->Notices.last(), "Data Operation|2 of 4 photos tagged.\n\nSkipped:\n"
                                         "c.png: no EXIF block\nn.jpg: no EXIF block");

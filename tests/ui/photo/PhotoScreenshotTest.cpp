@@ -76,7 +76,7 @@ TEST_F(PhotoScreenshot, PhotoPanelBesideTheGrid) {
     for (int n = 0; n < 9; ++n)
         MakeScene(WorkPath(QString("Holiday/IMG_%1.jpg").arg(1201 + n)), n,
                   "2008:05:12 14:3" + std::to_string(n / 3) + ":" + std::to_string(10 + 16 * (n % 3)));
-    PickFromViewMenu(Window(), Window().ActionPhotoPanel);
+    PickFromViewMenu(Window(), Named<QAction>("ActionPhotoPanel"));
     desktop_->PhotoAnswers.push_back(WorkPath("Holiday/IMG_1201.jpg"));
     QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);  // no photos yet: opens the folder
     auto* thumbnails = Window().findChild<TPhotoThumbnails*>("PhotoThumbnails");

@@ -50,7 +50,7 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
     }
     void ShowFilterBar() {
-        PickFromViewMenu(Window(), Window().ActionFilterBar);
+        PickFromViewMenu(Window(), Named<QAction>("ActionFilterBar"));
         ASSERT_TRUE(Window().PanelFilter->isVisible());
     }
     QStringList GridColumn(TField field) const {
@@ -70,13 +70,13 @@ TEST_F(JourneyTree, OpenFileBuildsTheTreeAndSelectsTheFirstMode) {
     EXPECT_EQ(Window().TreeView1->currentIndex(), NodeIndex("General"));
     EXPECT_TRUE(Window().TreeView1->isExpanded(NodeIndex("General")));
     EXPECT_EQ(GridColumn(TField::GPS_DATETIME), QStringList({"2008/05/10 09:00:00", "2008/05/10 09:00:05"}));
-    EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
+    EXPECT_EQ(Window().FrontPanel(), Named("spnlGPSData"));
     EXPECT_EQ(desktop_->Notices, QStringList({"Data Operation|Completed!"}));
     EXPECT_TRUE(desktop_->Errors.isEmpty());
     // The summary labels and the pickers show the selection.
-    EXPECT_EQ(Window().slblMaxHeight->text(), "11 Meters");
-    EXPECT_EQ(Window().DatePickerStart->date(), QDate(2008, 5, 10));
-    EXPECT_EQ(Window().TimePickerEnd->time(), QTime(9, 0, 5));
+    EXPECT_EQ(Named<QLabel>("slblMaxHeight")->text(), "11 Meters");
+    EXPECT_EQ(Named<QDateEdit>("DatePickerStart")->date(), QDate(2008, 5, 10));
+    EXPECT_EQ(Named<QTimeEdit>("TimePickerEnd")->time(), QTime(9, 0, 5));
 }
 
 TEST_F(JourneyTree, SelectingNodesFiltersTheGrid) {
@@ -122,9 +122,9 @@ TEST_F(JourneyTree, JourneyClickAfterPoiReturnsToTheJourney) {
     ClickNode("007.2008/05/12 14:30:00");
     ASSERT_EQ(GridColumn(TField::GPS_DATETIME).size(), 4);
     Window().ButtonGMap->click();
-    Window().ButtonPOI->click();
+    Named<QToolButton>("ButtonPOI")->click();
     EXPECT_EQ(GridColumn(TField::MODE), QStringList({"-1"}));
-    EXPECT_EQ(Window().FrontPanel(), Window().spnlGPSData);
+    EXPECT_EQ(Window().FrontPanel(), Named("spnlGPSData"));
     ClickNode("007.2008/05/12 14:30:00");  // the node that is still selected
     EXPECT_EQ(GridColumn(TField::GPS_DATETIME),
               QStringList({"2008/05/12 14:30:00", "2008/05/12 14:30:05", "2008/05/12 14:30:10",
@@ -136,39 +136,39 @@ TEST_F(JourneyTree, JourneyClickAfterPoiReturnsToTheJourney) {
 // journey click shows the grid and clears it, so one pick shows the summary.
 TEST_F(JourneyTree, SummaryPanelTakesOnePickAfterAJourneyClick) {
     TFrmMain& w = Window();
-    PickFromViewMenu(w, w.ActionSummaryPanel);
-    ASSERT_EQ(w.FrontPanel(), w.spnlSummary);
-    ASSERT_TRUE(w.ActionSummaryPanel->isChecked());
+    PickFromViewMenu(w, Named<QAction>("ActionSummaryPanel"));
+    ASSERT_EQ(w.FrontPanel(), Named("spnlSummary"));
+    ASSERT_TRUE(Named<QAction>("ActionSummaryPanel")->isChecked());
     ClickNode("007.2008/05/12 14:30:00");
-    EXPECT_EQ(w.FrontPanel(), w.spnlGPSData);
-    EXPECT_FALSE(w.ActionSummaryPanel->isChecked());
-    PickFromViewMenu(w, w.ActionSummaryPanel);
-    EXPECT_EQ(w.FrontPanel(), w.spnlSummary);
-    EXPECT_TRUE(w.ActionSummaryPanel->isChecked());
+    EXPECT_EQ(w.FrontPanel(), Named("spnlGPSData"));
+    EXPECT_FALSE(Named<QAction>("ActionSummaryPanel")->isChecked());
+    PickFromViewMenu(w, Named<QAction>("ActionSummaryPanel"));
+    EXPECT_EQ(w.FrontPanel(), Named("spnlSummary"));
+    EXPECT_TRUE(Named<QAction>("ActionSummaryPanel")->isChecked());
     // The journey's summary: 12.6, 13.4, 14 and 15.5 km/h count as 13, 13,
     // 14 and 16, every step a moving one.
-    EXPECT_EQ(w.slblMaxSpeed->text(), "16 KMs/h");
-    EXPECT_EQ(w.slblTotalMoveTime->text(), "00:00:15");
+    EXPECT_EQ(Named<QLabel>("slblMaxSpeed")->text(), "16 KMs/h");
+    EXPECT_EQ(Named<QLabel>("slblTotalMoveTime")->text(), "00:00:15");
     // The next pick takes it away again, back to the grid.
-    PickFromViewMenu(w, w.ActionSummaryPanel);
-    EXPECT_EQ(w.FrontPanel(), w.spnlGPSData);
-    EXPECT_FALSE(w.ActionSummaryPanel->isChecked());
+    PickFromViewMenu(w, Named<QAction>("ActionSummaryPanel"));
+    EXPECT_EQ(w.FrontPanel(), Named("spnlGPSData"));
+    EXPECT_FALSE(Named<QAction>("ActionSummaryPanel")->isChecked());
     // A view button in front of the summary clears the mark as well.
-    PickFromViewMenu(w, w.ActionSummaryPanel);
+    PickFromViewMenu(w, Named<QAction>("ActionSummaryPanel"));
     QTest::mouseClick(w.ButtonSpeed, Qt::LeftButton);
     EXPECT_EQ(w.FrontPanel(), w.spnlSpeed);
-    EXPECT_FALSE(w.ActionSummaryPanel->isChecked());
+    EXPECT_FALSE(Named<QAction>("ActionSummaryPanel")->isChecked());
 }
 
 TEST_F(JourneyTree, FilterButtonAppliesTheRangeAndSpeedBoxes) {
     TFrmMain& w = Window();
-    w.DatePickerStart->setDate(QDate(2008, 5, 12));
-    w.TimePickerStart->setTime(QTime(14, 30, 5));
-    w.DatePickerEnd->setDate(QDate(2008, 5, 13));
-    w.TimePickerEnd->setTime(QTime(8, 0, 0));
-    w.ComboBoxSpeedOver->setEditText("0");
-    w.ComboBoxSpeedLower->setEditText("20");
-    w.ButtonFilteringClick();
+    Named<QDateEdit>("DatePickerStart")->setDate(QDate(2008, 5, 12));
+    Named<QTimeEdit>("TimePickerStart")->setTime(QTime(14, 30, 5));
+    Named<QDateEdit>("DatePickerEnd")->setDate(QDate(2008, 5, 13));
+    Named<QTimeEdit>("TimePickerEnd")->setTime(QTime(8, 0, 0));
+    Named<QComboBox>("ComboBoxSpeedOver")->setEditText("0");
+    Named<QComboBox>("ComboBoxSpeedLower")->setEditText("20");
+    Named<QToolButton>("ButtonFiltering")->click();
     // Every mode and the landmark within the bounds; 15.5 counts as 16.
     EXPECT_EQ(GridColumn(TField::GPS_DATETIME),
               QStringList({"2008/05/12 14:30:05", "2008/05/12 14:30:10", "2008/05/12 14:30:15",
@@ -193,19 +193,19 @@ TEST_F(JourneyTree, SpeedBoxesTakeDigitsOnly) {
         box->lineEdit()->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), keys);
     };
-    typeInto(w.ComboBoxSpeedOver, "01b");
-    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "01");
-    typeInto(w.ComboBoxSpeedOver, "4x5-");
-    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "45");
+    typeInto(Named<QComboBox>("ComboBoxSpeedOver"), "01b");
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedOver")->currentText(), "01");
+    typeInto(Named<QComboBox>("ComboBoxSpeedOver"), "4x5-");
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedOver")->currentText(), "45");
     // Deleting every digit puts the default back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    EXPECT_EQ(w.ComboBoxSpeedOver->currentText(), "0");
-    typeInto(w.ComboBoxSpeedLower, "1a23 ");
-    EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "123");
-    w.ComboBoxSpeedLower->lineEdit()->selectAll();
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedOver")->currentText(), "0");
+    typeInto(Named<QComboBox>("ComboBoxSpeedLower"), "1a23 ");
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedLower")->currentText(), "123");
+    Named<QComboBox>("ComboBoxSpeedLower")->lineEdit()->selectAll();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    EXPECT_EQ(w.ComboBoxSpeedLower->currentText(), "200");
+    EXPECT_EQ(Named<QComboBox>("ComboBoxSpeedLower")->currentText(), "200");
 }
 
 TEST_F(JourneyTree, UnreadableFileKeepsTheTreeAndReportsTheFile) {

@@ -19,7 +19,7 @@ protected:
         TWindowTest::SetUp();
         Start();
         OpenLog(CopyFixture("journeys.nav"));
-        Window().ButtonPOI->click();  // any selection will do; then the whole log:
+        Named<QToolButton>("ButtonPOI")->click();  // any selection will do; then the whole log:
         Dm().Filter.Level = LevelAllModes;
         Dm().LogFiltering();
         grid_ = Window().dbgrd1;

@@ -1,22 +1,23 @@
 // The logger settings dialog, its device calls run behind the device call
 // dialog as the erase's are (off the window's thread, no Cancel).
-#include "ui/app/TFrmMain.h"
+#include "ui/device/TDeviceArea.h"
 
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "ui/device/TFrmLoggerSettings.h"
+#include "core/device/TDeviceLibrary.h"
 
 namespace trelvix::ui {
 
-void TFrmMain::ShowLoggerSettings(QWidget* over) {
+void TDeviceArea::ShowLoggerSettings(QWidget* over) {
     QString why;
     TDeviceLibrary* lib = LoadedDeviceLibrary(why);
     if (lib && (!lib->QuerySettings || !lib->ApplySettings))
         why = "The device library " + QString::fromStdString(lib->Path().string()) +
               " cannot reach the logger's settings";
     if (!lib || !lib->QuerySettings || !lib->ApplySettings) {
-        desktop_->Error(over, "The logger's settings cannot be read.\n" + why);
+        host_.Desktop().Error(over, "The logger's settings cannot be read.\n" + why);
         return;
     }
     const int32_t port = ChosenPort();
@@ -40,7 +41,7 @@ void TFrmMain::ShowLoggerSettings(QWidget* over) {
         return call("Writing the logger's settings...", [&] { return lib->ApplySettings(port, nullptr, &s, which); });
     };
     if (const std::string failed = dialog.Load(); !failed.empty()) {
-        if (!closeAfterDeviceCall_) desktop_->Error(over, "The logger's settings cannot be read.\n" + FromBytes(failed));
+        if (!closeAfterDeviceCall_) host_.Desktop().Error(over, "The logger's settings cannot be read.\n" + FromBytes(failed));
         return;
     }
     dialog.exec();

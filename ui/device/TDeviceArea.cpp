@@ -1,18 +1,17 @@
-// TFrmMain: the device side. "Download" fetches the logger's log through the
+// The device area. "Download" fetches the logger's log through the
 // device library into the working folder's gps_log.nav and loads it; "Delete
 // Log" erases the logger. The library is loaded at the first use; its calls
 // run off the window's thread behind a modal progress dialog, the download's
 // with a Cancel. A cancelled download leaves the previous log as it was and
 // loads it again; closing the window meanwhile cancels it too, and the
 // window goes once the library has returned.
-#include "ui/app/TFrmMain.h"
+#include "ui/device/TDeviceArea.h"
 
+#include "ui/common/TDesktop.h"
 #include "ui/common/LocalPath.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "ui/device/TFrmParameters.h"
-#include "ui/track/TJourneyTreeModel.h"
-#include "ui/track/TJourneyTreeView.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TInterfaceTexts.h"
 #include "core/device/TDeviceLibrary.h"
@@ -23,10 +22,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QAction>
+#include <QToolButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -119,24 +121,37 @@ QString DownloadNotice(const TDownloadReport& r) {
 
 }  // namespace
 
-void TFrmMain::GetDownloadComport() {
-    ComboBoxComport->clear();
+TDeviceArea::TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm) : QObject(host.Window), host_(std::move(host)), dm_(dm) {
+    connect(host_.ButtonDownload, &QToolButton::clicked, this, &TDeviceArea::ButtonDownloadClick);
+    connect(host_.ButtonDeleteLog, &QToolButton::clicked, this, &TDeviceArea::ButtonDeleteLogClick);
+    connect(host_.ActionOpenMemoryImage, &QAction::triggered, this, &TDeviceArea::OpenMemoryImageClick);
+    host_.Window->installEventFilter(this);
+}
+
+TDeviceArea::~TDeviceArea() = default;
+
+void TDeviceArea::Guarded(const std::function<void()>& handler, const QString& file) {
+    host_.Desktop().Guarded(host_.Window, handler, file);
+}
+
+void TDeviceArea::GetDownloadComport() {
+    host_.ComboBoxComport->clear();
     std::vector<std::string> names;
     if (SerialPortNames) {
         names = SerialPortNames();
     } else {
         for (const TSerialPort& p : MachineSerialPorts(Named(NamedSerialDevices))) names.push_back(p.Name());
     }
-    for (int n : FillPortSlots(names)) ComboBoxComport->addItem(QString::number(n));
-    if (ComboBoxComport->count() > 0) ComboBoxComport->setCurrentIndex(0);
+    for (int n : FillPortSlots(names)) host_.ComboBoxComport->addItem(QString::number(n));
+    if (host_.ComboBoxComport->count() > 0) host_.ComboBoxComport->setCurrentIndex(0);
 }
 
-int32_t TFrmMain::ChosenPort() const {
-    if (!CheckBoxEnableManualDownload->isChecked()) return 0;
-    return TryStrToInt(ToBytes(ComboBoxComport->currentText())).value_or(0);
+int32_t TDeviceArea::ChosenPort() const {
+    if (!host_.CheckBoxEnableManualDownload->isChecked()) return 0;
+    return TryStrToInt(ToBytes(host_.ComboBoxComport->currentText())).value_or(0);
 }
 
-TDeviceLibrary* TFrmMain::LoadedDeviceLibrary(QString& why) {
+TDeviceLibrary* TDeviceArea::LoadedDeviceLibrary(QString& why) {
     if (!deviceLibrary_) {
         auto lib = std::make_unique<TDeviceLibrary>();
         const auto candidates = DeviceLibraryCandidates.empty()
@@ -154,92 +169,83 @@ TDeviceLibrary* TFrmMain::LoadedDeviceLibrary(QString& why) {
     return &lib;
 }
 
-// The file layer and the track table close (a sorted log is rewritten, one
-// changed on disk meanwhile kept and the user told) and the tree empties; a
-// failed rewrite ends the download before it starts.
-void TFrmMain::CloseLogForDownload() {
-    TTreeRebuild rebuild(treeModel_);
-    dm_->CloseLog();
-    journeyTree_.Clear();
-}
-
-void TFrmMain::LoadLogAgain(const QString& log) {
-    Guarded([&] { LoadLog(log); }, log);
-    ShowLogTitle();  // also when the opening failed and the table closed
-}
-
-void TFrmMain::LoadDownloadedLog(int32_t usage) {
+void TDeviceArea::LoadDownloadedLog(int32_t usage) {
     QEventLoop settle;
     QTimer::singleShot(SettleMilliseconds, &settle, &QEventLoop::quit);
     settle.exec();
-    LoadLogAgain(workingFolder_ + "/gps_log.nav");
-    slblUsage->setText(QString::number(usage) + "%");
+    host_.LoadLog(host_.WorkingFolder + "/gps_log.nav");
+    host_.Usage->setText(QString::number(usage) + "%");
 }
 
-int32_t TFrmMain::RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call) {
+int32_t TDeviceArea::RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call) {
     deviceCall_ = &dialog;
     const int32_t result = dialog.Run(call);
     deviceCall_ = nullptr;
-    if (closeAfterDeviceCall_) QTimer::singleShot(0, this, &QWidget::close);
+    if (closeAfterDeviceCall_) QTimer::singleShot(0, host_.Window, &QWidget::close);
     return result;
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event) {
-    // While the logger's memory is read its logging is off: the download
-    // stops after the block in hand, the library switches logging back on,
-    // and then the window closes.
-    if (deviceCall_) {
-        closeAfterDeviceCall_ = true;
-        deviceCall_->RequestCancel();
-        event->ignore();
-        return;
+bool TDeviceArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != host_.Window) return false;
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        if (Parameters) Parameters->SelectStored(dm_.Settings.MesureUnit, dm_.Settings.DayLightSavingTime);
+        GetDownloadComport();
+    } else if (event->type() == QEvent::Close) {
+        // While the logger's memory is read its logging is off: the download
+        // stops after the block in hand, the library switches logging back
+        // on, and then the window closes.
+        if (deviceCall_) {
+            closeAfterDeviceCall_ = true;
+            deviceCall_->RequestCancel();
+            event->ignore();
+            return true;
+        }
+        closeAfterDeviceCall_ = false;
     }
-    closeAfterDeviceCall_ = false;
-    if (!KeepChangedLog()) return event->ignore();
-    QMainWindow::closeEvent(event);
+    return false;
 }
 
-void TFrmMain::ButtonDownloadClick() { FetchLog({}); }
+void TDeviceArea::ButtonDownloadClick() { FetchLog({}); }
 
-void TFrmMain::OpenMemoryImageClick() {
-    if (!dm_) return;
-    const QString image = desktop_->OpenMemoryImage(this);
+void TDeviceArea::OpenMemoryImageClick() {
+    const QString image = host_.Desktop().OpenMemoryImage(host_.Window);
     if (!image.isEmpty()) FetchLog(image);
 }
 
-void TFrmMain::FetchLog(const QString& image) {
-    if (!dm_ || !KeepChangedLog()) return;
+void TDeviceArea::FetchLog(const QString& image) {
+    if (!host_.KeepChangedLog()) return;
     if (CloseTrainingPlan) CloseTrainingPlan();
-    if (!QFileInfo::exists(workingFolder_ + "/gps_log.nav") && ShowFirstDownloadProfile)
+    if (!QFileInfo::exists(host_.WorkingFolder + "/gps_log.nav") && ShowFirstDownloadProfile)
         Guarded(ShowFirstDownloadProfile);
     // Escape or the close box on the parameters means no: nothing has changed yet.
-    if (FrmParameters && FrmParameters->exec() != QDialog::Accepted) return;
+    if (Parameters && Parameters->exec() != QDialog::Accepted) return;
     if (BlankMapView) BlankMapView();
     // The log in the window now: loaded again after a cancel, named after a failure.
-    const QString previous = dm_->CDSVelmora.Active() ? QFile::decodeName(dm_->CSVDSVelmora.FileName().c_str())
+    const QString previous = dm_.CDSVelmora.Active() ? QFile::decodeName(dm_.CSVDSVelmora.FileName().c_str())
                                                        : QString();
     bool closed = false;
     Guarded([&] {
-        CloseLogForDownload();
+        host_.CloseLog();
         closed = true;
     });
     if (!closed) return;
 
     const int32_t port = ChosenPort();
-    const double daylightSaving = FrmParameters ? FrmParameters->DaylightSaving() : 0.0;
-    const TMeasureUnit unit = FrmParameters ? FrmParameters->Unit() : TMeasureUnit::Metric;
-    const bool fullRead = FrmParameters && FrmParameters->FullRead();
+    const double daylightSaving = Parameters ? Parameters->DaylightSaving() : 0.0;
+    const TMeasureUnit unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
+    const bool fullRead = Parameters && Parameters->FullRead();
     TDownloadReport report;
-    const std::string folder = QFile::encodeName(QDir::toNativeSeparators(workingFolder_)).toStdString();
+    const std::string folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
         if (folder.size() > MaxDownloadFolderLength) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.
-            report.Why = "The working folder's path is longer than 255 characters: " + workingFolder_;
+            report.Why = "The working folder's path is longer than 255 characters: " + host_.WorkingFolder;
         } else {
             TDeviceCallDialog busy(image.isEmpty() ? "Downloading the log from the logger..."
                                                    : "Reading the logger memory image...",
-                                   this, lib->Cancel);
+                                   host_.Window, lib->Cancel);
             RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters& counters) {
                 report = image.isEmpty() ? CallDownload(*lib, counters, port, unit, daylightSaving, folder, fullRead)
                                          : CallReadImage(*lib, LocalPath(image).string(), unit,
@@ -254,44 +260,44 @@ void TFrmMain::FetchLog(const QString& image) {
         return;
     }
     if (report.Result == HalvoCancelledResult) {
-        if (!previous.isEmpty()) LoadLogAgain(previous);
-        desktop_->Notice(this, windowTitle(), "Download cancelled");
+        if (!previous.isEmpty()) host_.LoadLog(previous);
+        host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), "Download cancelled");
     } else if (report.Result < 0) {
-        slblUsage->setText("0");
+        host_.Usage->setText("0");
         // Nothing is loaded now: the summary shows no totals either.
-        dm_->Statistics.ResetParameters();
+        dm_.Statistics.ResetParameters();
         QString text = (image.isEmpty() ? QString("The download from the logger failed.\n")
                                         : "The logger memory image " + image + " could not be read.\n") +
                        report.Why;
-        const QString kept = previous.isEmpty() ? workingFolder_ + "/gps_log.nav" : previous;
+        const QString kept = previous.isEmpty() ? host_.WorkingFolder + "/gps_log.nav" : previous;
         if (QFileInfo::exists(kept)) text += "\nThe previous log is still on disk: " + kept;
-        desktop_->Error(this, text);
+        host_.Desktop().Error(host_.Window, text);
     } else {
         StoreDownloadSettings(daylightSaving, unit);
         LoadDownloadedLog(report.Result);
         const QString notice = DownloadNotice(report);
-        if (!notice.isEmpty()) desktop_->Notice(this, windowTitle(), notice);
+        if (!notice.isEmpty()) host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), notice);
     }
-    dm_->PublishParameters();
+    dm_.PublishParameters();
 }
 
-void TFrmMain::StoreDownloadSettings(double daylightSaving, TMeasureUnit unit) {
-    dm_->Settings.DayLightSavingTime = daylightSaving;
-    dm_->Settings.MesureUnit = unit;
-    if (dm_->SettingsStore) Guarded([&] { dm_->SettingsStore->WriteDownload(daylightSaving, unit); });
+void TDeviceArea::StoreDownloadSettings(double daylightSaving, TMeasureUnit unit) {
+    dm_.Settings.DayLightSavingTime = daylightSaving;
+    dm_.Settings.MesureUnit = unit;
+    if (dm_.SettingsStore) Guarded([&] { dm_.SettingsStore->WriteDownload(daylightSaving, unit); });
 }
 
-void TFrmMain::ButtonDeleteLogClick() {
+void TDeviceArea::ButtonDeleteLogClick() {
     const QString question = FromBytes(InterfaceTexts().Text(TMessage::MessageForLogDeletion));
-    if (!desktop_->Confirm(this, "Deletion confirmation", question)) return;
+    if (!host_.Desktop().Confirm(host_.Window, "Deletion confirmation", question)) return;
     const int32_t port = ChosenPort();
     QString why;
     TDeviceLibrary* lib = LoadedDeviceLibrary(why);
     if (!lib) {
-        desktop_->Error(this, "The log on the logger was not deleted.\n" + why);
+        host_.Desktop().Error(host_.Window, "The log on the logger was not deleted.\n" + why);
         return;
     }
-    TDeviceCallDialog busy("Deleting the log on the logger...", this);
+    TDeviceCallDialog busy("Deleting the log on the logger...", host_.Window);
     const int32_t result = RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters&) {
         if (!lib->PurgeDevice) {
             lib->Purge(port);
@@ -301,7 +307,7 @@ void TFrmMain::ButtonDeleteLogClick() {
         if (r < 0 && lib->LastMessage) why = FromBytes(lib->LastMessage());
         return r;
     });
-    if (result < 0 && !closeAfterDeviceCall_) desktop_->Error(this, "The log on the logger was not deleted.\n" + why);
+    if (result < 0 && !closeAfterDeviceCall_) host_.Desktop().Error(host_.Window, "The log on the logger was not deleted.\n" + why);
 }
 
 }  // namespace trelvix::ui

@@ -1,0 +1,118 @@
+#pragma once
+// The device area of the main window: "Download" and Open's "Logger memory
+// image..." (the parameters dialog, the device library's call behind its
+// dialog, the log loaded again), "Delete Log", the port list and the logger
+// settings the parameters dialog opens. Owned by the main window (a child
+// object), which hands it only what TDeviceAreaHost names. A close of the
+// window asked for during a device call cancels the call and is carried out
+// after it.
+#include "core/app/MeasureUnit.h"
+#include "ui/device/TDeviceCallDialog.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace trelvix {
+class TDeviceLibrary;
+class TdmVelmora;
+}
+
+namespace trelvix::ui {
+
+class TDesktop;
+class TFrmParameters;
+
+// What the device area asks of the main window.
+struct TDeviceAreaHost {
+    QWidget* Window = nullptr;  // owns the area; the dialogs' parent, its close waits for a device call
+    std::function<TDesktop&()> Desktop;
+    QToolButton *ButtonDownload = nullptr, *ButtonDeleteLog = nullptr;
+    QAction* ActionOpenMemoryImage = nullptr;
+    // The port box and the check that lets the user choose a port.
+    QComboBox* ComboBoxComport = nullptr;
+    QCheckBox* CheckBoxEnableManualDownload = nullptr;
+    // The summary's memory usage.
+    QLabel* Usage = nullptr;
+    // Where the download puts gps_log.nav.
+    QString WorkingFolder;
+    // Before the log closes: a changed track file's log offered to be saved; false keeps it.
+    std::function<bool()> KeepChangedLog;
+    // Closes the log and empties the tree; throws when a sorted log's rewrite fails.
+    std::function<void()> CloseLog;
+    // Loads a log again and names it in the caption; a failure reaches the user.
+    std::function<void(const QString&)> LoadLog;
+};
+
+class TDeviceArea : public QObject {
+    Q_OBJECT
+public:
+    TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm);
+    ~TDeviceArea() override;
+
+    void GetDownloadComport();
+    void ButtonDownloadClick();
+    // Open's "Logger memory image...": the image becomes the folder's log as a download would make it.
+    void OpenMemoryImageClick();
+    void ButtonDeleteLogClick();
+    // The "Logger settings" dialog over `over`, read from the logger and
+    // written back to it (TDeviceAreaLoggerSettings.cpp).
+    void ShowLoggerSettings(QWidget* over);
+
+    // The download parameters dialog (a long-lived object of its own).
+    TFrmParameters* Parameters = nullptr;
+    // Closes the training plan window when it shows.
+    std::function<void()> CloseTrainingPlan;
+    // The first download into a folder: the physical profile dialog with the
+    // plan file open for it.
+    std::function<void()> ShowFirstDownloadProfile;
+    // Blanks the map browser (about:blank).
+    std::function<void()> BlankMapView;
+    // Device paths named in the settings; they join the port list.
+    std::function<std::vector<std::string>()> NamedSerialDevices;
+    // The port table's names ("COM3"), by default from the machine's devices.
+    std::function<std::vector<std::string>()> SerialPortNames;
+    // Where the device library is looked for, in order.
+    std::vector<std::filesystem::path> DeviceLibraryCandidates;
+    // How long the logger may take to answer.
+    int DeviceAnswerMilliseconds = 2000;
+
+protected:
+    // The window's first showing fills the port list and the stored
+    // parameters; its close during a device call waits for the call's end.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int32_t ChosenPort() const;
+    TDeviceLibrary* LoadedDeviceLibrary(QString& why);
+    void LoadDownloadedLog(int32_t usage);
+    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
+    // The download's flow, from the logger (image empty) or from a saved memory image.
+    void FetchLog(const QString& image);
+    // Runs a library call behind its dialog; a close of the window asked for
+    // meanwhile cancels the call and is carried out after it.
+    int32_t RunDeviceCall(TDeviceCallDialog& dialog, const TDeviceCallDialog::TCall& call);
+    // Runs a handler; an error reaches the user with the file it concerns.
+    void Guarded(const std::function<void()>& handler, const QString& file = {});
+
+    TDeviceAreaHost host_;
+    TdmVelmora& dm_;
+    bool shown_ = false;
+    std::unique_ptr<TDeviceLibrary> deviceLibrary_;
+    TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any
+    bool closeAfterDeviceCall_ = false;
+};
+
+}  // namespace trelvix::ui
