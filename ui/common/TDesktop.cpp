@@ -17,27 +17,28 @@ namespace {
 // The export dialog's filter "nav|*.nav|csv|*.csv|gpx|*.gpx|nmea|*.nmea|kml|*.kml" in Qt's form.
 const QStringList ExportFilters = {"nav (*.nav)", "csv (*.csv)", "gpx (*.gpx)", "nmea (*.nmea)", "kml (*.kml)"};
 
-}  // namespace
-
-QString TDesktop::OpenLogFile(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName("OpenDialog1");
+// One existing file picked in the dialog; empty when cancelled.
+QString OpenExisting(QFileDialog& dialog, const char* name, const QStringList& filters) {
+    dialog.setObjectName(name);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({"Logs and tracks (*.nav *.gpx *.kml *.nmea *.csv)", "nav (*.nav)", "gpx (*.gpx)",
-                           "kml (*.kml)", "nmea (*.nmea *.nma *.txt *.log)", "csv (*.csv *.txt)", "All files (*)"});
+    dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
+}  // namespace
+
+QString TDesktop::OpenLogFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    return OpenExisting(dialog, "OpenDialog1",
+                        {"Logs and tracks (*.nav *.gpx *.kml *.nmea *.csv)", "nav (*.nav)", "gpx (*.gpx)",
+                         "kml (*.kml)", "nmea (*.nmea *.nma *.txt *.log)", "csv (*.csv *.txt)", "All files (*)"});
+}
+
 QString TDesktop::OpenMemoryImage(QWidget* parent) {
     QFileDialog dialog(parent);
-    dialog.setObjectName("OpenMemoryImageDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({"Logger memory images (*.bin)", "All files (*)"});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return OpenExisting(dialog, "OpenMemoryImageDialog", {"Logger memory images (*.bin)", "All files (*)"});
 }
 
 TDesktop::TKeepChoice TDesktop::AskKeepLog(QWidget* parent, const QString& caption, const QString& text) {
@@ -121,14 +122,10 @@ QString TDesktop::OpenGoogleEarth(QWidget* parent) {
 
 QString TDesktop::OpenPhotoFile(QWidget* parent) {
     QFileDialog dialog(parent);
-    dialog.setObjectName("dlgOpenPic1");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({"Jpeg File (*.jpg *.jpeg *.JPG *.JPEG)", "JPEG Image File (*.jpg *.JPG)",
-                           "JPEG Image File (*.jpeg *.JPEG)"});
     dialog.setDefaultSuffix("jpg");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return OpenExisting(dialog, "dlgOpenPic1",
+                        {"Jpeg File (*.jpg *.jpeg *.JPG *.JPEG)", "JPEG Image File (*.jpg *.JPG)",
+                         "JPEG Image File (*.jpeg *.JPEG)"});
 }
 
 bool TDesktop::Confirm(QWidget* parent, const QString& caption, const QString& text) {
