@@ -43,11 +43,7 @@ void Click(QWidget* widget, QPoint at) {
 void BM_ChartClickToMapMarker(benchmark::State& state) {
     BenchApplication();
     TdmVelmora dm;
-    dm.LoadNav(WriteLog("bench_cursor_ui.nav", static_cast<size_t>(state.range(0))));
-    dm.CSVDSVelmora.Discard();
-    dm.Settings.RecordInterval = 1;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_cursor_ui";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = LoadMapJourney(dm, "bench_cursor_ui", static_cast<size_t>(state.range(0)));
     const TMapSeries series = MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
     ExportToFile(dm, ExportGpx, folder / "gmap");
 

@@ -45,11 +45,7 @@ bool LineDrawn(const QJsonObject& stats) {
 void BM_MapButtonToDrawnLine(benchmark::State& state) {
     BenchApplication();
     TdmVelmora dm;
-    dm.LoadNav(WriteLog("bench_map_ui.nav", static_cast<size_t>(state.range(0))));
-    dm.CSVDSVelmora.Discard();
-    dm.Settings.RecordInterval = 1;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_map_ui";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = LoadMapJourney(dm, "bench_map_ui", static_cast<size_t>(state.range(0)));
 
     ui::TMapBrowser browser;
     browser.resize(800, 600);
