@@ -18,6 +18,8 @@ namespace {
 constexpr size_t HeadSize = 4096;
 // A CSV header is looked for this far down: a title line may stand above it.
 constexpr size_t CsvHeaderLines = 3;
+// A dated line of a .nav log is looked for this far down.
+constexpr size_t NavLines = 8;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -35,9 +37,9 @@ std::vector<std::string_view> LinesOf(std::string_view head) {
     return lines;
 }
 
-// A line of a .nav log: a date-time first, then longitude, E/W, latitude,
-// N/S and perhaps the fields after them.
-bool IsNavLine(std::string_view line) {
+// The log's field layout: longitude, E/W, latitude, N/S after the first
+// value, and perhaps the fields after them; with `dated`, a log date-time first.
+bool IsNavLine(std::string_view line, bool dated) {
     std::vector<std::string_view> values;
     for (size_t from = 0;;) {
         const size_t comma = line.find(',', from);
@@ -48,7 +50,17 @@ bool IsNavLine(std::string_view line) {
     const auto letter = [](std::string_view v, std::string_view letters) {
         return v.empty() || (v.size() == 1 && letters.find(v[0]) != std::string_view::npos);
     };
-    return values.size() >= 5 && ParseLogDateTime(values[0]) && letter(values[2], "EW") && letter(values[4], "NS");
+    return values.size() >= 5 && letter(values[2], "EW") && letter(values[4], "NS") &&
+           (!dated || ParseLogDateTime(values[0]));
+}
+
+// A .nav log: its first line in the log's layout, and one of its first
+// lines dated too (a line of empty or damaged values may come first).
+bool IsNavLog(const std::vector<std::string_view>& lines) {
+    if (!IsNavLine(lines.front(), false)) return false;
+    for (size_t i = 0; i < lines.size() && i < NavLines; ++i)
+        if (IsNavLine(lines[i], true)) return true;
+    return false;
 }
 
 std::string FirstLineOf(std::string_view head) {
@@ -83,7 +95,7 @@ TTrackFormat TrackFormatOf(std::string_view head) {
     const std::vector<std::string_view> lines = LinesOf(head);
     const std::string_view first = lines.front();
     if (IsCsvSeparatorLine(first) || IsOwnCsvLine(first)) return TTrackFormat::Csv;
-    if (IsNavLine(first)) return TTrackFormat::Nav;
+    if (IsNavLog(lines)) return TTrackFormat::Nav;
     for (size_t i = 0; i < lines.size() && i < CsvHeaderLines; ++i) {
         if (HasNmeaSentence(lines[i])) return TTrackFormat::Nmea;
         if (IsTrackCsvHeader(lines[i])) return TTrackFormat::Csv;

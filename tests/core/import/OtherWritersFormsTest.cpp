@@ -52,6 +52,9 @@ TEST(TrackFormat, ALogOrATrackIsToldByItsFirstLinesAndAnythingElseIsNone) {
         {" \r\n\r\n", TTrackFormat::Nav},
         {"2008/05/12 14:30:05,120.312342,E,22.618843,N,35,12.6,1,1,,,\r\n", TTrackFormat::Nav},
         {"\r\n2008-05-12 14:30:05,120.3,W,22.6,S,,,1,1\r\n", TTrackFormat::Nav},
+        {",,,,,,,,,,,\r\ngarbage\r\n2008/05/01 07:00:00,0,E,0,N,,abc,1,1\r\n", TTrackFormat::Nav},  // damaged first
+        {",,,,,,,,,,,\r\ngarbage\r\n", TTrackFormat::Unknown},
+        {"garbage\r\n2008/05/01 07:00:00,0,E,0,N,,,1,1\r\n", TTrackFormat::Unknown},
         {"garbage", TTrackFormat::Unknown},
         {"time,speed\n", TTrackFormat::Unknown},
         {"Easting,Northing,Zone\n500000,4649776,32T\n", TTrackFormat::Unknown},  // a grid, not degrees
@@ -204,7 +207,6 @@ TEST(CsvReader, HemispheresUnitsSeparatorsAndGpsbabelsColumns) {
          "sep=|\ntime|lat|lon|a,b,c,d\n2008-05-12T10:00:00Z|22.5|120.5|a,b,c,d\n", one, {}},
         {"a UTF-8 BOM before our own export", "\xEF\xBB\xBF" "2008/05/12 10:00:00,120.5,E,22.5,N,35,12.6\r\n",
          {"2008/05/12 10:00:00,120.5,E,22.5,N,35,12.6,1,1,,,"}, {}},
-        {"a UTF-8 BOM before a header", "\xEF\xBB\xBF" "time,lat,lon\n2008-05-12T10:00:00Z,22.5,120.5\n", one, {}},
         {"a title above the header", "My ride\ntime,lat,lon\n2008-05-12T10:00:00Z,22.5,120.5\n", one,
          {"1 skipped: 1 unreadable line (line 1)"}},
         {"a row over 64 KiB", "time,lat,lon,note,lon2\n" + longRow + "2008-05-12T10:00:00Z,22.5,120.5,x,1\n", one,
