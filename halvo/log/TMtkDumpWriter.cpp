@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace trelvix::halvo {
 namespace {
@@ -15,6 +16,13 @@ void PutU16(uint8_t* p, uint16_t v) {
 }
 void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A double no float holds becomes an infinity (a plain cast would be undefined).
+float ToFloat(double value) {
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 }  // namespace
@@ -95,7 +103,7 @@ size_t TMtkDumpWriter::AddRecord(const TMtkRecord& r, uint16_t valid) {
     const uint16_t zero2 = 0;
     const uint32_t zeroU4 = 0;
     const bool variant = layout_ != TMtkLayout::Standard, swapped = layout_ == TMtkLayout::VariantSwapped;
-    const float latitude = static_cast<float>(r.Latitude), longitude = static_cast<float>(r.Longitude);
+    const float latitude = ToFloat(r.Latitude), longitude = ToFloat(r.Longitude);
     uint8_t height24[3];
     PutHeight24(height24, r.Height);
     // Centimetres a second, to the nearest (what no integer holds as 0).
