@@ -4,6 +4,8 @@
 #include "core/app/TrelvixError.h"
 #include "core/device/TPortList.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -17,10 +19,32 @@ constexpr int CancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<THalvoCancel> cancelCall{nullptr};
 static_assert(std::atomic<THalvoCancel>::is_always_lock_free);
 volatile sig_atomic_t caughtSignal = 0;
+volatile sig_atomic_t boundStarted = 0;
 struct sigaction previous[std::size(CancellingSignals)];
+struct sigaction previousAlarm;
 
+constexpr unsigned SwitchBackSeconds = 5;
+
+// The bound on switching logging back on has passed: end now, as the
+// signal asked, with what we know.
+void OnSwitchBackTooLong(int) {
+    static constexpr char Text[] =
+        "trelvix-tool: the logger did not return to logging in time after the signal; it may be left switched off\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, Text, sizeof Text - 1);
+    ::_exit(128 + caughtSignal);
+}
+
+// A terminal's hang-up comes twice (the kernel's, then the shell's) and a
+// wrapper passes on its own signal after ours: a repeated signal must not
+// end the tool before logging is on again. It only starts the bound after
+// which the tool ends regardless.
 void OnCancellingSignal(int signal) {
-    caughtSignal = signal;
+    if (caughtSignal == 0) {
+        caughtSignal = signal;
+    } else if (!boundStarted) {  // a later repeat does not move the bound on
+        boundStarted = 1;
+        ::alarm(SwitchBackSeconds);
+    }
     if (THalvoCancel cancel = cancelCall.load()) cancel();
 }
 
@@ -94,21 +118,29 @@ namespace trelvix::tool {
 
 TCancelOnSignal::TCancelOnSignal(const TDeviceLibrary& lib) {
     caughtSignal = 0;
+    boundStarted = 0;
     if (!lib.Cancel) return;
     cancelCall = lib.Cancel;
     struct sigaction action {};
     action.sa_handler = OnCancellingSignal;
     sigemptyset(&action.sa_mask);
-    // A second signal is not stopped here; calls it interrupts go on (the
-    // line's waits look at the cancel themselves).
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (const int signal : CancellingSignals) sigaddset(&action.sa_mask, signal);
+    // Calls a signal interrupts go on (the line's waits look at the cancel themselves).
+    action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(CancellingSignals); ++i)
         sigaction(CancellingSignals[i], &action, &previous[i]);
+    struct sigaction bound {};
+    bound.sa_handler = OnSwitchBackTooLong;
+    sigemptyset(&bound.sa_mask);
+    sigaction(SIGALRM, &bound, &previousAlarm);
     installed_ = true;
 }
 
 TCancelOnSignal::~TCancelOnSignal() {
     if (!installed_) return;
+    // The call returned within the bound: a signal ends the tool through its exit status.
+    ::alarm(0);
+    sigaction(SIGALRM, &previousAlarm, nullptr);
     for (size_t i = 0; i < std::size(CancellingSignals); ++i) sigaction(CancellingSignals[i], &previous[i], nullptr);
     cancelCall = nullptr;
 }

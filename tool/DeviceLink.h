@@ -41,8 +41,10 @@ void ShowProgressOnStderr(TDeviceLibrary& lib);
 // For the time of one device call: SIGINT, SIGTERM and SIGHUP stop it
 // through the library's cancel (the logger logging again when it was,
 // nothing replaced) instead of killing the tool half-way, when the logger
-// may be left switched off. A second signal of the same kind kills as
-// usual. A library without the cancel call leaves the signals alone.
+// may be left switched off. A repeated signal (a terminal's hang-up comes
+// twice) does not kill it either: the tool ends once logging is back on,
+// or 5 s after the repeat, whichever comes first. A library without the
+// cancel call leaves the signals alone.
 class TCancelOnSignal {
 public:
     explicit TCancelOnSignal(const TDeviceLibrary& lib);

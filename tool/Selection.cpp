@@ -1,6 +1,7 @@
 #include "tool/Selection.h"
 
 #include "tool/Activity.h"
+#include "core/app/FileNameText.h"
 #include "core/app/TrelvixError.h"
 #include "core/datamodule/TdmVelmora.h"
 
@@ -61,12 +62,12 @@ void LoadLog(TdmVelmora& dm, const std::filesystem::path& log) {
     // error. What exists but is no log (a folder, a device) it names itself.
     std::error_code ec;
     if (std::filesystem::status(log, ec).type() == std::filesystem::file_type::not_found)
-        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + log.string(), "no such file");
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + FileNameText(log), "no such file");
     // The tool leaves its input as it is: a read-only file layer keeps no
     // lines for a rewrite and hands its points to the table (a GPX, KML,
     // NMEA or CSV track is read as it is anyway).
     dm.CSVDSVelmora.SetReadOnly(true);
-    const TActivity loading("loading " + log.string());
+    const TActivity loading("loading " + FileNameText(log));
     dm.LoadNav(log);
     // The log read, but perhaps not as its writer meant: say where.
     for (const std::string& warning : dm.LoadWarnings())

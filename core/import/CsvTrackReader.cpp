@@ -2,6 +2,7 @@
 
 #include "core/import/TTrackFileStream.h"
 #include "core/app/NumberFormat.h"
+#include "core/app/FileNameText.h"
 #include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
 
@@ -268,7 +269,7 @@ private:
         columns_ = ColumnsOf(line, separator_);
         const auto fail = [&](const char* what) {
             throw ETrelvixError(TErrorKind::Format,
-                                stream_.File().string() + ", line " + std::to_string(number) + ": " + what,
+                                FileNameText(stream_.File()) + ", line " + std::to_string(number) + ": " + what,
                                 "the header is \"" + PrintableText(line, 80) + "\"");
         };
         if (columns_.Of(TRole::Latitude) == NoColumn || columns_.Of(TRole::Longitude) == NoColumn)

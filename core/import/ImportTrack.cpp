@@ -4,6 +4,7 @@
 #include "core/import/NmeaReader.h"
 #include "core/import/TXmlTrackReader.h"
 #include "core/app/DateTime.h"
+#include "core/app/FileNameText.h"
 #include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
@@ -112,7 +113,7 @@ TTrackFormat TrackFormatOfFile(const std::filesystem::path& file) {
     // for a writer): the log reader refuses it in its own words.
     if (NotRegularFileReason(file)) return TTrackFormat::Nav;
     try {
-        TBlockReader reader(file, file.string());
+        TBlockReader reader(file, FileNameText(file));
         std::string head(HeadSize, '\0');
         head.resize(reader.Read(head.data(), head.size()));
         return TrackFormatOf(head);

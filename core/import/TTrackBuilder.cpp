@@ -1,6 +1,7 @@
 #include "core/import/TTrackBuilder.h"
 
 #include "core/app/NumberFormat.h"
+#include "core/app/FileNameText.h"
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
@@ -295,7 +296,7 @@ std::string TTrackBuilder::SkipText(const std::filesystem::path& file) const {
         if (skip.FirstLine) parts += (skip.Count == 1 ? " (line " : " (first at line ") + std::to_string(skip.FirstLine) + ")";
     }
     if (total == 0) return {};
-    return file.string() + ": " + std::to_string(total) + " skipped: " + parts;
+    return FileNameText(file) + ": " + std::to_string(total) + " skipped: " + parts;
 }
 
 TImportedTrack TTrackBuilder::Finish(const std::filesystem::path& file) {
@@ -303,9 +304,9 @@ TImportedTrack TTrackBuilder::Finish(const std::filesystem::path& file) {
     const std::string skipped = SkipText(file);
     if (rows_.empty() && landmarks_.empty()) {
         if (!breakOff_.empty()) throw ETrelvixError(TErrorKind::Format, breakOff_);
-        std::string reason = skipped.empty() ? "the file holds none" : skipped.substr(file.string().size() + 2);
+        std::string reason = skipped.empty() ? "the file holds none" : skipped.substr(FileNameText(file).size() + 2);
         if (Skipped(TSkip::PathWithoutTimes) > 0) reason += "; a log needs times (a KML gx:Track carries them)";
-        throw ETrelvixError(TErrorKind::Format, file.string() + ": no track points with a time and a position",
+        throw ETrelvixError(TErrorKind::Format, FileNameText(file) + ": no track points with a time and a position",
                             reason);
     }
     TImportedTrack track;

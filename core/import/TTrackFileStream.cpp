@@ -1,5 +1,6 @@
 #include "core/import/TTrackFileStream.h"
 
+#include "core/app/FileNameText.h"
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 namespace trelvix {
 
 TTrackFileStream::TTrackFileStream(const std::filesystem::path& file)
-    : file_(file), reader_(file, "Can't read " + file.string()) {
-    if (!reader_.Exists()) throw ETrelvixError(TErrorKind::FileRead, "Can't read " + file.string(), std::strerror(ENOENT));
+    : file_(file), reader_(file, "Can't read " + FileNameText(file)) {
+    if (!reader_.Exists()) throw ETrelvixError(TErrorKind::FileRead, "Can't read " + FileNameText(file), std::strerror(ENOENT));
     size_ = reader_.SizeHint();
 }
 

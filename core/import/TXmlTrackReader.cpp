@@ -4,6 +4,7 @@
 #include "core/import/GpxReader.h"
 #include "core/import/KmlReader.h"
 #include "core/import/TTrackFileStream.h"
+#include "core/app/FileNameText.h"
 #include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
 
@@ -89,7 +90,7 @@ void TXmlPass::OnStart(void* data, const char* name, const char** attributes) {
             else if (local == "kml") pass.handler_ = MakeKmlReader(pass.builder_);
             else
                 throw ETrelvixError(TErrorKind::Format,
-                                    pass.file_.string() + ", line " + std::to_string(pass.Line()) +
+                                    FileNameText(pass.file_) + ", line " + std::to_string(pass.Line()) +
                                         ": an XML document, but neither GPX nor KML",
                                     "its root element is <" + PrintableText(name) + ">");
         }
@@ -134,7 +135,7 @@ bool TXmlPass::Feed(std::string_view bytes, bool last) {
     if (stopped_) return false;
     if (status == XML_STATUS_ERROR) {
         broken_ = true;
-        builder_.BreakOff(file_.string() + ", line " + std::to_string(Line()) + ", column " +
+        builder_.BreakOff(FileNameText(file_) + ", line " + std::to_string(Line()) + ", column " +
                           std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) + ": not readable as XML (" +
                           XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
         return false;

@@ -3,11 +3,13 @@
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 namespace trelvix {
 
@@ -63,25 +65,68 @@ fs::path TTileCache::PathOf(const TTileKey& key) const {
     return folder_ / std::to_string(key.Z) / std::to_string(key.X) / (std::to_string(key.Y) + TileSuffix);
 }
 
-std::optional<std::string> TTileCache::Read(const TTileKey& key) {
-    if (!key.Valid() || limit_ == 0) return std::nullopt;
-    const fs::path file = PathOf(key);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in.good() && !in.eof()) return std::nullopt;
-    std::error_code ec;
-    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);  // used now
-    return std::move(bytes).str();
+bool IsTileImage(std::string_view bytes) {
+    static constexpr std::string_view Png("\x89PNG\r\n\x1a\n", 8);
+    static constexpr std::string_view Jpeg("\xff\xd8\xff", 3);
+    return bytes.size() <= TTileCache::MaxTileBytes && (bytes.starts_with(Png) || bytes.starts_with(Jpeg));
+}
+
+bool TTileCache::NoLinkOnTheWay(const TTileKey& key) const {
+    const fs::path folders[] = {folder_.parent_path(), folder_, folder_ / std::to_string(key.Z),
+                                folder_ / std::to_string(key.Z) / std::to_string(key.X)};
+    for (const fs::path& folder : folders) {
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
+        if (!S_ISDIR(st.st_mode)) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> TTileCache::Read(const TTileKey& key, bool* expired) {
+    if (!key.Valid() || limit_ == 0 || !NoLinkOnTheWay(key)) return std::nullopt;
+    // Not a link, and no waiting on a FIFO: only a regular file of a tile's
+    // size is read at all.
+    const int fd = ::open(PathOf(key).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> tile;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<uint64_t>(st.st_size) <= MaxTileBytes) {
+        std::string bytes(static_cast<size_t>(st.st_size), '\0');
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+        if (IsTileImage(bytes)) {
+            const auto fetched = std::chrono::system_clock::time_point(
+                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+            if (expired) *expired = std::chrono::system_clock::now() - fetched > maxAge_;
+            tile = std::move(bytes);
+            // Used now; the time it was fetched stays.
+            const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+            ::futimens(fd, times);
+        }
+    }
+    ::close(fd);
+    return tile;
 }
 
 void TTileCache::Store(const TTileKey& key, std::string_view bytes) {
-    if (!key.Valid() || bytes.empty() || bytes.size() > limit_) return;
+    if (!key.Valid() || !IsTileImage(bytes) || bytes.size() > limit_ || !NoLinkOnTheWay(key)) return;
     Count();
     const fs::path file = PathOf(key);
+    struct stat st {};
+    uint64_t before = 0;
+    if (::lstat(file.c_str(), &st) == 0) {
+        // A link under a tile's name is replaced, never written through.
+        if (S_ISLNK(st.st_mode) && ::unlink(file.c_str()) != 0) return;
+        if (S_ISREG(st.st_mode)) before = static_cast<uint64_t>(st.st_size);
+    }
     std::error_code ec;
-    const uintmax_t before = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
     fs::create_directories(file.parent_path(), ec);
     try {
         WriteFileAtomically(file, bytes, "Cannot keep the map tile \"" + file.string() + "\"");
@@ -97,39 +142,74 @@ uint64_t TTileCache::SizeBytes() {
     return *size_;
 }
 
+struct TTileCache::TTileFile {
+    fs::path path;
+    timespec used;
+    uint64_t size;
+};
+
+namespace {
+
+// "0", "17", "4095": a tile coordinate as the cache names it.
+bool Numeric(std::string_view name) {
+    return !name.empty() && name.size() <= 8 && name.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The real folders (no links) among `folder`'s entries with numeric names.
+std::vector<fs::path> NumericFolders(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code walk;
+    for (fs::directory_iterator it(folder, walk), end; !walk && it != end; it.increment(walk)) {
+        std::error_code look;  // one entry that cannot be looked at ends nothing but itself
+        if (Numeric(it->path().filename().string()) && it->symlink_status(look).type() == fs::file_type::directory)
+            found.push_back(it->path());
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<TTileCache::TTileFile> TTileCache::Tiles() const {
+    std::vector<TTileFile> tiles;
+    struct stat st {};
+    for (const fs::path& folder : {folder_.parent_path(), folder_})
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return tiles;
+    for (const fs::path& z : NumericFolders(folder_))
+        for (const fs::path& x : NumericFolders(z)) {
+            std::error_code walk;
+            for (fs::directory_iterator it(x, walk), end; !walk && it != end; it.increment(walk)) {
+                const std::string name = it->path().filename().string();
+                if (!name.ends_with(TileSuffix) || !Numeric(std::string_view(name).substr(0, name.size() - 4))) continue;
+                if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+                tiles.push_back({it->path(), st.st_atim, static_cast<uint64_t>(st.st_size)});
+            }
+        }
+    return tiles;
+}
+
 void TTileCache::Count() {
     if (size_) return;
     uint64_t total = 0;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == TileSuffix) total += it->file_size(ec);
+    for (const TTileFile& f : Tiles()) total += f.size;
     size_ = total;
 }
 
 void TTileCache::Trim() {
     if (*size_ <= limit_) return;
-    struct TFile {
-        fs::path path;
-        fs::file_time_type used;
-        uintmax_t size;
-    };
-    std::vector<TFile> files;
-    std::error_code ec;
+    std::vector<TTileFile> files = Tiles();
     uint64_t total = 0;
-    for (fs::recursive_directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != TileSuffix) continue;
-        TFile f{it->path(), it->last_write_time(ec), it->file_size(ec)};
-        total += f.size;
-        files.push_back(std::move(f));
-    }
+    for (const TTileFile& f : files) total += f.size;
     // Longest unused first; the same time in path order, so a trim is the same every time.
-    std::sort(files.begin(), files.end(), [](const TFile& a, const TFile& b) {
-        return a.used != b.used ? a.used < b.used : a.path < b.path;
+    std::sort(files.begin(), files.end(), [](const TTileFile& a, const TTileFile& b) {
+        if (a.used.tv_sec != b.used.tv_sec) return a.used.tv_sec < b.used.tv_sec;
+        if (a.used.tv_nsec != b.used.tv_nsec) return a.used.tv_nsec < b.used.tv_nsec;
+        return a.path < b.path;
     });
     // Down to nine tenths of the limit, so that a full cache is not looked
     // through again for every new tile.
     const uint64_t goal = limit_ - limit_ / 10;
-    for (const TFile& f : files) {
+    std::error_code ec;
+    for (const TTileFile& f : files) {
         if (total <= goal) break;
         if (fs::remove(f.path, ec)) total -= f.size;
     }

@@ -1,6 +1,7 @@
 #include "core/track/TNavFile.h"
 
 #include "core/app/NumberFormat.h"
+#include "core/app/FileNameText.h"
 #include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/SecondThread.h"
@@ -66,7 +67,7 @@ uint64_t LineNumberAt(const std::filesystem::path& file, uint64_t offset) {
 }
 
 std::string AtLineText(const std::filesystem::path& file, uint64_t offset) {
-    return file.string() + ", line " + std::to_string(LineNumberAt(file, offset)) + ": ";
+    return FileNameText(file) + ", line " + std::to_string(LineNumberAt(file, offset)) + ": ";
 }
 
 // Whether the line that runs to the end of the file does so because a quote
@@ -195,12 +196,12 @@ TNavFile::~TNavFile() {
 }
 
 std::string TNavFile::KeptChangedText(const std::filesystem::path& file) {
-    return "The log " + file.string() +
+    return "The log " + FileNameText(file) +
            " was changed by another program since it was read; it is kept as it is on disk, not rewritten sorted.";
 }
 
 std::string TNavFile::OutOfMemoryText(const std::filesystem::path& file, std::optional<size_t> points) {
-    std::string text = "not enough memory to load " + file.string();
+    std::string text = "not enough memory to load " + FileNameText(file);
     if (points) text += " (" + std::to_string(*points) + (*points == 1 ? " point)" : " points)");
     return text;
 }
@@ -209,7 +210,7 @@ std::optional<size_t> TNavFile::CountPoints(const std::filesystem::path& file) n
     // One point a line that is not empty, where a line ends at a CR or LF
     // outside a quoted stretch: the lines as the reading splits them.
     try {
-        TBlockReader reader(file, file.string());
+        TBlockReader reader(file, FileNameText(file));
         char block[size_t{64} << 10];
         size_t points = 0;
         bool quoted = false, inLine = false;
@@ -379,7 +380,7 @@ void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLine
 }
 
 void TNavFile::ReadInBlocks() {
-    TBlockReader reader(file_, "Can't read CSV file " + file_.string());
+    TBlockReader reader(file_, "Can't read CSV file " + FileNameText(file_));
     existed_ = reader.Exists();
     if (!existed_) return;
     identity_ = reader.Identity();
@@ -416,11 +417,11 @@ void TNavFile::Open(const std::filesystem::path& file) {
     file_ = file;
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
-        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + file.string(), "it is a folder");
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + FileNameText(file), "it is a folder");
     // A pipe would hold the reading (or the rewrite's second read) forever,
     // and a device reads as an empty log that the rewrite would replace.
     if (const auto reason = NotRegularFileReason(file))
-        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + file.string(), *reason);
+        throw ETrelvixError(TErrorKind::FileRead, "Can't read CSV file " + FileNameText(file), *reason);
     uncaughtAtOpen_ = std::uncaught_exceptions();
     try {
         ReadInBlocks();
@@ -481,7 +482,7 @@ std::vector<TTrackPoint> TNavFile::TakeRecords() {
 }
 
 bool TNavFile::Rewrite() {
-    const std::string errorText = "Unable to write to csv file " + file_.string();
+    const std::string errorText = "Unable to write to csv file " + FileNameText(file_);
     TFileBytes content;
     if (existed_) {
         // The lines are read again from the file; one that has changed since

@@ -37,6 +37,9 @@ constexpr const char* Usage =
     "  --chatter         answer memory reads with position sentences only (every 100 ms)\n"
     "  --empty-chunks    answer memory reads with data lines that hold no bytes (every 100 ms)\n"
     "  --trickle MS      send memory answers one byte every MS milliseconds\n"
+    "  --unconfirmed-setting N  take log item N once without confirming it\n"
+    "  --mute-after-setting N   take log item N, then answer nothing more\n"
+    "  --hold FILE       answer no memory read while FILE exists\n"
     "  --refuse-setting N  refuse to set log item N (2 format .. 6 when full)\n"
     "  --firmware TEXT   answer the release query with TEXT (the logger's identity)\n"
     "  --verbose         print the commands received on standard error\n";
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
             else if (a == "--empty-chunks") faults.EmptyChunks = true;
             else if (a == "--trickle") faults.TrickleMs = std::stoi(value());
             else if (a == "--firmware") firmware = value();
+            else if (a == "--unconfirmed-setting") faults.UnconfirmedSetting = std::stoi(value());
+            else if (a == "--mute-after-setting") faults.MuteAfterSetting = std::stoi(value());
+            else if (a == "--hold") faults.HoldWhile = value();
             else if (a == "--refuse-setting") faults.RefuseSetting = std::stoi(value());
             else if (a == "--verbose") verbose = true;
             else if (a == "--help" || a == "-h") {

@@ -121,6 +121,16 @@ TLoggerSettings ReadSettings(TMtkClient& client) {
     return s;
 }
 
+// Sets `item` back to `value`; false when the logger did not confirm it.
+bool PutBack(TMtkClient& client, int item, uint32_t value) {
+    try {
+        client.SetItem(item, ItemText(item, value));
+        return true;
+    } catch (const ELinkError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 TJobOutcome QueryLoggerSettings(const TLinkRequest& request, TLoggerSettings& out) {
@@ -140,19 +150,32 @@ TJobOutcome ApplyLoggerSettings(const TLinkRequest& request, const TLoggerSettin
             try {
                 client.SetItem(item, ItemText(item, settings.Value(item)));
             } catch (const ELinkError& e) {
-                if (e.Kind() != TLinkFailure::BadData) throw;
-                // Nothing else changes: what was set goes back.
-                std::string undo;
-                for (int set : done) {
-                    try {
-                        client.SetItem(set, ItemText(set, before.Value(set)));
-                    } catch (const ELinkError&) {
-                        undo += std::string("; the ") + ItemName(set) + " could not be put back to " +
-                                Shown(set, before.Value(set));
-                    }
+                if (e.Kind() == TLinkFailure::BadData) {
+                    // Nothing else changes: what was set goes back.
+                    std::string undo;
+                    for (int set : done)
+                        if (!PutBack(client, set, before.Value(set)))
+                            undo += std::string("; the ") + ItemName(set) + " could not be put back to " +
+                                    Shown(set, before.Value(set));
+                    return Refused(HalvoBadData, std::string("The logger refused the ") + ItemName(item) + " " +
+                                                     Shown(item, settings.Value(item)) + " (" + device + ")" + undo);
                 }
-                return Refused(HalvoBadData, std::string("The logger refused the ") + ItemName(item) + " " +
-                                                 Shown(item, settings.Value(item)) + " (" + device + ")" + undo);
+                if (e.Kind() != TLinkFailure::Timeout && e.Kind() != TLinkFailure::Lost) throw;
+                // The line dropped after the command: the logger may have
+                // taken it. That item and those set before it go back; what
+                // cannot is named with its new and its old value.
+                done.push_back(item);
+                std::string changed;
+                for (int set : done) {
+                    if (PutBack(client, set, before.Value(set))) continue;
+                    changed += std::string(changed.empty() ? "" : ", ") + "the " + ItemName(set) +
+                               (set == item ? " may be " : " is ") + Shown(set, settings.Value(set)) + " (it was " +
+                               Shown(set, before.Value(set)) + ")";
+                }
+                throw ELinkError(e.Kind(), e.what() + std::string(" after the ") + ItemName(item) + " " +
+                                               Shown(item, settings.Value(item)) + " was sent" +
+                                               (changed.empty() ? "; every setting was put back as it was"
+                                                                : "; not put back: " + changed));
             }
             done.push_back(item);
         }

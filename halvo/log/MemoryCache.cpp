@@ -4,6 +4,11 @@
 #include "core/app/TrelvixError.h"
 #include "halvo/log/MtkLogFormat.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +21,8 @@ namespace {
 constexpr char Magic[8] = {'T', 'R', 'V', 'X', 'M', 'E', 'M', '1'};
 constexpr size_t MaxIdentity = 4096;
 constexpr size_t MaxCacheBytes = 64 * 1024 * 1024;
+// Magic, identity length and text, flash size, byte count, hash, bytes.
+constexpr size_t MaxFileSize = sizeof Magic + 4 + MaxIdentity + 4 + 4 + 8 + MaxCacheBytes;
 
 uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 14695981039346656037ull) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -46,15 +53,28 @@ std::filesystem::path MemoryCachePath(const std::filesystem::path& folder, const
 }
 
 std::optional<TMemoryCache> ReadMemoryCache(const std::filesystem::path& file) {
+    // The name is ours: a link in its place (perhaps to a huge file, or out
+    // of the folder) is no cache, nor is a FIFO (whose open would wait for a
+    // writer), a device or a folder. The size is checked before a byte is read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     std::string text;
-    try {
-        // Opening a FIFO would wait for a writer for ever; a folder is no cache.
-        std::error_code ec;
-        if (NotRegularFileReason(file) || std::filesystem::is_directory(file, ec)) return std::nullopt;
-        if (!ReadWholeFile(file, text, "Cannot read " + file.string())) return std::nullopt;
-    } catch (const ETrelvixError&) {
-        return std::nullopt;  // unreadable: the memory is read whole again
+    struct stat st {};
+    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      static_cast<unsigned long long>(st.st_size) <= MaxFileSize;
+    if (fits) {
+        text.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);  // a file cut meanwhile fails the checks below
     }
+    ::close(fd);
+    if (!fits) return std::nullopt;
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
     const size_t size = text.size();
     if (size < sizeof Magic + 4 || std::memcmp(p, Magic, sizeof Magic) != 0) return std::nullopt;
@@ -87,6 +107,12 @@ void WriteMemoryCache(const std::filesystem::path& file, const TMemoryCache& cac
     const uint64_t hash = Fnv1a(cache.Bytes.data(), cache.Bytes.size(), Fnv1a(out.data(), out.size()));
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(hash >> (8 * i)));
     out.append(reinterpret_cast<const char*>(cache.Bytes.data()), cache.Bytes.size());
+    // A link in our file's place is replaced, never written through: the
+    // safe-file writer follows links, so the link goes first.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(file.c_str()) != 0)
+        throw ETrelvixError(TErrorKind::FileWrite,
+                            "Cannot write the memory cache " + file.string(), std::strerror(errno));
     WriteFileAtomically(file, out, "Cannot write the memory cache " + file.string());
 }
 

@@ -3,6 +3,8 @@
 #include "halvo/link/Nmea.h"
 #include "halvo/log/MtkLogFormat.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -136,6 +138,8 @@ void TLoggerEmulator::Answer(TTransport& line, const std::string& command) {
 
 void TLoggerEmulator::ReadMemory(TTransport& line, size_t address, size_t size) {
     const int read = reads_++;
+    if (!faults_.HoldWhile.empty())
+        while (::access(faults_.HoldWhile.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (faults_.StallAfterReads >= 0 && read >= faults_.StallAfterReads) {
         stalled_ = true;
         return;
@@ -187,6 +191,16 @@ void TLoggerEmulator::SetItem(TTransport& line, int item, const std::string& tex
     // The marker kinds are the item numbers: 2 format, 3 period, 4 distance,
     // 5 speed, 6 overwrite.
     WriteMarker(static_cast<uint8_t>(item), item == 2 ? *setting | layoutFlags_ : *setting);
+    // Taken, but the confirmation is lost on the line, once; or the line
+    // drops for good right after.
+    if (item == faults_.UnconfirmedSetting && !unconfirmed_) {
+        unconfirmed_ = true;
+        return;
+    }
+    if (item == faults_.MuteAfterSetting) {
+        stalled_ = true;
+        return;
+    }
     Send(line, "PMTK001,182,1,3");
 }
 

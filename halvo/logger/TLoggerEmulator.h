@@ -23,6 +23,11 @@ struct TEmulatorFaults {
     bool EmptyChunks = false;    // reads get data lines without bytes, every 100 ms until the next command
     int TrickleMs = 0;           // memory answers go out one byte every N ms
     int RefuseSetting = 0;       // refuse to set this log item (PMTK182,1), 0: refuse none
+    int UnconfirmedSetting = 0;  // take this log item the first time, without confirming it
+    int MuteAfterSetting = 0;    // take this log item, then answer nothing more
+    // While this file exists, a memory read waits before its answer: a test
+    // holds a transfer running for as long as it needs, on no clock.
+    std::string HoldWhile = {};
 };
 
 class TLoggerEmulator {
@@ -75,6 +80,7 @@ private:
     bool logging_ = true;
     bool erased_ = false;
     bool stalled_ = false;
+    bool unconfirmed_ = false;  // the one unconfirmed setting was taken
     bool hungUp_ = false;
     bool chattering_ = false;
     std::optional<size_t> emptyChunksAt_;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace trelvix::halvo {
@@ -62,7 +64,9 @@ TEST_F(CancelTest, ACancelWhileNothingRunsIsDropped) {
 // A logger that answers memory reads with position sentences only, and an
 // answer timeout far longer than the test: only a cancel seen while
 // waiting ends the call with -7. The cancel is repeated until the call
-// returns, since one made before the call starts is dropped.
+// returns, since one made before the call starts is dropped. Should the
+// cancel be broken, the logger goes away after two minutes (far beyond
+// the test's seconds), so the call fails instead of waiting ten minutes.
 TEST_F(CancelTest, ACancelEndsAWaitForTheLogger) {
     TEmulatorProcess emulator({"--nav", source_.string(), "--chatter"});
     ASSERT_TRUE(emulator.Started());
@@ -74,9 +78,20 @@ TEST_F(CancelTest, ACancelEndsAWaitForTheLogger) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread bound([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (!wake.wait_for(held, std::chrono::minutes(2), [&] { return returned.load(); })) emulator.Kill();
+    });
     const int32_t result = DownloadFrom(emulator.Terminal());
-    returned = true;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        returned = true;
+    }
+    wake.notify_all();
     canceller.join();
+    bound.join();
     EXPECT_EQ(HalvoCancelledResult, result) << lib_.LastMessage();
     EXPECT_EQ(test::OldLog, Log());
     EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));

@@ -67,7 +67,9 @@ void TDownloadFixture::SetUp() {
     std::ofstream(source_, std::ios::binary) << SourceLog(3000);
     target_ = dir_ / "work";
     std::filesystem::create_directories(target_);
-    lib_.SetTimeout(400);
+    // Generous: a loaded machine under the sanitizers must never make a sound
+    // logger look silent. The cases that wait for a timeout set a short one.
+    lib_.SetTimeout(LongAnswerMilliseconds);
     lib_.SetProgress(nullptr, nullptr);
     lib_.SetDevices("");
 }

@@ -50,6 +50,10 @@ private:
 
 class TDownloadFixture : public ::testing::Test {
 protected:
+    // The answer timeout every test starts with, and the one for the cases
+    // whose logger goes silent on purpose.
+    static constexpr int32_t LongAnswerMilliseconds = 10000;
+    static constexpr int32_t ShortAnswerMilliseconds = 400;
     void SetUp() override;
 
     int32_t DownloadFrom(const std::string& device, int unit = 0, double tz = 0) {

@@ -95,6 +95,7 @@ TEST_P(FaultTest, FailsBelowZeroWithAMessageAndLeavesThePreviousLogAlone) {
     args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
     TEmulatorProcess emulator(args);
     ASSERT_TRUE(emulator.Started());
+    lib_.SetTimeout(ShortAnswerMilliseconds);  // the silences here are the faults themselves
     int32_t result = 0;
     {
         // Far beyond the few seconds each takes with a 400 ms answer timeout.

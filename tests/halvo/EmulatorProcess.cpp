@@ -43,6 +43,10 @@ TEmulatorProcess::TEmulatorProcess(const std::vector<std::string>& args, const s
     terminal_ = line;
 }
 
+void TEmulatorProcess::Kill() const {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
 TEmulatorProcess::~TEmulatorProcess() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

@@ -14,6 +14,8 @@ public:
     ~TEmulatorProcess();
     const std::string& Terminal() const { return terminal_; }
     bool Started() const { return !terminal_.empty(); }
+    // Ends the emulator at once: its line goes away under a client still waiting on it.
+    void Kill() const;
 
 private:
     pid_t pid_ = -1;

@@ -121,6 +121,32 @@ TEST_F(LoggerSettingsTest, WhatTheLoggerRefusesLeavesEveryThingAsItWas) {
     EXPECT_EQ(Defaults, RunTool({"logger", "get", "--device", logger.Terminal()}).out);
 }
 
+// The logger took the distance, then its confirmation was lost on the line:
+// the distance and the interval set before it go back, and the message says so.
+TEST_F(LoggerSettingsTest, ALostConfirmationPutsBackWhatWasSet) {
+    test::TEmulatorProcess logger(Emulator({"--unconfirmed-setting", "4"}), Errors());
+    const auto r = RunTool({"logger", "set", "--device", logger.Terminal(), "--interval", "1", "--distance", "5"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("did not confirm the command in time after the distance 5.0 m was sent; "
+                                            "every setting was put back as it was"))
+        << r.err;
+    EXPECT_EQ(std::vector<std::string>({"PMTK182,1,3,10", "PMTK182,1,4,50", "PMTK182,1,3,50", "PMTK182,1,4,0"}),
+              SetCommands());
+    EXPECT_EQ(Defaults, RunTool({"logger", "get", "--device", logger.Terminal()}).out);
+}
+
+// The logger took the distance and went silent for good: nothing can go
+// back, and the message names each change with its new and old value.
+TEST_F(LoggerSettingsTest, ALineThatDropsForGoodIsToldExactly) {
+    test::TEmulatorProcess logger(Emulator({"--mute-after-setting", "4"}), Errors());
+    const auto r = RunTool({"logger", "set", "--device", logger.Terminal(), "--interval", "1", "--distance", "5"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos,
+              r.err.find("after the distance 5.0 m was sent; not put back: the interval is 1.0 s (it was 5.0 s), "
+                         "the distance may be 5.0 m (it was 0.0 m)"))
+        << r.err;
+}
+
 TEST_F(LoggerSettingsTest, ArgumentErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"logger"},

@@ -1,7 +1,9 @@
-// A signal to trelvix-tool while it downloads from a slow emulator, after
-// the logger's logging was switched off and before it is switched on again:
-// the tool stops the transfer, the logger logs again, the old log stays, and
-// the exit status tells the signal.
+// A signal to trelvix-tool while it downloads, after the logger's logging
+// was switched off and before it is switched on again (the emulator holds
+// its memory answer until the signals are in): the tool stops the transfer,
+// the logger logs again, the old log stays, and the exit status tells the
+// signal. A repeated signal (a terminal's hang-up comes twice) changes none
+// of that.
 #include "tests/halvo/DownloadFixture.h"
 #include "tests/halvo/EmulatorProcess.h"
 
@@ -47,6 +49,19 @@ public:
         }
     }
     void Signal(int signal) const { kill(pid_, signal); }
+    // Waits until no signal is pending for the tool: the last one sent has
+    // reached its handler (or ended it). False after a minute.
+    bool SignalsTaken() const {
+        const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+        for (int i = 0; i < 6000; ++i) {
+            const std::string text = ReadText(status);
+            if (text.empty() || (text.find("\nSigPnd:\t0000000000000000\n") != std::string::npos &&
+                                 text.find("\nShdPnd:\t0000000000000000\n") != std::string::npos))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     // The exit status, or -1 when it did not exit by itself.
     int Wait() {
         int status = 0;
@@ -74,21 +89,28 @@ struct TSignalCase {
     const char* Name;
     int Signal;
     int Status;
+    int Times = 1;  // sent one after another, each after the one before was taken
+    const char* CaseName = nullptr;
 };
 
 class ToolSignalTest : public test::TDownloadFixture, public ::testing::WithParamInterface<TSignalCase> {};
 
 TEST_P(ToolSignalTest, StopsTheTransferAndLeavesTheLoggerLogging) {
     PutOldLog();
-    // A few points at 19200 baud: the memory reads take a second or two.
     std::ofstream(source_, std::ios::binary) << test::SourceLog(12);
     const std::filesystem::path heard = dir_ / "emulator.err";
-    test::TEmulatorProcess emulator({"--nav", source_.string(), "--baud", "19200", "--verbose"}, heard.string());
+    const std::filesystem::path hold = dir_ / "hold";
+    std::ofstream(hold) << "";
+    test::TEmulatorProcess emulator({"--nav", source_.string(), "--hold", hold.string(), "--verbose"}, heard.string());
     ASSERT_TRUE(emulator.Started());
 
     TToolProcess tool({"download", "--device", emulator.Terminal(), target_.string()}, dir_ / "out", dir_ / "err");
-    ASSERT_TRUE(AwaitText(heard, "<- PMTK182,5\n")) << ReadText(heard);  // logging switched off
-    tool.Signal(GetParam().Signal);
+    ASSERT_TRUE(AwaitText(heard, "<- PMTK182,7,")) << ReadText(heard);  // logging off, the memory asked for
+    for (int i = 0; i < GetParam().Times; ++i) {
+        tool.Signal(GetParam().Signal);
+        ASSERT_TRUE(tool.SignalsTaken());
+    }
+    std::filesystem::remove(hold);
     EXPECT_EQ(GetParam().Status, tool.Wait()) << ReadText(dir_ / "err");
 
     const std::string err = ReadText(dir_ / "err");
@@ -106,9 +128,13 @@ const TSignalCase SignalCases[] = {
     {"SIGINT", SIGINT, 130},
     {"SIGTERM", SIGTERM, 143},
     {"SIGHUP", SIGHUP, 129},
+    {"SIGHUP", SIGHUP, 129, 2, "SIGHUPTwice"},
+    {"SIGTERM", SIGTERM, 143, 3, "SIGTERMThrice"},
 };
 INSTANTIATE_TEST_SUITE_P(Signals, ToolSignalTest, ::testing::ValuesIn(SignalCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& info) {
+                             return std::string(info.param.CaseName ? info.param.CaseName : info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace trelvix::halvo

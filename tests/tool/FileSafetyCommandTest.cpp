@@ -228,5 +228,37 @@ TEST(ToolFileSafety, APlanFileThatIsAPipeIsRefused) {
     EXPECT_EQ(fs::symlink_status(plan).type(), fs::file_type::fifo);
 }
 
+// A file's name reaches the terminal in warnings and "Can't read" messages:
+// ESC and BEL in it are shown as \xNN, never sent as they are.
+TEST(ToolFileSafety, FileNamesInMessagesAreEscaped) {
+    TTempDir dir;
+    const std::string name = "trip\x1b]0;owned\x07";
+    const std::string shown = "trip\\x1B]0;owned\\x07";
+    const struct {
+        const char* what;
+        const char* extension;
+        const char* content;  // nullptr: no such file
+    } cases[] = {
+        {"a log that is not there", ".nav", nullptr},
+        {"a log whose last line an open quote swallows", ".nav",
+         "2009/05/01 08:00:00,120.25,E,22.5,N,10,5.5,1,1,,,\r\n2009/05/01 08:00:05,\"120.26,E,22.51,N,10,5.5,1,1,,,\r\n"},
+        {"a track with no points", ".gpx",
+         "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\"></gpx>\n"},
+        {"a track with a damaged point", ".gpx",
+         "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+         "<trkpt lat=\"22.5\" lon=\"120.25\"><time>2009-05-01T08:00:00Z</time></trkpt>"
+         "<trkpt lat=\"x\" lon=\"120.26\"><time>2009-05-01T08:00:05Z</time></trkpt></trkseg></trk></gpx>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / (name + c.extension);
+        fs::remove(file);
+        if (c.content) WriteBytes(file, c.content);
+        const auto r = RunTool({"stats", file.string()});
+        EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace trelvix

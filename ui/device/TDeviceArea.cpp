@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,9 +36,6 @@
 namespace trelvix::ui {
 
 namespace {
-
-// The program reads the log this long after the library reports success.
-constexpr int SettleMilliseconds = 500;
 
 std::vector<std::string> Named(const std::function<std::vector<std::string>()>& source) {
     return source ? source() : std::vector<std::string>{};
@@ -170,9 +166,9 @@ TDeviceLibrary* TDeviceArea::LoadedDeviceLibrary(QString& why) {
 }
 
 void TDeviceArea::LoadDownloadedLog(int32_t usage) {
-    QEventLoop settle;
-    QTimer::singleShot(SettleMilliseconds, &settle, &QEventLoop::quit);
-    settle.exec();
+    // At once: the library has renamed the whole log into place when it
+    // returns. A pause here would run the window's events with every button
+    // live, and a second download could start inside this one.
     host_.LoadLog(host_.WorkingFolder + "/gps_log.nav");
     host_.Usage->setText(QString::number(usage) + "%");
 }

@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWebEngineUrlRequestJob>
 
 namespace trelvix::ui {
@@ -46,28 +47,50 @@ QString TTileService::AddressOf(const TTileKey& key) const {
 }
 
 void TTileService::Serve(QWebEngineUrlRequestJob* job, const TTileKey& key) {
-    if (const std::optional<std::string> kept = cache_.Read(key)) {
-        Reply(job, QByteArray::fromStdString(*kept));
-        return;
-    }
-    QNetworkRequest request{QUrl(AddressOf(key))};
-    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
-    request.setTransferTimeout(15000);
-    QNetworkReply* reply = network_.get(request);
     QPointer<QWebEngineUrlRequestJob> waiting(job);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, waiting, key] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray png = reply->error() == QNetworkReply::NoError && status == 200 ? reply->readAll() : QByteArray();
-        if (!png.isEmpty()) cache_.Store(key, std::string_view(png.constData(), size_t(png.size())));
+    Tile(key, job, [waiting](const QByteArray& png) {
         if (!waiting) return;
         if (png.isEmpty()) waiting->fail(QWebEngineUrlRequestJob::RequestFailed);
         else Reply(waiting, png);
     });
-    // The job goes away with the page: its fetch is not wanted any more.
-    connect(job, &QObject::destroyed, reply, [reply] {
-        if (reply->isRunning()) reply->abort();
+}
+
+void TTileService::Tile(const TTileKey& key, QObject* asker, std::function<void(const QByteArray&)> done) {
+    bool expired = false;
+    const std::optional<std::string> kept = cache_.Read(key, &expired);
+    if (kept && !expired) {
+        done(QByteArray::fromStdString(*kept));
+        return;
+    }
+    // An expired tile is fetched again; it is still shown when that fails.
+    const QByteArray stale = kept ? QByteArray::fromStdString(*kept) : QByteArray();
+    QNetworkRequest request{QUrl(AddressOf(key))};
+    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
+    request.setTransferTimeout(15000);  // silence; the whole fetch has its own limit below
+    QNetworkReply* reply = network_.get(request);
+    // A server that trickles its answer, or sends more than a tile can be,
+    // is cut off: neither waits for ever nor fills the memory.
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    limit->start(fetchLimit_);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > qint64(TTileCache::MaxTileBytes)) reply->abort();
     });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, stale, done = std::move(done)] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QByteArray png = reply->error() == QNetworkReply::NoError && status == 200 ? reply->readAll() : QByteArray();
+        // A captive portal's page or an error page answered with 200 is no tile.
+        if (!IsTileImage(std::string_view(png.constData(), size_t(png.size())))) png.clear();
+        if (!png.isEmpty()) cache_.Store(key, std::string_view(png.constData(), size_t(png.size())));
+        done(png.isEmpty() ? stale : png);
+    });
+    // The asker goes away (the page with its job): the fetch is not wanted any more.
+    if (asker)
+        connect(asker, &QObject::destroyed, reply, [reply] {
+            if (reply->isRunning()) reply->abort();
+        });
 }
 
 }  // namespace trelvix::ui

@@ -163,6 +163,24 @@ TEST_F(KmzExport, FailedPointsAreLeftOutAndThePathStillDrawn) {
     EXPECT_EQ(progress, 5);
 }
 
+// A true JPEG named like the document is refused, not packed under a
+// numbered name: an entry "Trelvix-2.kml" holding a picture would be taken
+// for a KML document by the viewers that read every .kml of a package.
+TEST_F(KmzExport, APictureNamedLikeTheDocumentIsRefused) {
+    const std::string photos = Photo("photos", "Trelvix.kml", Jpeg("named like the document"));
+    Photo("photos", "kept.jpg", Jpeg("kept"));
+    Load(Line("11:00:00", "120.1", "E", "22.1", "N", "1", "1", photos, "kept.jpg") +
+         Line("11:00:01", "120.2", "E", "22.2", "N", "2", "2", photos, "Trelvix.kml"));
+    job.Archive = dir / "trip.kmz";
+    const TKmzReport report = ExportToKMZ(dm, job, progress);
+    const auto entries = ReadZip(job.Archive);
+    EXPECT_EQ(Photos(entries), (std::vector<std::pair<std::string, bool>>{{"kept.jpg", true}}));
+    ASSERT_EQ(report.Refused.size(), 1u);
+    EXPECT_EQ(report.Refused[0].Name, "Trelvix.kml");
+    EXPECT_EQ(report.Refused[0].Reason, "the name of the document");
+    EXPECT_EQ(Kml(entries).find("Trelvix-2.kml"), std::string::npos);
+}
+
 TEST_F(KmzExport, UnreadablePhotographFailsItsPointOnly) {
     // A folder in the photograph's place cannot be read by anyone, root included.
     const std::string folder = Photo("p", "other.jpg", Jpeg("other"));

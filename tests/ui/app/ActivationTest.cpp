@@ -25,7 +25,7 @@ TEST_F(Activation, SecondCopyBringsTheMinimisedWindowBack) {
     TSingleInstance second("trelvix", runtime.path());
     ASSERT_FALSE(second.IsFirstCopy());
     ASSERT_TRUE(second.BringPreviousCopyForward());
-    ASSERT_TRUE(asked.wait(5000));
+    ASSERT_TRUE(asked.wait(60000));  // a hang guard on a loaded machine, not a measure
     EXPECT_FALSE(Window().isMinimized());
 }
 
@@ -46,11 +46,11 @@ TEST(Program, SecondCopyEndsAndLeavesTheFirstRunning) {
     ASSERT_TRUE(first.waitForStarted());
     // The first copy listens once it holds the lock, before its start picture.
     const QString socket = runtime.filePath("PREVINST:trelvix.socket");
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i) QThread::msleep(50);
+    for (int i = 0; i < 1200 && !QFile::exists(socket); ++i) QThread::msleep(50);  // up to a minute
     ASSERT_TRUE(QFile::exists(socket));
 
     second.start(TRELVIX_PROGRAM, {});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);

@@ -86,21 +86,20 @@ private:
 };
 
 // The tiles the page shows, as "z/x/y", once every one of them has loaded and
-// no more are coming.
+// the tile layer says none is still loading (Leaflet's own state, not a pause).
 QSet<QString> ShownTiles(QWebEnginePage* page) {
-    QStringList shown, before;
+    QStringList shown;
     const bool settled = QTest::qWaitFor(
         [&] {
-            before = shown;
-            shown = Ask(page, "(function () { var all = document.querySelectorAll('img.leaflet-tile');"
+            shown = Ask(page, "(function () { var map = TrelvixMap.maps[0];"
+                              " if (map.tiles.isLoading() || map.leaflet._animatingZoom) return [];"
+                              " var all = document.querySelectorAll('img.leaflet-tile');"
                               " var loaded = document.querySelectorAll('img.leaflet-tile-loaded');"
                               " if (!all.length || all.length != loaded.length) return [];"
                               " return Array.prototype.map.call(all, function (i) {"
                               " return i.src.replace(/^.*\\/tiles\\//, '').replace(/\\.png$/, ''); }).sort(); })()")
                         .toStringList();
-            if (!shown.isEmpty() && shown == before) return true;
-            QTest::qWait(300);
-            return false;
+            return !shown.isEmpty();
         },
         60000);
     EXPECT_TRUE(settled) << shown.join(" ").toStdString();
