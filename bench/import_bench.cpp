@@ -102,7 +102,7 @@ void BM_ImportGpxOnOneCore(benchmark::State& state) {
     const auto file = TrackFile("gpx");
     size_t rows = 0;
     for (auto _ : state) {
-        TTrackBuilder builder(TImportOptions{8, TMeasureUnit::Metric, GeodesicDistance});
+        TTrackBuilder builder(TImportOptions{TTimeZone::Fixed(8 * 3600), TMeasureUnit::Metric, GeodesicDistance});
         ReadXmlTrackOnOneCore(file, builder);
         rows = builder.TrackPointCount();
     }
