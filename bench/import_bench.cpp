@@ -81,7 +81,7 @@ void BM_ImportTrack(benchmark::State& state) {
     static const char* const Extensions[] = {"gpx", "nmea", "csv"};
     static const TTrackFormat Formats[] = {TTrackFormat::Xml, TTrackFormat::Nmea, TTrackFormat::Csv};
     const auto file = TrackFile(Extensions[state.range(0)]);
-    const TImportOptions options{8, TMeasureUnit::Metric, GeodesicDistance};
+    const TImportOptions options{TTimeZone::Fixed(8 * 3600), TMeasureUnit::Metric, GeodesicDistance};
     size_t rows = 0, growth = 0;
     for (auto _ : state) {
         const size_t before = ResidentBytes();
@@ -102,7 +102,7 @@ void BM_ImportGpxOnOneCore(benchmark::State& state) {
     const auto file = TrackFile("gpx");
     size_t rows = 0;
     for (auto _ : state) {
-        TTrackBuilder builder(TImportOptions{8, TMeasureUnit::Metric, GeodesicDistance});
+        TTrackBuilder builder(TImportOptions{TTimeZone::Fixed(8 * 3600), TMeasureUnit::Metric, GeodesicDistance});
         ReadXmlTrackOnOneCore(file, builder);
         rows = builder.TrackPointCount();
     }

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev
   libqt6svg6 qt6-image-formats-plugins
   libexiv2-dev libzip-dev zipcmp zipmerge ziptool zip unzip libsqlite3-dev libexpat1-dev
+  libcctz-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libjs-leaflet gpsbabel libxml2-utils libimage-exiftool-perl
   fonts-dejavu-core adwaita-icon-theme

@@ -69,12 +69,19 @@ TPortChoice TakePortChoice(TArgs& args) {
 TLogOptions TakeLogOptions(TArgs& args) {
     TLogOptions o;
     o.Unit = MeasureUnitNumber(TakeMeasureUnit(args));
-    if (const auto tz = args.TakeValue("--tz")) {
-        const auto value = TryStrToFloat(*tz);
-        if (!value || *value < -24 || *value > 24) throw EUsage("--tz must be a number of hours from -24 to 24");
-        o.Hours = *value;
-    }
+    o.Zone = TakeTimeZone(args);
     return o;
+}
+
+void SetLogZone(const TDeviceLibrary& lib, const TLogOptions& log) {
+    if (!lib.SetTimeZone) {
+        if (!log.Zone.IsFixed())
+            throw ETrelvixError(TErrorKind::Device, "The device library " + lib.Path().string() +
+                                                        " is too old for a time zone with rules");
+        return;
+    }
+    if (const int32_t result = lib.SetTimeZone(log.Zone.Name().c_str()); result < 0)
+        DeviceFailure(lib, "Setting the time zone", result);
 }
 
 void PrintFindings(const TDeviceLibrary& lib) {

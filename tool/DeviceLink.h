@@ -17,12 +17,17 @@ struct TPortChoice {
 // Takes --port N and --device PATH out (at most one of them).
 TPortChoice TakePortChoice(TArgs& args);
 
-// How a log is written from the logger's memory: --unit 0|1|2 and --tz H.
+// How a log is written from the logger's memory: --unit 0|1|2 and --tz ZONE.
 struct TLogOptions {
     int32_t Unit = 0;  // the unit's number, as the library takes it
-    double Hours = 0;
+    TTimeZone Zone;
+    // The zone's hours for a library without HalvoSetTimeZone (a fixed offset only).
+    double Hours() const { return Zone.OffsetAt(0) / 3600.0; }
 };
 TLogOptions TakeLogOptions(TArgs& args);
+// Hands the zone to the library before a download or an image read; a
+// library too old to take a zone with rules is an error.
+void SetLogZone(const TDeviceLibrary& lib, const TLogOptions& log);
 
 // What the library says of the log it just wrote (a library without these
 // calls says nothing): the damaged records skipped, a logger with no

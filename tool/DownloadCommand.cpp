@@ -1,4 +1,4 @@
-// trelvix-tool download [--port N|--device PATH] [--unit 0|1|2] [--tz H]
+// trelvix-tool download [--port N|--device PATH] [--unit 0|1|2] [--tz ZONE]
 // [--full] [--save-memory FILE.bin] DIR: the logger's log into
 // DIR/gps_log.nav through the device library; prints the memory usage, what
 // was read from the logger when the last download's memory served for the
@@ -30,20 +30,21 @@ int RunDownload(TArgs& args) {
                                                     " is too old for --full and --save-memory");
     if (!(byDevice && (lib.DownloadDevice || lib.DownloadTo)) && folder.size() > MaxDownloadFolderLength)
         throw EUsage("the folder's path is longer than 255 characters");
+    SetLogZone(lib, log);
     ShowProgressOnStderr(lib);
     const TCancelOnSignal signals(lib);
     int32_t result = HalvoCancelledResult;
     // A signal before the call would be dropped by the library: none is made.
     if (signals.Signal() == 0) {
         if (lib.DownloadTo) {
-            result = lib.DownloadTo(port.Port, byDevice ? port.Device.c_str() : nullptr, log.Unit, log.Hours,
+            result = lib.DownloadTo(port.Port, byDevice ? port.Device.c_str() : nullptr, log.Unit, log.Hours(),
                                     folder.c_str(), full ? HalvoFullRead : 0,
                                     memoryCopy ? memoryCopy->c_str() : nullptr);
         } else if (byDevice && lib.DownloadDevice) {
-            result = lib.DownloadDevice(port.Device.c_str(), log.Unit, log.Hours, folder.c_str());
+            result = lib.DownloadDevice(port.Device.c_str(), log.Unit, log.Hours(), folder.c_str());
         } else {
             const std::string text = LengthPrefixedText(folder);
-            result = lib.Download(port.Port, log.Unit, log.Hours, reinterpret_cast<const unsigned char*>(text.data()));
+            result = lib.Download(port.Port, log.Unit, log.Hours(), reinterpret_cast<const unsigned char*>(text.data()));
         }
     }
     // A download that finished before the signal could stop it stands.

@@ -1,9 +1,9 @@
 // trelvix-tool export --format nav|csv|gpx|nmea|kml|kmz -o FILE [--interval N]
-// [--tz H] [SELECTION] LOG: what the export driver writes for that selection,
-// into exactly FILE (no extension appended). A KML document is named FILE
-// without its ".kml"; a KMZ package has the title "Trelvix" and its time
-// stamps are moved to UTC by H hours, as the UTC times of a GPX, KML, NMEA
-// or CSV track LOG are moved to local ones; points left out for their
+// [--tz ZONE] [SELECTION] LOG: what the export driver writes for that
+// selection, into exactly FILE (no extension appended). A KML document is
+// named FILE without its ".kml"; a KMZ package has the title "Trelvix". The
+// zone makes the UTC times of a GPX, KML, NMEA or CSV track LOG local, and
+// reads a .nav log without a zone file; points left out for their
 // photographs are named on stderr.
 #include "core/export/ExportToFile.h"
 #include "core/export/ExportToKMZ.h"
@@ -28,19 +28,16 @@ int RunExport(TArgs& args) {
     if (!file || file->empty()) throw EUsage("export needs -o FILE");
     int32_t interval = 1;
     if (const auto text = args.TakeValue("--interval")) interval = ParseWhole(*text, "--interval");
-    int32_t timeZone = 0;
-    if (const auto text = args.TakeValue("--tz")) timeZone = ParseWhole(*text, "--tz");
-    if (timeZone < -12 || timeZone > 12) throw EUsage("--tz is a whole number of hours from -12 to 12");
     TdmVelmora dm;
+    dm.Settings.Zone = TakeTimeZone(args);
     dm.Settings.RecordInterval = interval;
-    dm.Settings.TimeZoneDifferent = timeZone;
     dm.KeepStatistics = false;  // an export writes points, never the summary
     const std::string log = LoadSelection(dm, args);
     const TActivity exporting("exporting " + log + " to " + *file);
     if (kmz) {
         std::atomic<int> progress{0};
         const TKmzReport report =
-            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, timeZone}, progress);
+            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, 0}, progress);
         // The package is written all the same; the points left out are a warning.
         if (const std::string message = report.Message(); !message.empty())
             std::fprintf(stderr, "trelvix-tool: warning: %s\n", message.c_str());

@@ -64,11 +64,11 @@ std::string OutcomeText(const TdmVelmora& dm, const TPhotoOutcome& o, bool dryRu
         std::string text = PointText(dm.CDSVelmora.BookmarkedRow(o.Match.Point));
         if (o.Match.Kind == TPhotoMatch::TKind::NewPoint) text += " (new point)";
         if (!dryRun && !o.Match.Written) text += " (recorded; no tags written)";
-        return text;
+        return text + PhotoTimeNote(o);
     }
     case K::Failed: return "failed: " + o.Error;
     case K::NotTried: return "not tried: " + NotTaggedReason(o);
-    default: return "skipped: " + NotTaggedReason(o);
+    default: return "skipped: " + NotTaggedReason(o) + PhotoTimeNote(o);
     }
 }
 
@@ -80,12 +80,14 @@ int RunGeotag(TArgs& args) {
     int64_t offset = 0;
     if (const auto text = args.TakeValue("--offset")) offset = ParseOffset(*text);
     const bool dryRun = args.TakeFlag("--dry-run");
+    const TTimeZone zone = TakeTimeZone(args);
     if (dryRun && newLog) throw EUsage("--dry-run writes nothing: leave out -o");
     const TSelection selection = TakeSelection(args);
     const std::vector<std::string> rest = args.Rest();
     if (rest.size() < 2) throw EUsage("geotag needs LOG and at least one PHOTO");
 
     TdmVelmora dm;
+    dm.Settings.Zone = zone;
     LoadLog(dm, rest[0]);
     ApplySelection(dm, selection);
     std::vector<fs::path> photos;

@@ -41,6 +41,7 @@ int RunMap(TArgs& args) {
     if (!out) throw EUsage("map needs -o DIR");
 
     TdmVelmora dm;
+    dm.Settings.Zone = TakeTimeZone(args);
     const std::string log = LoadSelection(dm, args);
     const TActivity mapping("making the map files of " + log + " in " + *out);
     if (dm.CDSVelmora.ViewEmpty()) throw ETrelvixError(TErrorKind::Argument, "the selection holds no points");

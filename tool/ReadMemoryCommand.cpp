@@ -1,4 +1,4 @@
-// trelvix-tool read-memory FILE.bin DIR [--unit 0|1|2] [--tz H]: a saved
+// trelvix-tool read-memory FILE.bin DIR [--unit 0|1|2] [--tz ZONE]: a saved
 // logger memory (from download --save-memory, or the whole flash saved by
 // another MTK tool) into DIR/gps_log.nav exactly as a download of that
 // memory would write it.
@@ -19,7 +19,8 @@ int RunReadMemory(TArgs& args) {
     if (!lib.ReadMemoryImage)
         throw ETrelvixError(TErrorKind::Device,
                             "The device library " + lib.Path().string() + " cannot read memory images");
-    const int32_t result = lib.ReadMemoryImage(files[0].c_str(), log.Unit, log.Hours, files[1].c_str());
+    SetLogZone(lib, log);
+    const int32_t result = lib.ReadMemoryImage(files[0].c_str(), log.Unit, log.Hours(), files[1].c_str());
     if (result < 0) DeviceFailure(lib, "Reading the memory image " + files[0], result);
     std::fprintf(stderr, "Wrote %s\n", (std::filesystem::path(files[1]) / "gps_log.nav").c_str());
     PrintFindings(lib);

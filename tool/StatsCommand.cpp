@@ -1,4 +1,4 @@
-// trelvix-tool stats [--unit 0|1|2] [SELECTION] LOG: the journey summary
+// trelvix-tool stats [--unit 0|1|2] [--tz ZONE] [SELECTION] LOG: the journey summary
 // panel, one "caption value" line per row.
 #include "tool/Activity.h"
 #include "tool/Selection.h"
@@ -13,6 +13,7 @@ int RunStats(TArgs& args) {
     const TMeasureUnit unit = TakeMeasureUnit(args);
     TdmVelmora dm;
     dm.Settings.MesureUnit = unit;
+    dm.Settings.Zone = TakeTimeZone(args);
     const std::string log = LoadSelection(dm, args);
     const TActivity summing("summing up " + log);
     std::string out;

@@ -65,4 +65,12 @@ TMeasureUnit TakeMeasureUnit(TArgs& args) {
     throw EUsage("--unit is 0 (metric), 1 (imperial) or 2 (nautical)");
 }
 
+TTimeZone TakeTimeZone(TArgs& args) {
+    const auto text = args.TakeValue("--tz");
+    if (!text) return TTimeZone::Fixed(0);
+    std::string why;
+    if (auto zone = TTimeZone::Parse(*text, &why)) return *zone;
+    throw EUsage("--tz: " + why);
+}
+
 }  // namespace trelvix::tool

@@ -2,6 +2,7 @@
 // The arguments of one subcommand, taken apart option by option, and the
 // error that means "the arguments were wrong" (exit status 2, usage shown).
 #include "core/app/MeasureUnit.h"
+#include "core/app/TimeZone.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,5 +42,8 @@ private:
 int32_t ParseWhole(std::string_view text, std::string_view option);
 // The --unit option: metric unless given; a number that names no unit is a usage error.
 TMeasureUnit TakeMeasureUnit(TArgs& args);
+// The --tz option: a zone name ("Europe/Berlin"), "±HH:MM", or hours ("2",
+// "-3.5"); UTC unless given. An unknown zone is a usage error naming close ones.
+TTimeZone TakeTimeZone(TArgs& args);
 
 }  // namespace trelvix::tool

@@ -1,4 +1,4 @@
-// trelvix-tool tree LOG: the journey tree after loading, one node per line,
+// trelvix-tool tree [--tz ZONE] LOG: the journey tree after loading, one node per line,
 // two blanks of indent per level, in the tree's sorted order.
 #include "tool/Activity.h"
 #include "tool/Selection.h"
@@ -10,8 +10,9 @@
 namespace trelvix::tool {
 
 int RunTree(TArgs& args) {
-    const std::string log = args.Rest(1)[0];
     TdmVelmora dm;
+    dm.Settings.Zone = TakeTimeZone(args);
+    const std::string log = args.Rest(1)[0];
     LoadLog(dm, log);
     const TActivity building("building the journey tree of " + log);
     TJourneyTree tree;

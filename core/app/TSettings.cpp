@@ -2,6 +2,7 @@
 
 #include "core/app/TrelvixError.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace trelvix {
@@ -73,6 +74,7 @@ void TSettingsStore::ReadSettings(TSettings& settings) {
                 MeasureUnitOf(machine_.ReadInteger(keyPath_, "MesureUnit")).value_or(TMeasureUnit::Metric);
         if (machine_.ValueExists(keyPath_, "GoogleEarthPath"))
             settings.GoogleEarthPath = machine_.ReadString(keyPath_, "GoogleEarthPath");
+        ReadTimeZone(settings);
         return;
     }
     settings.TimeZoneDifferent = 0;
@@ -84,9 +86,31 @@ void TSettingsStore::ReadSettings(TSettings& settings) {
     machine_.WriteValue(keyPath_, "RecordInterval", TRegValue::FromDWord(1));
     machine_.WriteValue(keyPath_, "MesureUnit", TRegValue::FromDWord(0));
     machine_.WriteValue(keyPath_, "DayLightSavingTime", TRegValue::FromBinary(DoubleBytes(0.0)));
+    settings.Zone = SystemZone();
+    WriteTimeZone(settings.Zone);
     settings.GoogleEarthPath = DefaultGoogleEarthPath;
     if (fileExists_ && fileExists_(settings.GoogleEarthPath))
         machine_.WriteValue(keyPath_, "GoogleEarthPath", TRegValue::FromString(settings.GoogleEarthPath));
+}
+
+void TSettingsStore::ReadTimeZone(TSettings& settings) {
+    // An installation from before the zone setting: its download offset,
+    // to the minute, so its downloads keep their times.
+    const double hours = std::isfinite(settings.DayLightSavingTime) && std::fabs(settings.DayLightSavingTime) <= 24
+                             ? settings.DayLightSavingTime : 0.0;
+    const TTimeZone downloadOffset = TTimeZone::Fixed(static_cast<int32_t>(std::lround(hours * 60)) * 60);
+    if (machine_.ValueExists(keyPath_, "TimeZone")) {
+        // A name this system's tzdata does not know is left stored for a
+        // later start; this one runs with the download offset.
+        settings.Zone = TTimeZone::Parse(machine_.ReadString(keyPath_, "TimeZone")).value_or(downloadOffset);
+        return;
+    }
+    settings.Zone = downloadOffset;
+    WriteTimeZone(settings.Zone);
+}
+
+void TSettingsStore::WriteTimeZone(const TTimeZone& zone) {
+    machine_.WriteValue(keyPath_, "TimeZone", TRegValue::FromString(zone.Name()));
 }
 
 void TSettingsStore::WriteDownload(double dayLightSaving, TMeasureUnit mesureUnit) {

@@ -1,8 +1,9 @@
 #pragma once
-// The five machine settings held by the track data module, and the store
-// that reads them at start-up and writes them back.
+// The machine settings held by the track data module, and the store that
+// reads them at start-up and writes them back.
 #include "core/app/MeasureUnit.h"
 #include "core/app/TRegistryStore.h"
+#include "core/app/TimeZone.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,11 @@ struct TSettings {
     double DayLightSavingTime = 0.0;
     TMeasureUnit MesureUnit = TMeasureUnit::Metric;
     std::string GoogleEarthPath;
+    // The one time zone ("TimeZone"): downloads, imports and every UTC we
+    // write. Where none is stored, an existing installation's download
+    // offset (DayLightSavingTime) becomes a fixed offset, and a first run
+    // takes the system's zone.
+    TTimeZone Zone;
 };
 
 class TSettingsStore {
@@ -44,6 +50,9 @@ public:
     void WriteDownload(double dayLightSaving, TMeasureUnit mesureUnit);
     void WriteKmz(int32_t recordInterval, int32_t timeZoneDifferent);
     void WriteGoogleEarthPath(const std::string& path);
+    void WriteTimeZone(const TTimeZone& zone);
+    // The system's zone for a first run; tests hand in their own.
+    std::function<TTimeZone()> SystemZone = [] { return TTimeZone::System(); };
 
     const std::string& KeyPath() const { return keyPath_; }
     // The settings key of a program: "\Software\" + its title.
@@ -52,6 +61,7 @@ public:
 private:
     void BrowserLimit();
     void ReadSettings(TSettings& settings);
+    void ReadTimeZone(TSettings& settings);
 
     TRegistryStore& machine_;
     TRegistryStore& user_;

@@ -2,8 +2,11 @@
 
 #include "core/stats/GeodesicDistance.h"
 #include "core/track/TTableWalk.h"
+#include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 
+#include <algorithm>
+#include <climits>
 #include <new>
 
 namespace trelvix {
@@ -26,7 +29,7 @@ void TdmVelmora::CloseLog() {
 
 void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     if (const TTrackFormat format = TrackFormatOfFile(file); format != TTrackFormat::Nav) {
-        const TImportOptions options{Settings.TimeZoneDifferent, Settings.MesureUnit, GeodesicDistance};
+        const TImportOptions options{Settings.Zone, Settings.MesureUnit, GeodesicDistance};
         TImportedTrack track;
         try {
             track = ImportTrackFile(file, format, options);
@@ -51,6 +54,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
         std::vector<uint32_t> order = CSVDSVelmora.Order();
         if (order.empty()) CDSVelmora.OpenInTimeOrder(CSVDSVelmora.TakeRecords());
         else CDSVelmora.Open(CSVDSVelmora.TakeRecords(), std::move(order));
+        ReadLogOffsets(file);
     } catch (...) {
         // A half-made load never rewrites the file it came from.
         const size_t points = CSVDSVelmora.RecordCount();
@@ -66,6 +70,52 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     LogFiltering();
 }
 
+void TdmVelmora::ReadLogOffsets(const std::filesystem::path& file) {
+    LogOffsets = TJourneyOffsets(Settings.Zone);
+    std::string text;
+    try {
+        if (ReadWholeFile(ZoneSidecarName(file.string()), text, "Cannot read the zone file"))
+            if (auto offsets = TJourneyOffsets::Parse(text)) LogOffsets = std::move(*offsets);
+    } catch (const ETrelvixError&) {
+        // An unreadable zone file: the log is read in the zone of the day.
+    }
+    NoteJourneyOffsets();
+}
+
+void TdmVelmora::NoteJourneyOffsets() {
+    // Journeys not named yet keep the offset their first point reads.
+    journeyStarts_.clear();
+    int32_t journey = 0;
+    bool any = false;
+    for (size_t i = 0; i < CDSVelmora.RowCount(); ++i) {
+        const TTrackPoint& p = CDSVelmora.OrderedRow(i);
+        if (p.IsNull(TField::GPS_DATETIME)) continue;
+        const int32_t j = p.IsNull(TField::JOURNEY_INDEX) ? 0 : p.JOURNEY_INDEX;
+        if (any && j == journey) continue;
+        any = true;
+        journey = j;
+        const int32_t offset = LogOffsets.Take(j, p.GPS_DATETIME);
+        journeyStarts_.emplace_back(UtcOfLocal(p.GPS_DATETIME, offset), offset);
+    }
+    std::sort(journeyStarts_.begin(), journeyStarts_.end());
+}
+
+TDateTime TdmVelmora::LogTimeOfUtc(TUnixSeconds utc) const {
+    if (journeyStarts_.empty()) return LocalDateTime(utc, LogOffsets.Zone().OffsetAt(utc));
+    auto after = std::upper_bound(journeyStarts_.begin(), journeyStarts_.end(), std::make_pair(utc, INT32_MAX));
+    const int32_t offset = after == journeyStarts_.begin() ? after->second : std::prev(after)->second;
+    return LocalDateTime(utc, offset);
+}
+
+int32_t TdmVelmora::PointOffset(const TTrackPoint& point) const {
+    return LogOffsets.OffsetOf(point.IsNull(TField::JOURNEY_INDEX) ? 0 : point.JOURNEY_INDEX,
+                               point.DateTimeOr(0));
+}
+
+TUnixSeconds TdmVelmora::PointUtc(const TTrackPoint& point) const {
+    return UtcOfLocal(point.DateTimeOr(0), PointOffset(point));
+}
+
 void TdmVelmora::OpenTrackFile(const std::filesystem::path& file, TImportedTrack track) {
     const size_t points = track.Rows.size();
     try {
@@ -76,6 +126,8 @@ void TdmVelmora::OpenTrackFile(const std::filesystem::path& file, TImportedTrack
         throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, points));
     }
     Imported = TImportedLog{file, track.Sorted, CDSVelmora.PostCount()};
+    LogOffsets = std::move(track.Offsets);
+    NoteJourneyOffsets();
     loadWarnings_ = std::move(track.Warnings);
 }
 

@@ -71,11 +71,25 @@ public:
     };
     std::optional<TImportedLog> Imported;  // empty for a .nav log
 
+    // The loaded log's journeys' UTC offsets: a .nav log's from its zone
+    // file (gps_log.nav.zone) where it has one, else read in Settings.Zone;
+    // an imported log's as the import made its times local.
+    TJourneyOffsets LogOffsets;
+    // The UTC of a point of the loaded log (its local time less its
+    // journey's offset).
+    TUnixSeconds PointUtc(const TTrackPoint& point) const;
+    // The offset of the point's journey.
+    int32_t PointOffset(const TTrackPoint& point) const;
+    // A UTC instant as the log's local time: by the offset of the journey
+    // that began last at or before it (the first journey's before them
+    // all; the zone's in an empty log).
+    TDateTime LogTimeOfUtc(TUnixSeconds utc) const;
+
     // ---- loading and filtering (TdmVelmora.cpp) ----------------------------
     // Closes table and file layer (rewriting a sorted log), reads `file`,
     // sorts it by time, fills the table and runs a level-0 pass. The file's
     // content decides how it is read: a GPX, KML, NMEA or CSV track is
-    // imported (its times made local by TimeZoneDifferent, its speeds and
+    // imported (its times made local in Settings.Zone, its speeds and
     // altitudes in MesureUnit), a .nav log (or an empty file) is the file
     // layer's. A track, or a file that is neither, is read before the log
     // open now is closed: one that gives no point throws ETrelvixError and
@@ -141,8 +155,13 @@ public:
 private:
     bool CDSVelmoraFilterRecord(const TTrackPoint& point);
     void OpenTrackFile(const std::filesystem::path& file, TImportedTrack track);
+    void ReadLogOffsets(const std::filesystem::path& file);
+
+    void NoteJourneyOffsets();
 
     std::vector<std::string> loadWarnings_;
+    // Each journey's first UTC and offset, by that UTC.
+    std::vector<std::pair<TUnixSeconds, int32_t>> journeyStarts_;
 };
 
 }  // namespace trelvix

@@ -63,6 +63,7 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
         SetDevices = reinterpret_cast<THalvoSetDevices>(sym("HalvoSetDevices"));
         SetProgress = reinterpret_cast<THalvoSetProgress>(sym("HalvoSetProgress"));
         SetTimeout = reinterpret_cast<THalvoSetTimeout>(sym("HalvoSetTimeout"));
+        SetTimeZone = reinterpret_cast<THalvoSetTimeZone>(sym("HalvoSetTimeZone"));
         Cancel = reinterpret_cast<THalvoCancel>(sym("HalvoCancel"));
         LastPoints = reinterpret_cast<THalvoLastCount>(sym("HalvoLastPoints"));
         LastSkipped = reinterpret_cast<THalvoLastCount>(sym("HalvoLastSkipped"));

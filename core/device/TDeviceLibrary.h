@@ -27,6 +27,11 @@ using THalvoProgress = void (*)(void* context, int32_t done, int32_t total);
 using THalvoSetProgress = void (*)(THalvoProgress progress, void* context);
 // How long the logger may take to answer, in milliseconds (default 2000).
 using THalvoSetTimeout = void (*)(int32_t milliseconds);
+// The time zone later downloads and image reads write their times in (an
+// IANA name, "+05:30", or hours); their hours argument is then not used.
+// Null or empty: the hours again. 0 done, -6 an unknown zone (the reason in
+// the last message).
+using THalvoSetTimeZone = int32_t (*)(const char* zone);
 // Asks the download running on another thread to stop after the block in
 // hand; that call then returns -7 with logging switched back on when it was
 // on and the previous log untouched. A cancel while nothing runs is dropped.
@@ -118,6 +123,7 @@ public:
     THalvoSetDevices SetDevices = nullptr;
     THalvoSetProgress SetProgress = nullptr;
     THalvoSetTimeout SetTimeout = nullptr;
+    THalvoSetTimeZone SetTimeZone = nullptr;
     THalvoCancel Cancel = nullptr;
     THalvoLastCount LastPoints = nullptr;
     THalvoLastCount LastSkipped = nullptr;

@@ -7,16 +7,19 @@
 #include "core/export/ExportFormat.h"
 #include "core/export/KeepRule.h"
 #include "core/export/OrderedRuns.h"
-#include "core/export/SignedCoordinate.h"
 #include "core/export/TGPX.h"
 #include "core/export/TKML.h"
 #include "core/export/TNMEA.h"
 #include "core/export/TTextBuffer.h"
+#include "core/app/NumberFormat.h"
+#include "core/app/SafeFile.h"
+#include "core/app/TimeZone.h"
 #include "core/track/FieldText.h"
 #include "core/track/PhotographRules.h"
 #include "core/track/TTableWalk.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -80,11 +83,10 @@ private:
     TTextBuffer text_;
 };
 
-// "2008-05-12T14:30:05Z": the stored time as it is, no zone correction.
-void AppendGpxTime(std::string& out, const TTrackPoint& p) {
-    if (p.IsNull(TField::GPS_DATETIME)) return;
+// "2008-05-12T14:30:05Z": the point's UTC.
+void AppendGpxTime(std::string& out, TUnixSeconds utc) {
     const size_t from = out.size();
-    AppendLogDateTime(out, p.GPS_DATETIME);
+    AppendLogDateTime(out, LocalDateTime(utc, 0));
     for (size_t i = from; i < out.size(); ++i) {
         if (out[i] == '/') out[i] = '-';
         else if (out[i] == ' ') out[i] = 'T';
@@ -92,30 +94,75 @@ void AppendGpxTime(std::string& out, const TTrackPoint& p) {
     out.push_back('Z');
 }
 
+// A number as XML Schema's decimal takes it: never with an exponent.
+void AppendDecimal(std::string& out, double value) {
+    const size_t from = out.size();
+    AppendFloat(out, value);
+    if (out.find_first_of("Ee", from) == std::string::npos) return;
+    out.resize(from);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12f", value);
+    std::string_view digits(text);
+    while (digits.back() == '0') digits.remove_suffix(1);
+    if (digits.back() == '.') digits.remove_suffix(1);
+    out.append(digits);
+}
+
+// Metres a second in a log speed unit, and the unit's name.
+double MetresPerSecondOf(TMeasureUnit unit) {
+    switch (unit) {
+    case TMeasureUnit::Imperial: return 1609.344 / 3600.0;
+    case TMeasureUnit::Nautical: return 1852.0 / 3600.0;
+    default: return 1000.0 / 3600.0;
+    }
+}
+const char* SpeedUnitName(TMeasureUnit unit) {
+    return unit == TMeasureUnit::Imperial ? "mph" : unit == TMeasureUnit::Nautical ? "knots" : "km/h";
+}
+const char* HeightUnitName(TMeasureUnit unit) { return unit == TMeasureUnit::Metric ? "m" : "ft"; }
+
+// GPX: positions and UTC times as GPX 1.1 defines them; the speed in metres
+// a second; the description in the log's own units, named.
 class TGpxWriter final : public TExportWriter {
 public:
-    explicit TGpxWriter(const TTrackPoint* first)
-        : gpx_("Track" + (first && !first->IsNull(TField::GPS_DATETIME)
-                              ? FormatDateTime("mmdd_hhnn", first->GPS_DATETIME) : std::string())) {}
-    explicit TGpxWriter(TGPX::TPointsOnly points) : gpx_(points) {}
+    TGpxWriter(const TdmVelmora& dm, const TTrackPoint* first)
+        : dm_(dm), gpx_("Track" + (first && !first->IsNull(TField::GPS_DATETIME)
+                                       ? FormatDateTime("mmdd_hhnn", first->GPS_DATETIME) : std::string())) {}
+    TGpxWriter(const TdmVelmora& dm, TGPX::TPointsOnly points) : dm_(dm), gpx_(points) {}
     void Add(const TTrackPoint& p) override {
-        Set(gpx_.trkTime, [&](std::string& s) { AppendGpxTime(s, p); });
-        Set(latitude_, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LATITUDE); });
-        Set(longitude_, [&](std::string& s) { AppendSignedCoordinate(s, p, TField::LONGITUDE); });
+        // GPX has no point without a position.
+        if (p.IsNull(TField::LATITUDE) || p.IsNull(TField::LONGITUDE)) return;
+        const TMeasureUnit unit = dm_.Settings.MesureUnit;
+        Set(gpx_.trkTime, [&](std::string& s) {
+            if (!p.IsNull(TField::GPS_DATETIME)) AppendGpxTime(s, dm_.PointUtc(p));
+        });
+        Set(latitude_, [&](std::string& s) { AppendSignedDecimal(s, p, TField::LATITUDE); });
+        Set(longitude_, [&](std::string& s) { AppendSignedDecimal(s, p, TField::LONGITUDE); });
         Set(altitude_, [&](std::string& s) { AppendFieldText(s, p, TField::ALTITUDE); });
         Set(speed_, [&](std::string& s) { AppendFieldText(s, p, TField::SPEED); });
+        Set(metresPerSecond_, [&](std::string& s) {
+            if (!p.IsNull(TField::SPEED))
+                AppendDecimal(s, static_cast<double>(RoundHalfEvenTo(p.SPEED * MetresPerSecondOf(unit), 3)));
+        });
+        // A height in feet is no GPX elevation: metres.
+        Set(elevation_, [&](std::string& s) {
+            if (p.IsNull(TField::ALTITUDE)) return;
+            if (unit == TMeasureUnit::Metric) s = altitude_;
+            else AppendDecimal(s, static_cast<double>(RoundHalfEvenTo(p.ALTITUDE * 0.3048, 2)));
+        });
         gpx_.trkLatitude = latitude_;
         gpx_.trkLongitude = longitude_;
-        gpx_.trkAltitude = altitude_;
-        gpx_.trkSpeed = speed_;
+        gpx_.trkAltitude = elevation_;
+        gpx_.trkSpeed = metresPerSecond_;
         scratch_.assign("lat.=").append(latitude_).append(", lon.=").append(longitude_);
-        scratch_.append(", Alt.=").append(altitude_).append("m. Speed=").append(speed_).append("m/h.");
+        scratch_.append(", Alt.=").append(altitude_).append(HeightUnitName(unit));
+        scratch_.append(". Speed=").append(speed_).append(SpeedUnitName(unit)).append(".");
         gpx_.trkDesc = scratch_;
         gpx_.AddTrackPoint();
     }
     void StreamTo(const std::filesystem::path& file) override { gpx_.StreamTo(file); }
     std::unique_ptr<TExportWriter> Fragment() const override {
-        return std::make_unique<TGpxWriter>(TGPX::TPointsOnly{});
+        return std::make_unique<TGpxWriter>(dm_, TGPX::TPointsOnly{});
     }
     void Join(TExportWriter& fragment) override { gpx_.AppendTrackPoints(static_cast<TGpxWriter&>(fragment).gpx_); }
     void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
@@ -127,25 +174,39 @@ private:
         append(scratch_);
         property = scratch_;
     }
+    static void AppendSignedDecimal(std::string& out, const TTrackPoint& p, TField f) {
+        if (f == TField::LONGITUDE) AppendDecimal(out, p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE);
+        else AppendDecimal(out, p.NS == 'S' ? -p.LATITUDE : p.LATITUDE);
+    }
 
+    const TdmVelmora& dm_;
     TGPX gpx_;
-    std::string latitude_, longitude_, altitude_, speed_, scratch_;
+    std::string latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
 };
 
+// NMEA: RMC and GGA in UTC, the speed in knots from the log's unit.
 class TNmeaWriter final : public TExportWriter {
 public:
+    explicit TNmeaWriter(const TdmVelmora& dm) : dm_(dm) {}
     void Add(const TTrackPoint& p) override {
         nmea_.SetLongitude(Text(p, TField::LONGITUDE));
         nmea_.SetLatitude(Text(p, TField::LATITUDE));
         nmea_.SetAltitude(Text(p, TField::ALTITUDE));
-        nmea_.SetGPSDateTime(p.IsNull(TField::GPS_DATETIME) ? std::nullopt : std::optional(p.GPS_DATETIME));
-        nmea_.SetSpeed(Text(p, TField::SPEED));
+        nmea_.SetGPSDateTime(p.IsNull(TField::GPS_DATETIME) ? std::nullopt
+                                                            : std::optional(LocalDateTime(dm_.PointUtc(p), 0)));
+        if (dm_.Settings.MesureUnit == TMeasureUnit::Metric || p.IsNull(TField::SPEED)) {
+            nmea_.SetSpeed(Text(p, TField::SPEED));
+        } else {
+            scratch_.clear();
+            AppendFloat(scratch_, p.SPEED * MetresPerSecondOf(dm_.Settings.MesureUnit) * 3.6);
+            nmea_.SetSpeed(scratch_);
+        }
         nmea_.SetNS(Text(p, TField::NS));
         nmea_.SetWE(Text(p, TField::EW));
         nmea_.AddSentences();
     }
     void StreamTo(const std::filesystem::path& file) override { nmea_.StreamTo(file); }
-    std::unique_ptr<TExportWriter> Fragment() const override { return std::make_unique<TNmeaWriter>(); }
+    std::unique_ptr<TExportWriter> Fragment() const override { return std::make_unique<TNmeaWriter>(dm_); }
     void Join(TExportWriter& fragment) override { nmea_.Append(static_cast<TNmeaWriter&>(fragment).nmea_); }
     void Save(const std::filesystem::path& file) override { nmea_.SaveToFile(file); }
 
@@ -155,6 +216,7 @@ private:
         AppendFieldText(scratch_, p, f);
         return scratch_;
     }
+    const TdmVelmora& dm_;
     TNMEA nmea_;
     std::string scratch_;
 };
@@ -178,12 +240,13 @@ private:
     TKML kml_;
 };
 
-std::unique_ptr<TExportWriter> MakeWriter(int32_t format, const TTrackPoint* first, std::string_view documentName) {
+std::unique_ptr<TExportWriter> MakeWriter(const TdmVelmora& dm, int32_t format, const TTrackPoint* first,
+                                          std::string_view documentName) {
     switch (format) {
     case ExportNav: return std::make_unique<TLineWriter>(FieldCount);
     case ExportCsv: return std::make_unique<TLineWriter>(7);
-    case ExportGpx: return std::make_unique<TGpxWriter>(first);
-    case ExportNmea: return std::make_unique<TNmeaWriter>();
+    case ExportGpx: return std::make_unique<TGpxWriter>(dm, first);
+    case ExportNmea: return std::make_unique<TNmeaWriter>(dm);
     case ExportKml: return std::make_unique<TKmlWriter>(documentName);
     default: return nullptr;
     }
@@ -222,6 +285,13 @@ void AddKeptPoints(TExportWriter& writer, const std::vector<const TTrackPoint*>&
     }
 }
 
+// Beside a NAV file, the offsets its journeys' local times were made with,
+// so that it opens later with every point's UTC.
+void WriteZoneFile(const TdmVelmora& dm, const std::filesystem::path& file) {
+    const std::string sidecar = ZoneSidecarName(file.string());
+    WriteFileAtomically(sidecar, dm.LogOffsets.Text(), "Cannot write the zone file " + sidecar);
+}
+
 }  // namespace
 
 void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
@@ -236,7 +306,7 @@ void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::pat
     TTrackTable& table = dm.CDSVelmora;
     TTableWalk walk(table);  // back to the current record also when the save fails
     const bool any = table.Active() && table.ViewCount() > 0;
-    std::unique_ptr<TExportWriter> writer = MakeWriter(format, any ? &table.Row(0) : nullptr, documentName);
+    std::unique_ptr<TExportWriter> writer = MakeWriter(dm, format, any ? &table.Row(0) : nullptr, documentName);
     if (!writer) return;
     const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
                          format == ExportKml, CarriesPhotograph};
@@ -249,6 +319,7 @@ void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::pat
     writer->StreamTo(file);
     AddKeptPoints(*writer, kept, lastKept, bothCores);
     writer->Save(file);
+    if (format == ExportNav) WriteZoneFile(dm, file);
 }
 
 void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {
@@ -257,6 +328,7 @@ void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {
     writer.StreamTo(file);
     for (size_t i = 0; i < table.RowCount(); ++i) writer.Add(table.OrderedRow(i));
     writer.Save(file);
+    WriteZoneFile(dm, file);
     if (dm.Imported) {
         dm.Imported->Sorted = false;
         dm.Imported->PostsAtOpen = table.PostCount();

@@ -13,6 +13,7 @@
 #include "core/export/TKmzPacker.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/PrintableText.h"
+#include "core/app/TimeZone.h"
 #include "core/app/TrelvixError.h"
 #include "core/track/FieldText.h"
 #include "core/track/PhotographRules.h"
@@ -62,7 +63,7 @@ int32_t KmzSpeed(const TTrackPoint& p) {
     return static_cast<int32_t>(speed);
 }
 
-void SetTexts(TKMZ& kmz, const TTrackPoint& p, double timeZoneDays, std::string& scratch) {
+void SetTexts(TKMZ& kmz, const TTrackPoint& p, const TdmVelmora& dm, std::string& scratch) {
     auto set = [&scratch](TPropertyText& property, auto&& append) {
         scratch.clear();
         append(scratch);
@@ -78,7 +79,8 @@ void SetTexts(TKMZ& kmz, const TTrackPoint& p, double timeZoneDays, std::string&
         s.append(kmz.StartName).append(" Altitude: ").append(kmz.Altitude).append(" Speed: ");
         AppendInt(s, kmz.Speed);
     });
-    kmz.TimeStamp = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"Z\"", time - timeZoneDays);
+    // The point's UTC, by the offset its journey was made local with.
+    kmz.TimeStamp = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"Z\"", LocalDateTime(dm.PointUtc(p), 0));
 }
 
 }  // namespace
@@ -119,7 +121,6 @@ TKmzReport ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& pro
         TTableWalk walk(table);  // back to the current record however the walk ends
         const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(settings.RecordInterval)), true,
                              KmzCarriesPhotograph};
-        const double timeZoneDays = settings.TimeZoneDifferent / 24.0;
         kmz.IsLandMark = dm.Filter.Level == LevelLandmarks;
         int64_t seqNo = 0;
         std::string scratch;
@@ -134,7 +135,7 @@ TKmzReport ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& pro
                 if (photo == TPhoto::Unusable) return;
                 kmz.withPic = photo == TPhoto::Packed;
                 kmz.SeqNo = IntToStr(++seqNo);
-                SetTexts(kmz, p, timeZoneDays, scratch);
+                SetTexts(kmz, p, dm, scratch);
                 kmz.AddPlacemark();
             },
             [&] { progress.fetch_add(1, std::memory_order_relaxed); });

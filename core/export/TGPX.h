@@ -12,13 +12,17 @@ namespace trelvix {
 
 class TGPX {
 public:
+    // The namespace of our extension elements (trelvix:speed).
+    static constexpr const char* ExtensionNamespace = "urn:trelvix:gpx-extensions:1";
+
     explicit TGPX(std::string_view trackName);
     // Track points only, formatted apart and then placed into a document by
     // AppendTrackPoints.
     struct TPointsOnly {};
     explicit TGPX(TPointsOnly);
 
-    // The pending point; adding it does not clear them.
+    // The pending point; adding it does not clear them. Time in UTC, speed
+    // in metres a second; an empty height, time or speed is left out.
     TPropertyText trkTime;
     TPropertyText trkLatitude;
     TPropertyText trkLongitude;

@@ -8,9 +8,6 @@ namespace trelvix {
 
 namespace {
 
-// The creator our GPX writer puts on its documents.
-constexpr std::string_view OwnCreator = "Quistar";
-
 enum TPointKind { NoPoint, TrackPoint, RoutePoint, Waypoint };
 enum TTextKind { NoText, EleText, TimeText, SpeedText };
 
@@ -37,10 +34,6 @@ public:
             if (name == "trkseg") segmentDepth_ = depth_;
         }
         else if (name == "rte") routeStarts_.push_back(routePoints_.size());
-        else if (name == "gpx" && depth_ == 1) {
-            const char* creator = XmlAttribute(attributes, "creator");
-            if (creator && creator == OwnCreator) builder_.SetNative();
-        }
     }
 
     void Text(std::string_view text) override { text_.Add(text); }

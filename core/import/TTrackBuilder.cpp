@@ -59,13 +59,14 @@ bool Readable(const TImportPoint& p) {
 
 }  // namespace
 
-TSeconds TTrackBuilder::LocalTime(TSeconds utc) const {
-    return native_ ? utc : utc + static_cast<TSeconds>(options_.TimeZoneHours) * 3600;
+int32_t TTrackBuilder::OffsetAt(TSeconds utc) const {
+    constexpr TSeconds DayZeroToUnix = 25569LL * SecondsPerDayWhole;
+    return native_ ? 0 : options_.Zone.OffsetAt(utc - DayZeroToUnix);
 }
 
-TTrackPoint TTrackBuilder::MakePoint(const TImportPoint& p, int32_t mode, int32_t journey) const {
+TTrackPoint TTrackBuilder::MakePoint(const TImportPoint& p, int32_t mode, int32_t journey, int32_t offset) const {
     TTrackPoint row;
-    row.GPS_DATETIME = SecondsToDateTime(LocalTime(p.Time));
+    row.GPS_DATETIME = SecondsToDateTime(p.Time + offset);
     row.LONGITUDE = std::fabs(p.Longitude);
     row.EW = std::signbit(p.Longitude) ? 'W' : 'E';
     row.LATITUDE = std::fabs(p.Latitude);
@@ -132,11 +133,14 @@ void TTrackBuilder::SetSpeed(TTrackPoint& row, const TImportPoint& p, bool first
 
 void TTrackBuilder::AddTrackPoint(const TImportPoint& p, uint64_t line) {
     if (!Readable(p)) return Skip(TSkip::BadPosition, line);
-    const TSeconds local = LocalTime(p.Time);
-    if (!InLogYears(local)) return Skip(OutsideLogYears(local, false), line);
     const bool first = !segmentOpen_;
+    // A journey keeps its first point's offset: its times never step back.
+    const int32_t offset = first ? OffsetAt(p.Time) : journeyOffsets_.back();
+    const TSeconds local = p.Time + offset;
+    if (!InLogYears(local)) return Skip(OutsideLogYears(local, false), line);
     if (first) {
         journeys_.push_back({local, local, static_cast<int32_t>(journeys_.size() + 1)});
+        journeyOffsets_.push_back(offset);
         segmentOpen_ = true;
         waitingSpeed_ = SIZE_MAX;
     }
@@ -146,7 +150,7 @@ void TTrackBuilder::AddTrackPoint(const TImportPoint& p, uint64_t line) {
     if (!rows_.empty() && local < lastTime_) inOrder_ = false;
     lastTime_ = local;
 
-    TTrackPoint row = MakePoint(p, GeneralMode, span.Journey);
+    TTrackPoint row = MakePoint(p, GeneralMode, span.Journey, offset);
     SetSpeed(row, p, first);
     if (rows_.empty()) {
         firstPoint_ = p;
@@ -186,6 +190,9 @@ void TTrackBuilder::Append(TTrackBuilder&& later, uint64_t lineOffset) {
         segmentOpen_ && !later.journeys_.empty() && later.firstPointStarts_ == later.seamStarts_;
     const auto shift = static_cast<int32_t>(journeys_.size()) - (continues ? 1 : 0);
     const size_t start = rows_.size();
+    if (continues) later.KeepOffsetOfFirstJourney(journeyOffsets_.back());
+    journeyOffsets_.insert(journeyOffsets_.end(), later.journeyOffsets_.begin() + (continues ? 1 : 0),
+                           later.journeyOffsets_.end());
     if (!later.rows_.empty()) {
         const TSeconds laterFirst = DateTimeToSeconds(later.rows_.front().GPS_DATETIME);
         inOrder_ = inOrder_ && later.inOrder_ && (rows_.empty() || !(laterFirst < lastTime_));
@@ -229,6 +236,22 @@ void TTrackBuilder::Append(TTrackBuilder&& later, uint64_t lineOffset) {
     spreadTimes_ += later.spreadTimes_;
 }
 
+void TTrackBuilder::KeepOffsetOfFirstJourney(int32_t offset) {
+    // The second half met the journey at its seam point, whose offset may
+    // differ from the one the journey began with (a change inside it).
+    const TSeconds delta = offset - journeyOffsets_.front();
+    if (delta == 0) return;
+    journeyOffsets_.front() = offset;
+    journeys_.front().First += delta;
+    journeys_.front().Last += delta;
+    bool last = true;
+    for (TTrackPoint& row : rows_) {
+        last = row.JOURNEY_INDEX == journeys_.front().Journey;
+        if (last) row.GPS_DATETIME = SecondsToDateTime(DateTimeToSeconds(row.GPS_DATETIME) + delta);
+    }
+    if (last) lastTime_ += delta;
+}
+
 void TTrackBuilder::ReserveFor(uint64_t fileSize, uint64_t bytesRead) {
     // Once, from the first block that held a few points: a vector that grew
     // by doubling to a million rows would hold up to twice their memory.
@@ -247,7 +270,7 @@ void TTrackBuilder::DropMarkers() {
         std::stable_sort(byTime.begin(), byTime.end(),
                          [&](uint32_t a, uint32_t b) { return rows_[a].GPS_DATETIME < rows_[b].GPS_DATETIME; });
     std::erase_if(landmarks_, [&](const TImportPoint& p) {
-        const TTrackPoint mark = MakePoint(p, LandmarkMode, 0);
+        const TTrackPoint mark = MakePoint(p, LandmarkMode, 0, OffsetAt(p.Time));
         auto at = std::lower_bound(byTime.begin(), byTime.end(), mark.GPS_DATETIME,
                                    [&](uint32_t i, double t) { return rows_[i].GPS_DATETIME < t; });
         for (; at != byTime.end() && rows_[*at].GPS_DATETIME == mark.GPS_DATETIME; ++at) {
@@ -268,13 +291,17 @@ void TTrackBuilder::MatchLandmarks(TImportedTrack& track) {
     std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.First < b.First; });
     std::stable_sort(landmarks_.begin(), landmarks_.end(),
                      [](const TImportPoint& a, const TImportPoint& b) { return a.Time < b.Time; });
+    // Landmarks alone form journey 1, which keeps the first one's offset.
+    if (journeyOffsets_.empty() && !landmarks_.empty()) journeyOffsets_.push_back(OffsetAt(landmarks_.front().Time));
     for (const TImportPoint& p : landmarks_) {
         const TSeconds local = LocalTime(p.Time);
         auto after = std::upper_bound(spans.begin(), spans.end(), local,
                                       [](TSeconds t, const TJourneySpan& s) { return t < s.First; });
         const int32_t journey = spans.empty() ? 1 : after == spans.begin() ? spans.front().Journey
                                                                            : std::prev(after)->Journey;
-        TTrackPoint row = MakePoint(p, LandmarkMode, journey);
+        // A landmark takes its journey's offset, so its UTC comes back with the journey's.
+        const int32_t offset = journeyOffsets_[static_cast<size_t>(journey - 1)];
+        TTrackPoint row = MakePoint(p, LandmarkMode, journey, offset);
         if (std::isfinite(p.Speed)) {
             row.SPEED = SpeedInUnit(p.Speed);
             row.SetNull(TField::SPEED, false);
@@ -311,10 +338,14 @@ TImportedTrack TTrackBuilder::Finish(const std::filesystem::path& file) {
     }
     TImportedTrack track;
     track.Journeys = static_cast<int32_t>(journeys_.size());
+
     track.Sorted = !inOrder_;
     const size_t trackRows = rows_.size();
     track.Rows = std::move(rows_);
     MatchLandmarks(track);
+    track.Offsets = TJourneyOffsets(options_.Zone);
+    if (!native_)
+        for (size_t j = 0; j < journeyOffsets_.size(); ++j) track.Offsets.Set(static_cast<int32_t>(j + 1), journeyOffsets_[j]);
     if (inOrder_) {
         // Track points in order and landmarks by time: merged, equal times
         // keeping row order, which is the table's stable time order.

@@ -10,6 +10,7 @@
 // The readers (GPX, KML, NMEA, CSV) feed it as they stream, so a million
 // points cost the rows alone; it never sees the file.
 #include "core/app/MeasureUnit.h"
+#include "core/app/TimeZone.h"
 #include "core/import/TrackTime.h"
 #include "core/track/TTrackPoint.h"
 
@@ -29,7 +30,7 @@ using TDistanceFunction = long double (*)(TMeasureUnit mesureUnit, long double l
                                           long double latitude2, long double longitude2);
 
 struct TImportOptions {
-    int32_t TimeZoneHours = 0;  // TimeZoneDifferent: local time minus UTC
+    TTimeZone Zone;  // the times made local in it, each journey at its first point's offset
     TMeasureUnit MesureUnit = TMeasureUnit::Metric;
     TDistanceFunction Distance = nullptr;  // without it a speed the file lacks stays empty
 };
@@ -37,7 +38,7 @@ struct TImportOptions {
 // One position as a file gives it.
 struct TImportPoint {
     static constexpr double None = std::numeric_limits<double>::quiet_NaN();
-    TSeconds Time = 0;       // UTC (our own exports: the log's stored time)
+    TSeconds Time = 0;       // UTC (our own CSV export: the log's stored time)
     double Latitude = 0;     // signed degrees, north and east positive
     double Longitude = 0;
     double Elevation = None; // metres (our own exports: the log's unit)
@@ -75,6 +76,9 @@ struct TImportedTrack {
     size_t Landmarks = 0;
     // What was skipped, one text naming the file, the counts and first lines.
     std::vector<std::string> Warnings;
+    // The offset each journey's times were made local with (none for a
+    // file of local times, our own CSV export).
+    TJourneyOffsets Offsets;
 };
 
 class TTrackBuilder {
@@ -139,12 +143,15 @@ private:
         int32_t Journey;
     };
 
-    TSeconds LocalTime(TSeconds utc) const;
-    TTrackPoint MakePoint(const TImportPoint& p, int32_t mode, int32_t journey) const;
+    // The zone's offset at a UTC instant; 0 for a file of local times.
+    int32_t OffsetAt(TSeconds utc) const;
+    TSeconds LocalTime(TSeconds utc) const { return utc + OffsetAt(utc); }
+    TTrackPoint MakePoint(const TImportPoint& p, int32_t mode, int32_t journey, int32_t offset) const;
     void SetSpeed(TTrackPoint& row, const TImportPoint& p, bool first);
     double SpeedInUnit(double metresPerSecond) const;
     double StepSpeed(const TImportPoint& from, const TImportPoint& to) const;
     void MatchLandmarks(TImportedTrack& track);
+    void KeepOffsetOfFirstJourney(int32_t offset);
     void DropMarkers();
     std::string SkipText(const std::filesystem::path& file) const;
 
@@ -155,6 +162,7 @@ private:
     std::vector<TTrackPoint> rows_;
     std::vector<TImportPoint> landmarks_;
     std::vector<TJourneySpan> journeys_;
+    std::vector<int32_t> journeyOffsets_;  // by journey number - 1
     TImportPoint previous_;          // the segment's last point, for the speed of the next
     TImportPoint firstPoint_;        // the first track point, and whether the file gave its speed
     bool firstHadSpeed_ = true;

@@ -23,4 +23,15 @@ std::optional<TDateTime> ConvertEXIFDateTimeToDateTime(std::string_view text) {
     return EncodeDateTime({value[0], value[1], value[2], value[3], value[4], value[5], 0});
 }
 
+std::optional<int32_t> ParseExifOffset(std::string_view text) {
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':') return std::nullopt;
+    for (size_t i : {1, 2, 4, 5})
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+    const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
+    if (hours > 14 || minutes > 59) return std::nullopt;
+    const int32_t seconds = hours * 3600 + minutes * 60;
+    return text[0] == '-' ? -seconds : seconds;
+}
+
 }  // namespace trelvix

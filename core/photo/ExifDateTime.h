@@ -3,6 +3,7 @@
 // "YYYY:MM:DD HH:MM:SS") as a date-time.
 #include "core/app/DateTime.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -16,5 +17,10 @@ namespace trelvix {
 // was never set) give nullopt: such a photo has no usable time, and must not
 // be matched as if it were taken in 1899.
 std::optional<TDateTime> ConvertEXIFDateTimeToDateTime(std::string_view text);
+
+// An EXIF time offset (OffsetTimeOriginal, OffsetTime: "+09:00", "-03:30")
+// in seconds; nullopt for an empty or malformed text (cameras write
+// "   :  " when they know none).
+std::optional<int32_t> ParseExifOffset(std::string_view text);
 
 }  // namespace trelvix

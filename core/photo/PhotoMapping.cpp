@@ -25,7 +25,21 @@ TPhotoOutcome MapOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, co
         outcome.Kind = TPhotoOutcome::TKind::NoTime;
         return outcome;
     }
-    outcome.Time = *taken + static_cast<double>(options.OffsetSeconds) / SecondsPerDay;
+    // The camera's clock corrected by the offset, then in UTC: by the
+    // offset the photo carries, else read in the program's zone by the
+    // rules of that date. The log's own time of that UTC is matched.
+    const TUnixSeconds wall = WallSeconds(*taken) + options.OffsetSeconds;
+    std::optional<int32_t> offset = ParseExifOffset(exif.OffsetTimeOriginal);
+    if (!offset) offset = ParseExifOffset(exif.OffsetTime);
+    if (offset) {
+        outcome.OffsetFromPhoto = true;
+    } else {
+        const TTimeZone::TLocalLookup local = dm.Settings.Zone.LookupLocal(wall);
+        offset = local.Offset;
+        outcome.LocalKind = local.Kind;
+    }
+    outcome.Utc = wall - *offset;
+    outcome.Time = dm.LogTimeOfUtc(outcome.Utc);
     if (ISEXIFDateTimeInDataRange(dm, outcome.Time) && IsFileExistInDB(dm, photo)) {
         outcome.Kind = TPhotoOutcome::TKind::AlreadyRecorded;
         return outcome;

@@ -4,6 +4,7 @@
 // removal of one or all mappings. None of them touches a window: the caller
 // brings its grid forward and passes progress and stop hooks in.
 #include "core/app/DateTime.h"
+#include "core/app/TimeZone.h"
 #include "core/photo/PhotoMatching.h"
 
 #include <atomic>
@@ -30,7 +31,13 @@ struct TPhotoOutcome {
     };
     std::filesystem::path Photo;
     TKind Kind = TKind::NoExif;
-    TDateTime Time = 0;         // the capture time used for matching (offset applied)
+    TDateTime Time = 0;         // the capture time used for matching, as the log's local time
+    TUnixSeconds Utc = 0;       // the capture time in UTC (the camera offset applied)
+    bool OffsetFromPhoto = false;  // its UTC offset came from the photo (OffsetTimeOriginal/OffsetTime)
+    // Without that: where the camera's time fell in the program's zone (a
+    // repeated hour is read with the earlier offset, a skipped one with the
+    // offset before the change).
+    TTimeZone::TLocalKind LocalKind = TTimeZone::TLocalKind::Unique;
     TPhotoMatch Match;          // for Recorded and NotRecorded
     std::string Error;          // for Failed: the whole message, naming the photo
     std::string Reason;         // for Failed: what went wrong, in a few words

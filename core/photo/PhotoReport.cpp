@@ -15,6 +15,14 @@ std::string NameOf(const TPhotoOutcome& outcome) { return PrintableText(outcome.
 
 }  // namespace
 
+std::string PhotoTimeNote(const TPhotoOutcome& o) {
+    switch (o.LocalKind) {
+    case TTimeZone::TLocalKind::Repeated: return " (taken in the repeated hour: read as the earlier)";
+    case TTimeZone::TLocalKind::Skipped: return " (taken in the skipped hour: read with the offset before the change)";
+    default: return {};
+    }
+}
+
 std::string NotTaggedReason(const TPhotoOutcome& o) {
     using K = TPhotoOutcome::TKind;
     switch (o.Kind) {

@@ -18,6 +18,12 @@ class TdmVelmora;
 // empty for a photo recorded on a point.
 std::string NotTaggedReason(const TPhotoOutcome& outcome);
 
+// A photo whose camera time fell in a repeated or skipped hour of the
+// program's zone: " (taken in the repeated hour: read as the earlier)" or
+// " (taken in the skipped hour: read with the offset before the change)";
+// empty otherwise.
+std::string PhotoTimeNote(const TPhotoOutcome& outcome);
+
 // The closing message of an automatic run over `total` photos: how many were
 // tagged, why the run ended early if it did, and the photos skipped with
 // their reasons (the first MaxListed by name).

@@ -14,14 +14,18 @@ namespace trelvix {
 
 namespace {
 
-std::string AsciiTag(const Exiv2::ExifData& exif, const char* key, size_t limit) {
-    const auto it = exif.findKey(Exiv2::ExifKey(key));
+std::string AsciiTag(const Exiv2::ExifData& exif, const Exiv2::ExifKey& key, size_t limit) {
+    const auto it = exif.findKey(key);
     if (it == exif.end()) return {};
     std::string text = it->toString();
     // ASCII values are stored with their terminating zero; a camera may pad.
     const size_t zero = text.find('\0');
     if (zero != std::string::npos) text.resize(zero);
     return text.substr(0, limit);
+}
+
+std::string AsciiTag(const Exiv2::ExifData& exif, const char* key, size_t limit) {
+    return AsciiTag(exif, Exiv2::ExifKey(key), limit);
 }
 
 std::array<double, 3> RationalTriple(const Exiv2::ExifData& exif, const char* key) {
@@ -52,6 +56,9 @@ TPhotoExif ReadPhotoExif(const std::filesystem::path& photo) {
         if (exif.empty()) return result;
         result.HasExif = true;
         result.DateTimeOriginal = AsciiTag(exif, "Exif.Photo.DateTimeOriginal", 255);
+        // By number: older tables of the library do not name these tags.
+        result.OffsetTimeOriginal = AsciiTag(exif, Exiv2::ExifKey(0x9011, "Photo"), 16);
+        result.OffsetTime = AsciiTag(exif, Exiv2::ExifKey(0x9010, "Photo"), 16);
         result.GPSLatitudeRef = AsciiTag(exif, "Exif.GPSInfo.GPSLatitudeRef", 255);
         result.GPSLongitudeRef = AsciiTag(exif, "Exif.GPSInfo.GPSLongitudeRef", 255);
         result.GPSLatitude = RationalTriple(exif, "Exif.GPSInfo.GPSLatitude");

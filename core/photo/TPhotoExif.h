@@ -11,6 +11,9 @@ namespace trelvix {
 struct TPhotoExif {
     bool HasExif = false;             // the file carries an EXIF block
     std::string DateTimeOriginal;     // as stored, at most 255 characters
+    // The capture time's offset from UTC ("+09:00"), and the file time's,
+    // which a camera that writes one writes for both; empty when absent.
+    std::string OffsetTimeOriginal, OffsetTime;
     std::string GPSLatitudeRef, GPSLongitudeRef;  // empty when absent
     std::array<double, 3> GPSLatitude{};          // degrees, minutes, seconds; 0 when absent
     std::array<double, 3> GPSLongitude{};

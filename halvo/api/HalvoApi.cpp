@@ -7,6 +7,8 @@
 #include "halvo/link/LoggerSettings.h"
 
 #include <atomic>
+#include <cmath>
+#include <optional>
 #include <mutex>
 #include <string>
 
@@ -20,6 +22,8 @@ std::vector<std::string> namedDevices;
 THalvoProgress progressCall = nullptr;
 void* progressContext = nullptr;
 int32_t answerMilliseconds = 2000;
+// The zone HalvoSetTimeZone gave; without one a download's hours are a fixed offset.
+std::optional<TTimeZone> zoneSetting;
 thread_local std::string lastMessage;
 thread_local int32_t lastPoints = 0;
 thread_local int32_t lastSkipped = 0;
@@ -89,6 +93,20 @@ int32_t NoFolder() {
     return HalvoBadArgument;
 }
 
+// The zone a download writes its times in: the one set, else the call's
+// hours as a fixed offset; empty (the failure noted) for hours out of range.
+std::optional<TTimeZone> ZoneOf(double daylightSaving) {
+    {
+        std::lock_guard lock(settingsLock);
+        if (zoneSetting) return zoneSetting;
+    }
+    if (!std::isfinite(daylightSaving) || std::fabs(daylightSaving) > 24) {
+        lastMessage = "The time offset is out of range";
+        return std::nullopt;
+    }
+    return TTimeZone::Fixed(static_cast<int32_t>(std::llround(daylightSaving * 3600)));
+}
+
 void ForgetLastDownload() {
     lastPoints = 0;
     lastSkipped = 0;
@@ -119,7 +137,9 @@ HALVO_EXPORT int32_t Download(int32_t port, int32_t unit, double daylightSaving,
     return Guarded([&] {
         if (!folder) return NoFolder();
         const std::string path(reinterpret_cast<const char*>(folder + 1), folder[0]);
-        return FinishDownload(DownloadLog(Request(port, nullptr), unit, daylightSaving, path));
+        const auto zone = ZoneOf(daylightSaving);
+        if (!zone) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(DownloadLog(Request(port, nullptr), unit, *zone, path));
     });
 }
 
@@ -131,7 +151,9 @@ HALVO_EXPORT int32_t HalvoDownloadDevice(const char* device, int32_t unit, doubl
     ForgetLastDownload();
     return Guarded([&] {
         if (!folder) return NoFolder();
-        return FinishDownload(DownloadLog(Request(0, device), unit, daylightSaving, folder));
+        const auto zone = ZoneOf(daylightSaving);
+        if (!zone) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(DownloadLog(Request(0, device), unit, *zone, folder));
     });
 }
 
@@ -143,7 +165,9 @@ HALVO_EXPORT int32_t HalvoDownloadTo(int32_t port, const char* device, int32_t u
         TLinkRequest r = Request(port, device);
         r.FullRead = flags & HalvoFullRead;
         if (memoryCopy) r.MemoryCopy = memoryCopy;
-        return FinishDownload(DownloadLog(r, unit, daylightSaving, folder));
+        const auto zone = ZoneOf(daylightSaving);
+        if (!zone) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(DownloadLog(r, unit, *zone, folder));
     });
 }
 
@@ -155,7 +179,9 @@ HALVO_EXPORT int32_t HalvoReadMemoryImage(const char* image, int32_t unit, doubl
             lastMessage = "No memory image given";
             return static_cast<int32_t>(HalvoBadArgument);
         }
-        return FinishDownload(ReadMemoryImage(image, unit, daylightSaving, folder, &cancelAsked));
+        const auto zone = ZoneOf(daylightSaving);
+        if (!zone) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(ReadMemoryImage(image, unit, *zone, folder, &cancelAsked));
     });
 }
 
@@ -207,6 +233,24 @@ HALVO_EXPORT void HalvoSetTimeout(int32_t milliseconds) {
     answerMilliseconds = milliseconds > 0 ? milliseconds : 2000;
 }
 
+HALVO_EXPORT int32_t HalvoSetTimeZone(const char* zone) {
+    return Guarded([&] {
+        std::optional<TTimeZone> parsed;
+        if (zone && *zone) {
+            std::string why;
+            parsed = TTimeZone::Parse(zone, &why);
+            if (!parsed) {
+                lastMessage = why;
+                return static_cast<int32_t>(HalvoBadArgument);
+            }
+        }
+        std::lock_guard lock(settingsLock);
+        zoneSetting = parsed;
+        lastMessage.clear();
+        return 0;
+    });
+}
+
 HALVO_EXPORT void HalvoCancel() {
     if (callsRunning.load() > 0) cancelAsked.store(true);
 }
@@ -231,6 +275,7 @@ static_assert(std::is_same_v<decltype(&HalvoSetDevices), THalvoSetDevices>);
 static_assert(std::is_same_v<decltype(&HalvoSetProgress), THalvoSetProgress>);
 static_assert(std::is_same_v<decltype(&HalvoSetTimeout), THalvoSetTimeout>);
 static_assert(std::is_same_v<decltype(&HalvoCancel), THalvoCancel>);
+static_assert(std::is_same_v<decltype(&HalvoSetTimeZone), THalvoSetTimeZone>);
 static_assert(std::is_same_v<decltype(&HalvoLastPoints), THalvoLastCount>);
 static_assert(std::is_same_v<decltype(&HalvoLastSkipped), THalvoLastCount>);
 static_assert(std::is_same_v<decltype(&HalvoLastKept), THalvoLastKept>);

@@ -135,12 +135,10 @@ std::string RestoreLogging(TMtkClient& client, bool wasLogging) {
 
 // Checks the unit, offset and folder of a download (or an image read);
 // empty when they hold, otherwise the failure.
-std::optional<TJobOutcome> BadLogArguments(int unit, double hoursOffset, const std::filesystem::path& folder) {
+std::optional<TJobOutcome> BadLogArguments(int unit, const std::filesystem::path& folder) {
     std::error_code ec;
     if (unit < 0 || unit > 2)
         return Failure(HalvoBadArgument, "The measurement unit " + std::to_string(unit) + " is unknown");
-    if (!std::isfinite(hoursOffset) || std::fabs(hoursOffset) > 24)
-        return Failure(HalvoBadArgument, "The time offset is out of range");
     if (!std::filesystem::is_directory(folder, ec))
         return Failure(HalvoBadArgument, "The folder " + folder.string() + " does not exist");
     // Refused before the logger is touched: nothing is switched off for a
@@ -155,13 +153,14 @@ std::optional<TJobOutcome> BadLogArguments(int unit, double hoursOffset, const s
 
 // The memory into folder/gps_log.nav, the previous log kept; `source` names
 // where the memory came from in the messages.
-TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& source, int unit, double hoursOffset,
+TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& source, int unit, const TTimeZone& zone,
                        const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
     TJobOutcome outcome;
     const TMtkParseResult parsed = ParseMtkMemory(image.data(), image.size());
     if (std::string why = UnreadableMemoryReason(parsed, image.size()); !why.empty())
         return Failure(HalvoBadData, why + " (" + source + ")");
-    const std::string text = NavText(MtkTrackPoints(parsed.Records, {unit, hoursOffset}));
+    TJourneyOffsets offsets;
+    const std::string text = NavText(MtkTrackPoints(parsed.Records, {unit, zone}, &offsets));
     // The last moment a cancel keeps the previous log.
     if (cancel && cancel->load()) return Failure(HalvoCancelled, CancelledText);
     const std::filesystem::path target = folder / LogFileName;
@@ -178,6 +177,16 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
         if (!outcome.Kept.empty()) std::filesystem::remove(folder / outcome.Kept, ec);
         return Failure(HalvoFileError, e.FullMessage());
     }
+    // Beside the log, the offset each journey was written with, so that
+    // every point's UTC comes back whatever the zone is later. Without it
+    // the log still opens, read in the zone of the day.
+    const std::filesystem::path sidecar = ZoneSidecarName(target.string());
+    try {
+        WriteFileAtomically(sidecar, offsets.Text(), "Cannot write the zone file " + sidecar.string());
+    } catch (const ETrelvixError&) {
+        std::error_code ec;
+        std::filesystem::remove(sidecar, ec);
+    }
     outcome.Points = parsed.Records.size();
     outcome.BadChecksums = parsed.BadChecksums;
     return outcome;
@@ -185,9 +194,9 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
 
 }  // namespace
 
-TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffset,
+TJobOutcome DownloadLog(const TLinkRequest& request, int unit, const TTimeZone& zone,
                         const std::filesystem::path& folder) {
-    if (auto bad = BadLogArguments(unit, hoursOffset, folder)) return *bad;
+    if (auto bad = BadLogArguments(unit, folder)) return *bad;
     // The memory copy's target too, before the logger is touched.
     if (!request.MemoryCopy.empty()) {
         std::error_code ec;
@@ -201,11 +210,11 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, double hoursOffse
     TJobOutcome outcome;
     TConnection c;
     if (!Connect(request, c, outcome)) return outcome;
-    return DownloadWith(*c.Client, outcome.Device, request, unit, hoursOffset, folder);
+    return DownloadWith(*c.Client, outcome.Device, request, unit, zone, folder);
 }
 
 TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
-                         double hoursOffset, const std::filesystem::path& folder) {
+                         const TTimeZone& zone, const std::filesystem::path& folder) {
     TFetchedMemory memory;
     bool wasLogging = false;
     try {
@@ -232,7 +241,7 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
             return Failure(HalvoFileError, e.FullMessage());
         }
     }
-    TJobOutcome outcome = WriteLogOf(memory.Image, device, unit, hoursOffset, folder, request.Cancel);
+    TJobOutcome outcome = WriteLogOf(memory.Image, device, unit, zone, folder, request.Cancel);
     outcome.Device = device;
     if (outcome.Result < 0) return outcome;
     outcome.Result = static_cast<int>(memory.Usage);
@@ -264,9 +273,9 @@ TJobOutcome WithLogger(const TLinkRequest& request,
     }
 }
 
-TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, double hoursOffset,
+TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, const TTimeZone& zone,
                             const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
-    if (auto bad = BadLogArguments(unit, hoursOffset, folder)) return *bad;
+    if (auto bad = BadLogArguments(unit, folder)) return *bad;
     std::string bytes;
     try {
         if (NotRegularFileReason(image) || std::filesystem::is_directory(image))
@@ -277,7 +286,7 @@ TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, double
         return Failure(HalvoBadArgument, e.FullMessage());
     }
     const std::vector<uint8_t> memory(bytes.begin(), bytes.end());
-    return WriteLogOf(memory, image.string(), unit, hoursOffset, folder, cancel);
+    return WriteLogOf(memory, image.string(), unit, zone, folder, cancel);
 }
 
 TJobOutcome PurgeLog(const TLinkRequest& request) {

@@ -13,7 +13,6 @@ namespace {
 constexpr double MetresPerFoot = 0.3048;
 constexpr double KmPerMile = 1.609344;
 constexpr double KmPerNauticalMile = 1.852;
-constexpr double UnixEpochDay = 25569;  // 1970-01-01 as a day count
 
 // At most two decimals, halves to even: a logger measures no finer, and a
 // converted speed (10 km/h is 6.21371192237334 mi/h) would otherwise carry
@@ -41,27 +40,24 @@ double Shortest(float value) {
 
 }  // namespace
 
-TDateTime LoggerTime(int64_t utc, double hoursOffset) {
-    const int64_t t = utc + static_cast<int64_t>(std::llround(hoursOffset * 3600));
-    int64_t days = t / 86400, seconds = t % 86400;
-    if (seconds < 0) {
-        seconds += 86400;
-        --days;
-    }
-    return UnixEpochDay + static_cast<double>(days) + static_cast<double>(seconds) / SecondsPerDay;
-}
-
-std::vector<TTrackPoint> MtkTrackPoints(const std::vector<TMtkRecord>& records, const TTrackOptions& options) {
+std::vector<TTrackPoint> MtkTrackPoints(const std::vector<TMtkRecord>& records, const TTrackOptions& options,
+                                        TJourneyOffsets* offsets) {
     std::vector<TTrackPoint> points;
     points.reserve(records.size());
+    if (offsets) *offsets = TJourneyOffsets(options.Zone);
     int32_t journey = 0;
+    int32_t offset = 0;
     int64_t previous = 0;
     for (const TMtkRecord& r : records) {
-        if (journey == 0 || r.LogStart || std::llabs(r.Utc - previous) > JourneyGapSeconds) ++journey;
+        if (journey == 0 || r.LogStart || std::llabs(r.Utc - previous) > JourneyGapSeconds) {
+            ++journey;
+            offset = options.Zone.OffsetAt(r.Utc);
+            if (offsets) offsets->Set(journey, offset);
+        }
         previous = r.Utc;
         TTrackPoint p;
         p.SetAllNull();
-        p.GPS_DATETIME = LoggerTime(r.Utc, options.HoursOffset);
+        p.GPS_DATETIME = LocalDateTime(r.Utc, offset);
         // A position kept as floats is written as the float says it, like the height.
         const double latitude = r.FloatPosition ? Shortest(static_cast<float>(r.Latitude)) : r.Latitude;
         const double longitude = r.FloatPosition ? Shortest(static_cast<float>(r.Longitude)) : r.Longitude;

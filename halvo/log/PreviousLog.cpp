@@ -1,6 +1,7 @@
 #include "halvo/log/PreviousLog.h"
 
 #include "core/app/SafeFile.h"
+#include "core/app/TimeZone.h"
 #include "core/app/TrelvixError.h"
 
 #include <cstdio>
@@ -47,6 +48,13 @@ std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view r
         // A link counts as taken, even one that leads nowhere.
         if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, ec))) continue;
         WriteFileAtomically(folder / name, previous, "Cannot keep the previous log as " + (folder / name).string());
+        // Its zone file goes with it, so the kept log's UTC comes back too.
+        std::string zone;
+        try {
+            if (ReadWholeFile(ZoneSidecarName(log.string()), zone, "Cannot read the zone file"))
+                WriteFileAtomically(ZoneSidecarName((folder / name).string()), zone, "Cannot keep the zone file");
+        } catch (const ETrelvixError&) {
+        }
         return std::string(HistoryFolder) + "/" + name;
     }
 }

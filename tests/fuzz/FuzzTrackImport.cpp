@@ -79,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = fuzz::FreshTempDir() / "track";
     fuzz::WriteBytes(file, fuzz::AsText(data, size));
     const uint32_t knob = fuzz::InputHash(data, size);
-    const TImportOptions options{static_cast<int32_t>(knob % 25) - 12, MeasureUnits[(knob >> 8) % 3],
-                                 GeodesicDistance};
+    // A zone with rules now and then, so the two halves meet a change inside a journey.
+    const TTimeZone zone = knob % 4 == 0 ? *TTimeZone::Parse("Europe/Berlin")
+                                         : TTimeZone::Fixed((static_cast<int32_t>(knob % 25) - 12) * 3600);
+    const TImportOptions options{zone, MeasureUnits[(knob >> 8) % 3], GeodesicDistance};
     if constexpr (Format == TTrackFormat::Xml) CompareTwoCores(file, options);
     TImportedTrack track;
     try {

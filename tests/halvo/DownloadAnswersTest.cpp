@@ -83,7 +83,7 @@ TEST(DownloadAnswersTest, AMemorySizeNoLoggerHasIsDamagedDataNotAReservation) {
         test::TScratchDir dir;
         TAnswersLine line(Answers(c.Next, c.Flash, c.Header, image));
         TMtkClient client(line);
-        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, 0, dir.Path());
+        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, TTimeZone(), dir.Path());
         EXPECT_EQ(c.Done, std::filesystem::exists(dir / LogFileName));
         if (c.Done) {
             EXPECT_GE(outcome.Result, 0) << outcome.Message;
@@ -116,7 +116,7 @@ TEST(DownloadAnswersTest, AnAnswerThatIsNoHexNumberIsDamagedData) {
         std::ofstream(dir / LogFileName, std::ios::binary) << test::OldLog;
         TAnswersLine line(Answers(c.Next, c.Flash, false, image, c.Status));
         TMtkClient client(line);
-        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, 0, dir.Path());
+        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, TTimeZone(), dir.Path());
         EXPECT_EQ(HalvoBadData, outcome.Result);
         EXPECT_NE(std::string::npos, outcome.Message.find(c.Named)) << outcome.Message;
         EXPECT_EQ(test::OldLog, test::ReadText(dir / LogFileName));

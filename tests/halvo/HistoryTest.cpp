@@ -128,7 +128,9 @@ TEST_F(HistoryTest, EachDownloadKeepsTheLogItReplaces) {
     // An empty log is not worth keeping.
     ASSERT_EQ(0, DownloadFrom(emulator.Terminal()));
     EXPECT_STREQ("", lib_.LastKept());
-    EXPECT_EQ(2u, History().size());
+    // The downloaded log went with its zone file; the old one had none.
+    EXPECT_EQ(3u, History().size());
+    EXPECT_TRUE(std::filesystem::exists(target_ / (emptied + ".zone")));
 }
 
 TEST_F(HistoryTest, ALogThatIsNoRegularFileIsRefused) {

@@ -42,7 +42,11 @@ TEST(ToolExport, WritesExactlyTheFileNamed) {
     std::string kml = Expected("view.kml");
     kml.replace(kml.find("@NAME@"), 6, (dir / "trip").string());
     EXPECT_EQ(ReadBytes(dir / "trip.kml"), kml);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 6);
+    // Beside the NAV file, the offsets its times were written with.
+    EXPECT_EQ(ReadBytes(dir / "out.nav.zone"),
+              "# The UTC offset (local time minus UTC) each journey of the log beside was written with.\r\n"
+              "zone=+00:00\r\n1=+00:00\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 7);
 }
 
 TEST(ToolExport, IntervalAndSelection) {

@@ -38,7 +38,8 @@ TEST(ToolExportKmz, WritesThePackageIntoExactlyTheFileNamed) {
 TEST(ToolExportKmz, WrongTimeZoneAndFailedPack) {
     TTempDir dir;
     const std::string log = WriteLog(dir);
-    for (const char* tz : {"13", "-13", "x"}) {
+    // Beyond the offsets in use (-12:00 to +14:00, with room at the west), no quarter hour, no zone.
+    for (const char* tz : {"15", "-14.5", "2.1", "x"}) {
         const auto r = RunTool({"export", "--format", "kmz", "--tz", tz, "-o", (dir / "a.kmz").string(), log});
         EXPECT_EQ(r.status, 2) << tz;
         EXPECT_FALSE(r.err.empty()) << tz;

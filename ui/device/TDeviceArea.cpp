@@ -234,6 +234,8 @@ void TDeviceArea::FetchLog(const QString& image) {
     TDownloadReport report;
     const std::string folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
+        // The log's times are written in the program's zone, by its rules.
+        if (lib->SetTimeZone) lib->SetTimeZone(dm_.Settings.Zone.Name().c_str());
         if (folder.size() > MaxDownloadFolderLength) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.

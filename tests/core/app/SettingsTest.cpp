@@ -23,6 +23,7 @@ protected:
         TSettingsStore store(machine, user, [this](const std::string& path) {
             return googleEarthInstalled && path == TSettingsStore::DefaultGoogleEarthPath;
         });
+        store.SystemZone = [] { return *TTimeZone::Parse("Europe/Berlin"); };
         return store.DataModuleCreate(s, "Trelvix");
     }
     // What a fresh process would read from the hive files.
@@ -37,13 +38,15 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsInOrder) {
     EXPECT_EQ(s.MesureUnit, TMeasureUnit::Metric);
     EXPECT_EQ(s.DayLightSavingTime, 0.0);
     EXPECT_EQ(s.GoogleEarthPath, TSettingsStore::DefaultGoogleEarthPath);  // kept in memory either way
+    EXPECT_EQ(s.Zone.Name(), "Europe/Berlin");  // the system's zone
     EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"),
               "; Trelvix settings hive\n"
               "\n[\\Software\\Trelvix]\n"
               "\"TimeZoneDifferent\"=dword:00000000\n"
               "\"RecordInterval\"=dword:00000001\n"
               "\"MesureUnit\"=dword:00000000\n"
-              "\"DayLightSavingTime\"=hex:00,00,00,00,00,00,00,00\n");
+              "\"DayLightSavingTime\"=hex:00,00,00,00,00,00,00,00\n"
+              "\"TimeZone\"=\"Europe/Berlin\"\n");
     EXPECT_EQ(Reopen("HKEY_CURRENT_USER.reg").ReadInteger(Browser, "MaxScriptStatements"), 50000000);
 }
 
@@ -78,6 +81,55 @@ TEST_F(SettingsTest, SecondRunReadsBackWithoutWriting) {
     EXPECT_EQ(s.GoogleEarthPath, "");
     EXPECT_EQ(test::ReadBytes(dir / "HKEY_LOCAL_MACHINE.reg"), before);
     EXPECT_EQ(before.find("DaylightSavingtime"), std::string::npos);
+}
+
+// Today's settings of an installation from before the zone setting: its
+// download offset becomes the fixed zone, once, and stays.
+TEST_F(SettingsTest, AnOldInstallationKeepsItsDownloadOffsetAsItsZone) {
+    const struct {
+        double Hours;
+        const char* Zone;
+    } cases[] = {{3.5, "+03:30"}, {-8, "-08:00"}, {0, "+00:00"}, {5.75, "+05:45"}};
+    for (const auto& c : cases) {
+        test::TTempDir old;
+        const auto hive = old / "HKEY_LOCAL_MACHINE.reg";
+        auto create = [&](TSettings& s) {
+            TRegistryStore m(hive), u(old / "HKEY_CURRENT_USER.reg");
+            TSettingsStore store(m, u, nullptr);
+            store.SystemZone = [] { return *TTimeZone::Parse("Europe/Berlin"); };
+            return store.DataModuleCreate(s, "Trelvix");
+        };
+        {
+            TRegistryStore m(hive);
+            std::vector<uint8_t> bytes(8);
+            std::memcpy(bytes.data(), &c.Hours, 8);
+            m.WriteValue(Key, "DayLightSavingTime", TRegValue::FromBinary(bytes));
+            m.WriteValue(Key, "TimeZoneDifferent", TRegValue::FromDWord(8));
+            m.WriteValue(Key, "RecordInterval", TRegValue::FromDWord(3));
+        }
+        TSettings s;
+        EXPECT_FALSE(create(s).has_value());
+        EXPECT_EQ(s.Zone.Name(), c.Zone) << c.Hours;  // not the system's zone
+        EXPECT_EQ(TRegistryStore(hive).ReadString(Key, "TimeZone"), c.Zone);
+        // The next start reads the zone and writes nothing.
+        const std::string before = test::ReadBytes(hive);
+        TSettings again;
+        create(again);
+        EXPECT_EQ(again.Zone.Name(), c.Zone);
+        EXPECT_EQ(test::ReadBytes(hive), before);
+    }
+}
+
+TEST_F(SettingsTest, AStoredZoneIsReadAndAnUnknownOneIsLeftStored) {
+    machine.WriteValue(Key, "TimeZone", TRegValue::FromString("Asia/Kolkata"));
+    TSettings s;
+    Create(s);
+    EXPECT_EQ(s.Zone.Name(), "Asia/Kolkata");
+    machine.WriteValue(Key, "TimeZone", TRegValue::FromString("Mars/Olympus_Mons"));
+    TSettings unknown;
+    Create(unknown);
+    EXPECT_EQ(unknown.Zone.Name(), "+00:00");
+    EXPECT_EQ(Reopen("HKEY_LOCAL_MACHINE.reg").ReadString(Key, "TimeZone"), "Mars/Olympus_Mons");
 }
 
 TEST_F(SettingsTest, MissingRecordIntervalReadsAsOne) {

@@ -44,7 +44,7 @@ TEST(ImportedLog, OpensLikeANavLogAndItsFileIsNeverRewritten) {
     const auto written = std::filesystem::last_write_time(file);
     {
         TdmVelmora dm;
-        dm.Settings.TimeZoneDifferent = 8;
+        dm.Settings.Zone = TTimeZone::Fixed(8 * 3600);
         TJourneyTree tree;
         dm.OpenLogFile(file, tree);
         EXPECT_EQ(TableLines(dm), (std::vector<std::string>{

@@ -190,7 +190,7 @@ TEST(ExportToFile, APointOfEmptyFieldsYieldsEmptyTexts) {
         {ExportCsv, ",,,,,,\r\n"},
         {ExportNmea, "$GPRMC,,A,0,,0,,0,0.000000,,,*08\r\n$GPGGA,,0,,0,,1,00,0.0,,M,0.0,M,,*67\r\n"
                      "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n"},
-        {ExportGpx, Expected("empty_point.gpx")},
+        {ExportGpx, Expected("empty_point.gpx")},  // GPX has no point without a position: none
         {ExportKml, Expected("empty_point.kml")},
     };
     TTempDir dir;

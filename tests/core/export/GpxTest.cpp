@@ -12,18 +12,19 @@ namespace {
 using test::Expected;
 using test::SavedBytes;
 
-TEST(GPX, OnePointIsFourteenLines) {
+// The speed in metres a second under the extensions, as GPX 1.1 allows.
+TEST(GPX, OnePointIsSixteenLines) {
     TGPX gpx("Track0512_1430");
     gpx.trkTime = "2008-05-12T14:30:05Z";
     gpx.trkLatitude = "22.618843";
     gpx.trkLongitude = "120.312342";
     gpx.trkAltitude = "35";
-    gpx.trkSpeed = "12.6";
-    gpx.trkDesc = "lat.=22.618843, lon.=120.312342, Alt.=35m. Speed=12.6m/h.";
+    gpx.trkSpeed = "3.5";
+    gpx.trkDesc = "lat.=22.618843, lon.=120.312342, Alt.=35m. Speed=12.6km/h.";
     gpx.AddTrackPoint();
     const std::string bytes = SavedBytes(gpx);
     EXPECT_EQ(bytes, Expected("one_point.gpx"));
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 14);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 16);
 }
 
 TEST(GPX, NoPointLeavesAnEmptySegment) {
@@ -31,7 +32,8 @@ TEST(GPX, NoPointLeavesAnEmptySegment) {
     EXPECT_EQ(SavedBytes(gpx), Expected("no_point.gpx"));
 }
 
-TEST(GPX, EmptyTextsBecomeEmptyElementsAndPointsAreNotMerged) {
+// GPX 1.1 has no empty height, time or speed: they are left out.
+TEST(GPX, EmptyTextsAreLeftOutAndPointsAreNotMerged) {
     TGPX gpx("Track&<1>");
     gpx.trkTime = "2008-05-12T14:30:05Z";
     gpx.trkLatitude = "22.5";

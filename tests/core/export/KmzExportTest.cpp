@@ -43,6 +43,8 @@ protected:
         job.Archive = dir / "trip.kmz";
         job.RecordInterval = interval;
         job.TimeZoneDifferent = timeZone;
+        // The log was written in a zone of `timeZone` hours (it has no zone file).
+        dm.LogOffsets = TJourneyOffsets(TTimeZone::Fixed(timeZone * 3600));
         job.IconAddress = icons;
         ExportToKMZ(dm, job, progress);
         std::vector<TZipEntry> entries = ReadZip(job.Archive);

@@ -15,7 +15,7 @@
 namespace trelvix::test {
 
 inline TImportOptions Options(int32_t timeZone = 0, int32_t unit = 0) {
-    return TImportOptions{timeZone, *MeasureUnitOf(unit), GeodesicDistance};
+    return TImportOptions{TTimeZone::Fixed(timeZone * 3600), *MeasureUnitOf(unit), GeodesicDistance};
 }
 
 inline std::string NavLine(const TTrackPoint& p) {

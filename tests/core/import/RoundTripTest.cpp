@@ -1,6 +1,6 @@
 // Our own exports opened again: every GPX, NMEA and CSV export of a few logs
 // gives back the points it was written from (time, position to the written
-// precision, altitude, speed), whatever the time-zone and unit settings, in
+// precision, altitude, speed), the CSV whatever the time-zone and unit settings, in
 // the journeys the format can carry; our KML export, a path without times,
 // is refused with the reason.
 #include "core/datamodule/TdmVelmora.h"
@@ -67,8 +67,10 @@ TEST(RoundTrip, OurGpxNmeaAndCsvExportsOpenAsThePointsTheyWereWrittenFrom) {
             ASSERT_GT(dm.CDSVelmora.ViewCount(), 0u) << name;
             ExportViewToFile(dm, f.Format, dir / "export", "export", false);
 
-            // Another zone and unit: our own files keep the log's values all the same.
-            TImportedTrack track = test::ImportFile(dir / "export", test::Options(8, 1));
+            // GPX and NMEA carry UTC and their own units, read back in the log's
+            // zone and unit; our CSV keeps the log's values in any zone and unit.
+            TImportedTrack track =
+                test::ImportFile(dir / "export", f.Format == ExportCsv ? test::Options(8, 1) : test::Options(0, 0));
             EXPECT_TRUE(track.Warnings.empty()) << name << ": " << track.Warnings.front();
             TTrackTable read;
             read.Open(std::move(track.Rows));
@@ -85,7 +87,10 @@ TEST(RoundTrip, OurGpxNmeaAndCsvExportsOpenAsThePointsTheyWereWrittenFrom) {
                 if (!a.IsNull(TField::ALTITUDE)) {
                     EXPECT_EQ(b.ALTITUDE, a.ALTITUDE) << at;
                 }
-                EXPECT_EQ(b.SPEED, a.SPEED) << at;
+                // A GPX speed comes back in metres a second, read to two decimals
+                // of the log's unit as any GPX is.
+                if (f.Format == ExportGpx) EXPECT_NEAR(b.SPEED, a.SPEED, 0.005 + 1e-9) << at;
+                else EXPECT_EQ(b.SPEED, a.SPEED) << at;
                 EXPECT_EQ(b.MODE, 1) << at;  // the files carry no modes
                 // Journeys: one a file for GPX (one segment) and CSV; NMEA begins one
                 // after every gap of over 30 minutes.
