@@ -224,20 +224,20 @@ void AddKeptPoints(TExportWriter& writer, const std::vector<const TTrackPoint*>&
 
 }  // namespace
 
-void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
+size_t ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
     std::string file = baseName.string();
     const std::string documentName = file;
     file.append(ExportExtension(format));  // no test: "tour.gpx" becomes "tour.gpx.gpx"
-    ExportViewToFile(dm, format, file, documentName);
+    return ExportViewToFile(dm, format, file, documentName);
 }
 
-void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
-                      std::string_view documentName, bool bothCores) {
+size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
+                        std::string_view documentName, bool bothCores) {
     TTrackTable& table = dm.CDSVelmora;
     TTableWalk walk(table);  // back to the current record also when the save fails
     const bool any = table.Active() && table.ViewCount() > 0;
     std::unique_ptr<TExportWriter> writer = MakeWriter(format, any ? &table.Row(0) : nullptr, documentName);
-    if (!writer) return;
+    if (!writer) return 0;
     const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
                          format == ExportKml, CarriesPhotograph};
     std::vector<const TTrackPoint*> kept;
@@ -249,6 +249,7 @@ void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::pat
     writer->StreamTo(file);
     AddKeptPoints(*writer, kept, lastKept, bothCores);
     writer->Save(file);
+    return kept.size();
 }
 
 void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {

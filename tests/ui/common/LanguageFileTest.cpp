@@ -83,7 +83,7 @@ TEST_F(LanguageFile, FileOfAnotherLanguageIsNotUsed) {
     EXPECT_EQ(Window().ButtonDownload->toolTip(), "Download");
     EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "DateTime:");
     EXPECT_EQ(InterfaceTexts().Text(TMessage::ModeSport), "Sport");
-    EXPECT_EQ(InterfaceTexts().Text(TMessage::MessageForLogDeletion), "Are you sure to delete the log data?");
+    EXPECT_EQ(InterfaceTexts().Text(TMessage::MessageForLogDeletion), "Erase all points stored in the logger? Your log files on this computer are not touched.");
 }
 
 TEST_F(LanguageFile, LatinOneTextsShowTheirLetters) {

@@ -88,7 +88,7 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{10, 11, 12}));
     EXPECT_EQ(Window().sGauge1->maximum(), 3);
     EXPECT_EQ(Window().sGauge1->value(), 3);
-    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 2u);  // the table rests on the last point walked
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);  // the walk hands the cursor back where it was
     // Offline: no GPX, no browser, and the next press walks again.
     EXPECT_FALSE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_EQ(Driver().Browser(), nullptr);
@@ -98,6 +98,21 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     Window().ButtonAltitude->click();
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
     EXPECT_EQ(Window().FrontPanel(), Window().spnlAltitude);
+}
+
+// Drawing the map and charts leaves the shared cursor on the row the user
+// chose in the grid, not on the journey's last point.
+TEST_F(MapView, DrawingKeepsTheCursorWhereTheUserLeftIt) {
+    Driver().Online = [] { return false; };
+    TTrackGrid* grid = Window().dbgrd1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+    ASSERT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    Window().ButtonGMap->click();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    Named<QToolButton>("ButtonGPSData")->click();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(Driver().ChartSpeed()->CursorTime(), std::optional<TDateTime>(EncodeDate(2009, 6, 1) + EncodeTime(10, 0, 5)));
 }
 
 TEST_F(MapView, NothingIsWalkedWithoutPoints) {
