@@ -118,6 +118,8 @@ TFrmLogPlan::TFrmLogPlan(TdmSta& dm, TfrmPhysical& physical, QWidget* parent)
 
 void TFrmLogPlan::AddTraining(QDate day) {
     if (!dm_.Connected()) return;
+    // The day worked on is the day selected, whose figures show the change.
+    DBPlannerMonthView1->SetCurrentDate(day);
     FrmPlanEntry->NewEntry(day);
     FrmPlanEntry->exec();
 }
@@ -126,6 +128,8 @@ void TFrmLogPlan::EditTraining(int64_t oid) {
     if (!dm_.Connected()) return;
     for (const TPlanEntry& e : dm_.tblLogPlan()) {
         if (e.OID != oid) continue;
+        const TDateTimeParts start = DecodeDateTime(e.StartTime);
+        DBPlannerMonthView1->SetCurrentDate(QDate(start.year, start.month, start.day));
         FrmPlanEntry->EditEntry(e);
         FrmPlanEntry->exec();
         return;

@@ -219,7 +219,7 @@ TEST_F(Startup, ALogThatDoesNotLoadIsShownAndTheWindowStartsEmpty) {
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(Window().TreeView1->model()->rowCount(), 0);
     EXPECT_FALSE(Dm().CDSVelmora.Active());
-    EXPECT_EQ(Window().FrontPanel(), Window().spnlGoogleMap);
+    EXPECT_EQ(Window().FrontPanel(), Named("spnlStartHint"));
     EXPECT_EQ(Named<QLabel>("slblMaxSpeed")->text(), "0");
 }
 

@@ -631,6 +631,27 @@ TEST_F(DownloadWindow, DeleteLogAsksFirstAndSaysWhatItDid) {
         << line.toStdString();
 }
 
+// The picture of the status bar after a download in docs/; in the suite it
+// goes to the working folder. On a display:
+//   TRELVIX_DOWNLOAD_SCREENSHOT=$PWD/docs/trelvix-download-status.png QT_QPA_PLATFORM=xcb
+//     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
+//     --gtest_filter='DownloadWindow.StatusBarScreenshot'
+TEST_F(DownloadWindow, StatusBarScreenshot) {
+    WriteSource(ManyPoints(2000));
+    StartWith({});
+    WritePrevious(PreviousLog);
+    PressDownload();
+    ASSERT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    ASSERT_TRUE(Window().statusBar()->currentMessage().startsWith(
+        "Downloaded 2,000 points; the previous log was kept as history/gps_log-"))
+        << Window().statusBar()->currentMessage().toStdString();
+    QString target = qEnvironmentVariable("TRELVIX_DOWNLOAD_SCREENSHOT");
+    if (target.isEmpty()) target = WorkPath("download-status.png");
+    Window().activateWindow();
+    QTest::qWait(300);
+    ASSERT_TRUE(Window().grab().save(target));
+}
+
 TEST_F(DownloadWindow, PortListAndParametersDialog) {
     StartWith({});
     Device().SerialPortNames = [] {

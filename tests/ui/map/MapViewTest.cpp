@@ -14,7 +14,9 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/app/DateTime.h"
 
+#include <QChart>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
@@ -113,6 +115,36 @@ TEST_F(MapView, DrawingKeepsTheCursorWhereTheUserLeftIt) {
     Named<QToolButton>("ButtonGPSData")->click();
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(Driver().ChartSpeed()->CursorTime(), std::optional<TDateTime>(EncodeDate(2009, 6, 1) + EncodeTime(10, 0, 5)));
+}
+
+// The speed chart keeps its title and axis labels when the photo panel or
+// the filter bar opens and the chart shrinks: dark text pixels stay above
+// the plot (the title) and below it (the time labels).
+TEST_F(MapView, TheSpeedChartKeepsItsTitleAndAxesWhenAPanelOpens) {
+    Driver().Online = [] { return false; };
+    Window().ButtonSpeed->click();
+    TTrackChart& chart = *Driver().ChartSpeed();
+    auto textPixels = [&](bool above) {
+        QTest::qWait(50);
+        const QImage shot = chart.grab().toImage();
+        const QRect plot = chart.mapFromScene(chart.chart()->mapRectToScene(chart.chart()->plotArea())).boundingRect();
+        const QRect band = above ? QRect(0, 0, shot.width(), plot.top() - 2)
+                                 : QRect(0, plot.bottom() + 3, shot.width(), shot.height() - plot.bottom() - 3);
+        int dark = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x) dark += qGray(shot.pixel(x, y)) < 110;
+        return dark;
+    };
+    ASSERT_GT(textPixels(true), 20);
+    ASSERT_GT(textPixels(false), 200);
+    PickFromViewMenu(Window(), Named<QAction>("ActionPhotoPanel"));
+    ASSERT_TRUE(Window().sPanel2->isVisible());
+    EXPECT_GT(textPixels(true), 20) << "the title";
+    EXPECT_GT(textPixels(false), 200) << "the time labels";
+    PickFromViewMenu(Window(), Named<QAction>("ActionFilterBar"));
+    ASSERT_TRUE(Window().PanelFilter->isVisible());
+    EXPECT_GT(textPixels(true), 20) << "the title";
+    EXPECT_GT(textPixels(false), 200) << "the time labels";
 }
 
 TEST_F(MapView, NothingIsWalkedWithoutPoints) {

@@ -7,6 +7,7 @@
 #include "core/plan/PlanFile.h"
 #include "core/plan/PlanRows.h"
 #include "core/plan/TSqlite.h"
+#include "core/plan/TdmSta.h"
 
 #include <QComboBox>
 #include <QDateEdit>
