@@ -41,7 +41,7 @@ protected:
     // dialog showed.
     bool WithDialog(const std::function<void()>& open, const std::function<void(TFrmPlanEntry&)>& act) {
         bool shown = false;
-        QTimer::singleShot(50, [&] {
+        QTimer::singleShot(50, &Dialog(), [&] {
             if (!Dialog().isVisible()) return;
             shown = true;
             act(Dialog());

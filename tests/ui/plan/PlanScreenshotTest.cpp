@@ -56,7 +56,7 @@ TEST_F(PlanScreenshot, TrainingEntryDialog) {
     ClickDay(QDate(2011, 7, 17));
     const QString picture = folder + "/trelvix-plan-entry.png";
     bool taken = false;
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(100, Plan().FrmPlanEntry, [&] {
         TFrmPlanEntry& d = *Plan().FrmPlanEntry;
         if (!d.isVisible()) return;
         // A training being changed, its distance mistyped: the check's words show.

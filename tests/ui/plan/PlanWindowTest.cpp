@@ -252,7 +252,8 @@ TEST_F(PlanWindow, AFileThatWillNotOpenGivesOneMessageAndTheWindowStaysUsable) {
         ShowPage(1);
         QTest::mouseClick(Calendar().NextMonth, Qt::LeftButton);
         ShowPage(0);
-        QTimer::singleShot(200, [&] { if (Physical().isVisible()) Physical().reject(); });
+        // Tied to the dialog: a timer left over must not reach into a later test.
+        QTimer::singleShot(200, &Physical(), [&] { if (Physical().isVisible()) Physical().reject(); });
         QTest::mouseClick(Plan().btnConsumePlan, Qt::LeftButton);
         EXPECT_EQ(desktop_->Errors.size(), 2);
         EXPECT_FALSE(objects_->dmSta->Connected());
