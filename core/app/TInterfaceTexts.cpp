@@ -8,7 +8,7 @@ constexpr std::array<std::string_view, MessageCount> keys = {
     "ModeGeneral",           "ModeWorking",               "ModeTraveling",       "ModeSport",
 };
 constexpr std::array<std::string_view, MessageCount> builtIn = {
-    "Are you sure to delete the log data?",
+    "Erase all points stored in the logger? Your log files on this computer are not touched.",
     "Are you sure to delete all mapping?",
     "Data Operation",
     "Completed!",

@@ -294,20 +294,20 @@ void WriteZoneFile(const TdmVelmora& dm, const std::filesystem::path& file) {
 
 }  // namespace
 
-void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
+size_t ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
     std::string file = baseName.string();
     const std::string documentName = file;
     file.append(ExportExtension(format));  // no test: "tour.gpx" becomes "tour.gpx.gpx"
-    ExportViewToFile(dm, format, file, documentName);
+    return ExportViewToFile(dm, format, file, documentName);
 }
 
-void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
-                      std::string_view documentName, bool bothCores) {
+size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
+                        std::string_view documentName, bool bothCores) {
     TTrackTable& table = dm.CDSVelmora;
     TTableWalk walk(table);  // back to the current record also when the save fails
     const bool any = table.Active() && table.ViewCount() > 0;
     std::unique_ptr<TExportWriter> writer = MakeWriter(dm, format, any ? &table.Row(0) : nullptr, documentName);
-    if (!writer) return;
+    if (!writer) return 0;
     const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
                          format == ExportKml, CarriesPhotograph};
     std::vector<const TTrackPoint*> kept;
@@ -320,6 +320,7 @@ void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::pat
     AddKeptPoints(*writer, kept, lastKept, bothCores);
     writer->Save(file);
     if (format == ExportNav) WriteZoneFile(dm, file);
+    return kept.size();
 }
 
 void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #pragma once
 // The export driver: the data module's current view written in one of the
 // five formats (TExportFormat: 1 nav .. 5 kml), thinned by the keep rule.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -14,13 +15,14 @@ class TdmVelmora;
 // test. The file is replaced atomically; one that cannot be written throws
 // ETrelvixError and an old file stays as it was. The current record is kept
 // either way. Another format number walks the view and writes nothing.
-void ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName);
+// Returns the number of points written, which the window reports.
+size_t ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName);
 
 // The same into exactly `file`; `documentName` names the KML document. A
 // large view is formatted on both cores when the machine has two; the bytes
 // are those of one pass on one core (`bothCores` false), which tests compare.
-void ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
-                      std::string_view documentName, bool bothCores = true);
+size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
+                        std::string_view documentName, bool bothCores = true);
 
 // The whole log, every point (landmarks too) in time order and none left
 // out, as a .nav log in exactly `file`, replaced atomically: an imported log

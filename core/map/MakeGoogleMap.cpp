@@ -115,12 +115,12 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
         if (progress && (position % ProgressStep == 0 || position == total)) progress(position, total);
     }
 
-    table.Last();
-    const TTrackPoint& last = table.Current();
+    // The cursor goes back where the user left it: the map, the charts and
+    // the grid share it.
+    const TTrackPoint& last = table.Row(total - 1);
     map.EndLatitude = CoordinateText(last, TField::LATITUDE);
     map.EndLongitude = CoordinateText(last, TField::LONGITUDE);
     map.WriteFooter(walk.BrowserWidth, walk.BrowserHeight);
-    tableWalk.KeepPosition();
     return series;
 }
 

@@ -142,8 +142,12 @@ bool AddPicturePathManually(TdmVelmora& dm, const std::filesystem::path& photo) 
 bool FindPictureInDB(TdmVelmora& dm, TDateTime time) {
     TTrackTable& table = dm.CDSVelmora;
     if (!table.HasPoints()) return false;
+    // The point a mapping records the photo on: the one at its second, or
+    // the next one less than 60 whole minutes later.
     const size_t at = FirstAtOrAfter(table, time);
-    if (at >= table.ViewCount() || !SameSecond(table.Row(at), time)) return false;
+    if (at >= table.ViewCount()) return false;
+    const TTrackPoint& next = table.Row(at);
+    if (!SameSecond(next, time) && (Seconds(TimeSortKey(next)) - Seconds(time)) / 60 >= 60) return false;
     table.DisableControls();
     table.MoveTo(at);
     table.EnableControls();

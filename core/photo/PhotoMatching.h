@@ -65,8 +65,10 @@ void TakeBackPicturePath(TdmVelmora& dm, const std::filesystem::path& photo, con
 // current point; a photo the tags cannot go into throws as AddPicturePath.
 bool AddPicturePathManually(TdmVelmora& dm, const std::filesystem::path& photo);
 
-// Makes the point taken at `time` (to the second) current; true when there
-// is one. Otherwise the cursor stays.
+// Makes the point a photo taken at `time` belongs to current: the one taken
+// at that second, or else the next one less than 60 whole minutes later (the
+// point a mapping records it on); true when there is one. Otherwise the
+// cursor stays.
 bool FindPictureInDB(TdmVelmora& dm, TDateTime time);
 
 // The photo's folder (no trailing separator) and name, as PATH and FILENAME.

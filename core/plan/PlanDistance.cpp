@@ -1,6 +1,7 @@
 #include "core/plan/PlanDistance.h"
 
 #include <bit>
+#include <cstdio>
 
 namespace trelvix {
 namespace {
@@ -18,6 +19,28 @@ const char* UnitText(int munit) {
     case 2: return "Knots";
     default: return nullptr;
     }
+}
+
+const char* UnitSymbol(int munit) {
+    switch (munit) {
+    case 0: return "km";
+    case 1: return "mi";
+    case 2: return "nmi";
+    default: return nullptr;
+    }
+}
+
+std::string DistanceText(double distance, int munit, int decimals, bool fixed) {
+    char number[64];
+    std::snprintf(number, sizeof number, "%.*f", decimals, distance);
+    std::string text = number;
+    if (!fixed && text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    const char* symbol = UnitSymbol(munit);
+    return text + (symbol ? std::string(" ") + symbol : " (unit " + std::to_string(munit) + " unknown)");
 }
 
 void TPlanDistanceSum::Add(double distance, int munit) {

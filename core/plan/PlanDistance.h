@@ -4,10 +4,19 @@
 // unit add as stored, so such a total reads as it always has; once the
 // entries summed name more than one unit, each is converted to kilometres
 // and the total is in kilometres ("KM"), never miles added to kilometres.
+#include <string>
+
 namespace trelvix {
 
 // "KM", "Miles", "Knots" for MUNIT 0, 1, 2; nullptr for any other value.
 const char* UnitText(int munit);
+// The short names a distance is read with: "km", "mi", "nmi"; nullptr for
+// any other value.
+const char* UnitSymbol(int munit);
+// A distance with its unit's short name: at most `decimals` decimals, with
+// trailing zeros dropped unless `fixed` ("8.5 km", "12.30 km" fixed); a
+// MUNIT that names no unit says so.
+std::string DistanceText(double distance, int munit, int decimals, bool fixed = false);
 
 class TPlanDistanceSum {
 public:
@@ -23,6 +32,8 @@ public:
     const char* LastEntryUnit() const;
     // The total's unit: "KM" when mixed, else the last entry's.
     const char* Unit() const { return Mixed() ? "KM" : LastEntryUnit(); }
+    // The total's MUNIT: 0 (kilometres) when mixed or before any known unit.
+    int UnitNumber() const { return Mixed() || unit_ < 0 ? 0 : unit_; }
 
 private:
     double stored_ = 0, kilometres_ = 0;

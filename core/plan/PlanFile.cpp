@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <unistd.h>
 
@@ -91,7 +92,62 @@ std::optional<TDateTime> ParseCsvDateTime(const std::string& text) {
     return ParseIsoDateTime(iso);
 }
 
+// Runs `change` on the plan file in one transaction: a failure part-way
+// leaves the file as it was. It begins with a read, so the file is checked
+// in the readers' words, and rows are changed only in a file the plan
+// readers take whole: one they refuse would hide the change behind its own
+// fault.
+void ChangePlanFile(const std::filesystem::path& planFile, const std::function<void(TSqliteDb&)>& change) {
+    RequireExistingPlanFile(planFile);
+    RequireWritablePlanFile(planFile);
+    TSqliteDb db(planFile, TSqliteDb::ReadWrite);
+    db.Exec("BEGIN", "cannot be written");
+    try {
+        ReadPlanContent(db);
+        change(db);
+        db.Exec("COMMIT", "cannot be written");
+    } catch (...) {
+        try { db.Exec("ROLLBACK", "rollback"); } catch (...) {}
+        throw;
+    }
+}
+
 }  // namespace
+
+TPlanEntry PlanEntryFromFields(const std::vector<std::string>& f, const std::string& where) {
+    auto bad = [&](const std::string& what) { return ETrelvixError(TErrorKind::Format, where + what); };
+    // A field quoted in a message: the CSV is outside data, which must
+    // not act on the terminal or run a message to megabytes.
+    auto quoted = [](const std::string& field) { return "'" + PrintableText(field) + "'"; };
+    if (f.size() != 10) throw bad("expected 10 fields, found " + std::to_string(f.size()));
+    TPlanEntry e;
+    e.Subject = f[0];
+    const std::optional<TDateTime> start = ParseCsvDateTime(f[1]);
+    if (!start) throw bad("STARTTIME " + quoted(f[1]) + " is not YYYY/MM/DD HH:MM:SS");
+    const std::optional<TDateTime> end = ParseCsvDateTime(f[2]);
+    if (!end) throw bad("ENDTIME " + quoted(f[2]) + " is not YYYY/MM/DD HH:MM:SS");
+    if (*end < *start) throw bad("ENDTIME " + f[2] + " is before STARTTIME " + f[1]);  // both read as dates
+    e.StartTime = *start;
+    e.EndTime = *end;
+    const std::optional<int32_t> mode = TryStrToInt(f[3]);
+    if (!mode || *mode < 0 || *mode > 4) throw bad("MODE " + quoted(f[3]) + " is not 0 to 4 (2 jogging, 3 biking, 4 swimming)");
+    e.Mode = *mode;
+    const std::optional<double> distance = TryStrToFloat(f[4]);
+    if (!distance || !std::isfinite(*distance) || *distance < 0) throw bad("DISTANCE " + quoted(f[4]) + " is not a number of at least 0");
+    e.Distance = *distance;
+    const std::optional<int32_t> munit = TryStrToInt(f[5]);
+    if (!munit) throw bad("MUNIT " + quoted(f[5]) + " is not a whole number (0 KM, 1 Miles, 2 Knots)");
+    e.MUnit = *munit;
+    const std::optional<TDateTime> move = f[6].size() == 8 ? ParseIsoTime(f[6]) : std::nullopt;
+    if (!move) throw bad("MOVE_TIME " + quoted(f[6]) + " is not HH:MM:SS");
+    e.MoveTime = *move;
+    const std::optional<double> consume = TryStrToFloat(f[7]);
+    if (!consume || !std::isfinite(*consume) || *consume < 0) throw bad("CONSUME " + quoted(f[7]) + " is not a number of at least 0");
+    e.Consume = *consume;
+    if (!ParseHtmlColor(f[8], e.Color)) throw bad("COLOR " + quoted(f[8]) + " is not #RRGGBB");
+    e.Notes = f[9];
+    return e;
+}
 
 std::vector<TPlanEntry> ParsePlanCsv(std::string_view text, const std::string& csvName) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a spreadsheet's byte order mark
@@ -106,42 +162,7 @@ std::vector<TPlanEntry> ParsePlanCsv(std::string_view text, const std::string& c
     std::vector<TPlanEntry> rows;
     for (size_t r = 1; r < records.size(); ++r) {
         const TCsvRecord& rec = records[r];
-        auto bad = [&](const std::string& what) {
-            return ETrelvixError(TErrorKind::Format, csvName + ", line " + std::to_string(rec.Line) + ": " + what);
-        };
-        // A field quoted in a message: the CSV is outside data, which must
-        // not act on the terminal or run a message to megabytes.
-        auto quoted = [](const std::string& field) { return "'" + PrintableText(field) + "'"; };
-        if (rec.Fields.size() != 10)
-            throw bad("expected 10 fields, found " + std::to_string(rec.Fields.size()));
-        const std::vector<std::string>& f = rec.Fields;
-        TPlanEntry e;
-        e.Subject = f[0];
-        const std::optional<TDateTime> start = ParseCsvDateTime(f[1]);
-        if (!start) throw bad("STARTTIME " + quoted(f[1]) + " is not YYYY/MM/DD HH:MM:SS");
-        const std::optional<TDateTime> end = ParseCsvDateTime(f[2]);
-        if (!end) throw bad("ENDTIME " + quoted(f[2]) + " is not YYYY/MM/DD HH:MM:SS");
-        if (*end < *start) throw bad("ENDTIME " + f[2] + " is before STARTTIME " + f[1]);  // both read as dates
-        e.StartTime = *start;
-        e.EndTime = *end;
-        const std::optional<int32_t> mode = TryStrToInt(f[3]);
-        if (!mode || *mode < 0 || *mode > 4) throw bad("MODE " + quoted(f[3]) + " is not 0 to 4 (2 jogging, 3 biking, 4 swimming)");
-        e.Mode = *mode;
-        const std::optional<double> distance = TryStrToFloat(f[4]);
-        if (!distance || !std::isfinite(*distance) || *distance < 0) throw bad("DISTANCE " + quoted(f[4]) + " is not a number of at least 0");
-        e.Distance = *distance;
-        const std::optional<int32_t> munit = TryStrToInt(f[5]);
-        if (!munit) throw bad("MUNIT " + quoted(f[5]) + " is not a whole number (0 KM, 1 Miles, 2 Knots)");
-        e.MUnit = *munit;
-        const std::optional<TDateTime> move = f[6].size() == 8 ? ParseIsoTime(f[6]) : std::nullopt;
-        if (!move) throw bad("MOVE_TIME " + quoted(f[6]) + " is not HH:MM:SS");
-        e.MoveTime = *move;
-        const std::optional<double> consume = TryStrToFloat(f[7]);
-        if (!consume || !std::isfinite(*consume) || *consume < 0) throw bad("CONSUME " + quoted(f[7]) + " is not a number of at least 0");
-        e.Consume = *consume;
-        if (!ParseHtmlColor(f[8], e.Color)) throw bad("COLOR " + quoted(f[8]) + " is not #RRGGBB");
-        e.Notes = f[9];
-        rows.push_back(std::move(e));
+        rows.push_back(PlanEntryFromFields(rec.Fields, csvName + ", line " + std::to_string(rec.Line) + ": "));
     }
     return rows;
 }
@@ -197,23 +218,29 @@ size_t ImportPlanCsv(const std::filesystem::path& planFile, const std::filesyste
         throw ETrelvixError(TErrorKind::FileRead, "The CSV file " + csvFile.string() + " does not exist");
     const std::vector<TPlanEntry> rows = ParsePlanCsv(text, csvFile.string());
 
-    RequireExistingPlanFile(planFile);
-    RequireWritablePlanFile(planFile);
-    TSqliteDb db(planFile, TSqliteDb::ReadWrite);
-    // One transaction: a failure part-way leaves the file as it was. It
-    // begins with a read, so the file is checked in the readers' words.
-    db.Exec("BEGIN", "cannot be written");
-    try {
-        // Rows are added only to a file the plan readers take whole: one
-        // they refuse would hide the new rows behind its own fault.
-        ReadPlanContent(db);
+    ChangePlanFile(planFile, [&](TSqliteDb& db) {
         for (const TPlanEntry& e : rows) InsertPlanRow(db, e);
-        db.Exec("COMMIT", "cannot be written");
-    } catch (...) {
-        try { db.Exec("ROLLBACK", "rollback"); } catch (...) {}
-        throw;
-    }
+    });
     return rows.size();
+}
+
+int64_t AddPlanEntry(const std::filesystem::path& planFile, const TPlanEntry& entry) {
+    int64_t oid = 0;
+    ChangePlanFile(planFile, [&](TSqliteDb& db) {
+        InsertPlanRow(db, entry);
+        TSqliteStatement last(db, "SELECT last_insert_rowid()", "reading the new entry's OID failed");
+        last.Step();
+        oid = last.Int(0);
+    });
+    return oid;
+}
+
+void ReplacePlanEntry(const std::filesystem::path& planFile, const TPlanEntry& entry) {
+    ChangePlanFile(planFile, [&](TSqliteDb& db) { UpdatePlanRow(db, entry); });
+}
+
+void DeletePlanEntry(const std::filesystem::path& planFile, int64_t oid) {
+    ChangePlanFile(planFile, [&](TSqliteDb& db) { DeletePlanRow(db, oid); });
 }
 
 }  // namespace trelvix

@@ -1,9 +1,13 @@
 #pragma once
-// Making plan files, for trelvix-tool: the program itself never creates or
-// fills one. Errors name the file (and the CSV line) and what is wrong.
+// Making plan files and changing their entries: trelvix-tool makes and
+// fills them, the plan window makes one on request and adds, changes and
+// deletes single entries with the same checks. Errors name the file (and
+// the CSV line) and what is wrong.
 #include "core/plan/TPlanEntry.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +28,21 @@ inline constexpr std::string_view PlanCsvHeader =
 // throws with its line number. `csvName` names the file in messages.
 std::vector<TPlanEntry> ParsePlanCsv(std::string_view text, const std::string& csvName);
 
+// One entry from its fields in PlanCsvHeader's order, as text, with the
+// checks the import makes; the first bad field throws ETrelvixError(Format)
+// whose message is `where` and what is wrong.
+TPlanEntry PlanEntryFromFields(const std::vector<std::string>& fields, const std::string& where);
+
 // Appends every row of the CSV to an existing plan file in one transaction,
 // in file order: all rows or none. Returns the number of rows.
 size_t ImportPlanCsv(const std::filesystem::path& planFile, const std::filesystem::path& csvFile);
+
+// Single entries, each change in one transaction on a file the plan readers
+// take whole (checked first, as the import does): a failed write leaves the
+// file as it was. Add returns the new entry's OID; Replace rewrites the
+// entry of entry.OID; both throw when that entry is gone.
+int64_t AddPlanEntry(const std::filesystem::path& planFile, const TPlanEntry& entry);
+void ReplacePlanEntry(const std::filesystem::path& planFile, const TPlanEntry& entry);
+void DeletePlanEntry(const std::filesystem::path& planFile, int64_t oid);
 
 }  // namespace trelvix

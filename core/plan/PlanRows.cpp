@@ -147,11 +147,10 @@ std::vector<TPlanEntry> ReadPlanRows(TSqliteDb& db, const std::string& where,
     return rows;
 }
 
-void InsertPlanRow(TSqliteDb& db, const TPlanEntry& e) {
-    TSqliteStatement s(db,
-                       "INSERT INTO LOG_PLANS (STARTTIME, ENDTIME, SUBJECT, NOTES, MODE, DISTANCE, MUNIT,"
-                       " MOVE_TIME, CONSUME, COLOR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                       "writing a plan entry failed");
+namespace {
+
+// ?1 .. ?10: the entry's columns in the order INSERT and UPDATE name them.
+void BindPlanValues(TSqliteStatement& s, const TPlanEntry& e) {
     s.Bind(1, IsoDateTime(e.StartTime));
     s.Bind(2, IsoDateTime(e.EndTime));
     s.Bind(3, e.Subject);
@@ -162,7 +161,44 @@ void InsertPlanRow(TSqliteDb& db, const TPlanEntry& e) {
     s.Bind(8, IsoTime(e.MoveTime));
     s.Bind(9, e.Consume);
     s.Bind(10, static_cast<int64_t>(e.Color));
+}
+
+// An entry the window shows may have gone from the file meanwhile (another
+// program, a restored copy): say so rather than change nothing silently.
+void RequireOneRowChanged(TSqliteDb& db, int64_t oid) {
+    if (db.Changes() != 1)
+        throw ETrelvixError(TErrorKind::Database, "The plan file " + db.File().string() + " has no entry with OID " +
+                                                      std::to_string(oid) + " any more",
+                            "open the plan window again to see the file as it is");
+}
+
+}  // namespace
+
+void InsertPlanRow(TSqliteDb& db, const TPlanEntry& e) {
+    TSqliteStatement s(db,
+                       "INSERT INTO LOG_PLANS (STARTTIME, ENDTIME, SUBJECT, NOTES, MODE, DISTANCE, MUNIT,"
+                       " MOVE_TIME, CONSUME, COLOR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                       "writing a plan entry failed");
+    BindPlanValues(s, e);
     s.Step();
+}
+
+void UpdatePlanRow(TSqliteDb& db, const TPlanEntry& e) {
+    TSqliteStatement s(db,
+                       "UPDATE LOG_PLANS SET STARTTIME = ?1, ENDTIME = ?2, SUBJECT = ?3, NOTES = ?4, MODE = ?5,"
+                       " DISTANCE = ?6, MUNIT = ?7, MOVE_TIME = ?8, CONSUME = ?9, COLOR = ?10 WHERE OID = ?11",
+                       "changing a plan entry failed");
+    BindPlanValues(s, e);
+    s.Bind(11, e.OID);
+    s.Step();
+    RequireOneRowChanged(db, e.OID);
+}
+
+void DeletePlanRow(TSqliteDb& db, int64_t oid) {
+    TSqliteStatement s(db, "DELETE FROM LOG_PLANS WHERE OID = ?1", "deleting a plan entry failed");
+    s.Bind(1, oid);
+    s.Step();
+    RequireOneRowChanged(db, oid);
 }
 
 TPlanContent ReadPlanContent(TSqliteDb& db) {

@@ -32,6 +32,10 @@ std::vector<TPlanEntry> ReadPlanRows(TSqliteDb& db, const std::string& where,
                                      const std::vector<std::string>& params);
 // Appends one row; its OID is given by the file.
 void InsertPlanRow(TSqliteDb& db, const TPlanEntry& entry);
+// Rewrites the row of entry.OID, or deletes the row of `oid`; throws when
+// the file has no such row.
+void UpdatePlanRow(TSqliteDb& db, const TPlanEntry& entry);
+void DeletePlanRow(TSqliteDb& db, int64_t oid);
 
 // Everything a plan reader takes from the file, each part checked: the
 // schema, the profile row and every plan row. Throws as those do, so a file

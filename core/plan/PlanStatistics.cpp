@@ -59,6 +59,7 @@ TStatisticChart DrawStatisticChart(const std::vector<TPlanEntry>& rows) {
     chart.TotalJogging = monthDistance[0].Value();
     chart.TotalBiking = monthDistance[1].Value();
     chart.TotalSwimming = monthDistance[2].Value();
+    for (int i = 0; i < 3; ++i) chart.TotalUnits[i] = monthDistance[i].UnitNumber();
     return chart;
 }
 

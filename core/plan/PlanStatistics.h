@@ -23,6 +23,8 @@ struct TStatisticChart {
     // The month's distance per kind: as stored when that kind's entries share
     // one unit, else in kilometres (see TPlanDistanceSum).
     double TotalJogging = 0, TotalBiking = 0, TotalSwimming = 0;
+    // Their MUNIT, jogging, biking, swimming: kilometres when mixed.
+    int TotalUnits[3] = {0, 0, 0};
 };
 
 // The month shown for a calendar date: from the first day at 00:00 to the

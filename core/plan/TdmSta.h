@@ -1,10 +1,10 @@
 #pragma once
 // The plan data module: the one connection to LogPlan.mdb in the working
 // folder, the profile row, the plan rows read at opening, the month filter
-// over them and the daily query. The program reads plan entries and never
-// writes them; the only thing it writes is the profile row, and only through
-// PostPhysical, which alone opens the file for writing. It never creates the
-// file: `trelvix-tool plan init` does.
+// over them and the daily query. Its connection only reads: the profile row
+// is written through PostPhysical, training entries through the plan file
+// functions (PlanFile.h), each opening the file for writing for that change
+// alone, after which the plan window opens the module again.
 #include "core/plan/TPlanEntry.h"
 
 #include <filesystem>

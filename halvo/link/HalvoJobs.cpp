@@ -61,7 +61,11 @@ bool TryConnect(const std::string& device, const TLinkRequest& r, TConnection& o
                 out.Client = std::move(client);
                 return true;
             }
-            why = "No logger answers on " + device;
+            // What the user can do: the cable, the switch, and on Linux the
+            // serial devices' group, whose lack looks like a silent logger.
+            why = "No logger answers on " + device +
+                  ": check the cable and that the logger is on; on Linux you must be in the group dialout "
+                  "(sudo adduser $USER dialout)";
         } catch (const ETransportError& e) {
             why = e.what();
             return false;

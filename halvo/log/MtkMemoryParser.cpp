@@ -242,16 +242,22 @@ TMtkParseResult ParseMtkMemory(const uint8_t* data, size_t size) {
     return result;
 }
 
+namespace {
+// What the user does with a memory the library cannot read: keep it, so the
+// layout can be learnt from it.
+const std::string ReportAdvice = ": save the memory with `trelvix-tool download --save-memory` and report it";
+}  // namespace
+
 std::string UnreadableMemoryReason(const TMtkParseResult& parsed, size_t size) {
     const size_t readable = parsed.Records.size() + parsed.NoFix;
     const size_t records = readable + parsed.Unusable + parsed.BadChecksums;
     if (readable == 0 && (records > 0 || parsed.UnreadBytes > 0))
         return "The logger's memory holds " + std::to_string((size + 1023) / 1024) +
-               " KiB in a record layout this library cannot read";
+               " KiB in a record layout this library cannot read" + ReportAdvice;
     if (parsed.BadChecksums * 2 > records)
         return std::to_string(parsed.BadChecksums) + " of the " + std::to_string(records) +
                " records in the logger's memory fail their checksum: the memory is damaged, or in a record "
-               "layout this library cannot read";
+               "layout this library cannot read" + ReportAdvice;
     return {};
 }
 

@@ -189,7 +189,10 @@ TEST_F(DownloadTest, NoLoggerAndBadArguments) {
     // A terminal with nothing behind it.
     TPtyTransport silent;
     EXPECT_EQ(-1, DownloadFrom(silent.TerminalPath()));
-    EXPECT_NE(std::string::npos, std::string(lib_.LastMessage()).find("No logger answers"));
+    EXPECT_EQ("No logger answers on " + silent.TerminalPath() +
+                  ": check the cable and that the logger is on; on Linux you must be in the group dialout "
+                  "(sudo adduser $USER dialout)",
+              std::string(lib_.LastMessage()));
     TEmulatorProcess emulator({"--nav", source_.string()});
     EXPECT_EQ(-6, lib_.DownloadDevice(emulator.Terminal().c_str(), 3, 0, target_.c_str()));
     EXPECT_EQ(-6, lib_.DownloadDevice(emulator.Terminal().c_str(), 0, 0, (dir_ / "no-such-folder").c_str()));

@@ -119,8 +119,12 @@ TEST_F(UnreadableMemoryDownload, WhatCannotBeReadFailsAndKeepsThePreviousLog) {
         const char* Reason;
     } cases[] = {
         {"more than half damaged", TenRecords(6), "6 of the 10 records in the logger's memory fail their checksum"},
-        {"every one damaged", TenRecords(10), "in a record layout this library cannot read"},
-        {"an unknown layout", TenRecords(0, 0, Usual | 0x80000000u), "in a record layout this library cannot read"},
+        {"every one damaged", TenRecords(10),
+         "in a record layout this library cannot read: save the memory with `trelvix-tool download --save-memory` "
+         "and report it"},
+        {"an unknown layout", TenRecords(0, 0, Usual | 0x80000000u),
+         "in a record layout this library cannot read: save the memory with `trelvix-tool download --save-memory` "
+         "and report it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -34,7 +34,6 @@ public:
     std::deque<QString> OpenAnswers;
     std::deque<TSaveChoice> SaveAnswers;
     std::deque<QString> KmzAnswers;
-    std::deque<QString> GoogleEarthAnswers;
     std::deque<QString> PictureAnswers;
     std::deque<bool> ConfirmAnswers;  // OK (true) or Cancel
     // What was asked and shown.
@@ -43,7 +42,8 @@ public:
     QStringList Questions;  // "caption|text"
     QStringList Errors;
     QStringList Opened;
-    int GoogleEarthAsked = 0;
+    // Whether the desktop has a program for the documents it is asked to open.
+    bool HasHandler = true;
 
     QString OpenLogFile(QWidget*) override { return Take(OpenAnswers); }
     QString OpenMemoryImage(QWidget*) override { return Take(OpenAnswers); }
@@ -75,10 +75,6 @@ public:
         ProposedNames << proposed;
         return Take(PictureAnswers);
     }
-    QString OpenGoogleEarth(QWidget*) override {
-        ++GoogleEarthAsked;
-        return Take(GoogleEarthAnswers);
-    }
     std::deque<QString> PhotoAnswers;  // the photo dialog's answers
     QString OpenPhotoFile(QWidget*) override { return Take(PhotoAnswers); }
     bool Confirm(QWidget*, const QString& caption, const QString& text) override {
@@ -90,7 +86,10 @@ public:
     }
     void Notice(QWidget*, const QString& caption, const QString& text) override { Notices << caption + "|" + text; }
     void Error(QWidget*, const QString& text) override { Errors << text; }
-    void OpenDocument(const QString& file) override { Opened << file; }
+    bool OpenDocument(const QString& file) override {
+        Opened << file;
+        return HasHandler;
+    }
 
 private:
     static QString Take(std::deque<QString>& answers) {

@@ -122,6 +122,7 @@ void TFrmMain::FormShow() {
     ViewArea->BringToFront(spnlGoogleMap);
     FormResize();
     LoadLastLog();
+    if (!dm_ || !dm_->CDSVelmora.Active()) ViewArea->BringToFront(spnlStartHint);
 }
 
 void TFrmMain::ShowLogTitle() {

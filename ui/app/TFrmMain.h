@@ -143,7 +143,7 @@ private:
     QComboBox *ComboBoxSpeedOver = nullptr, *ComboBoxSpeedLower = nullptr;
     QToolButton *ButtonFiltering = nullptr, *ButtonSummary = nullptr;
     // Views
-    QWidget *spnlGPSData = nullptr, *spnlSummary = nullptr;
+    QWidget *spnlGPSData = nullptr, *spnlSummary = nullptr, *spnlStartHint = nullptr;
     // Summary panel
     QLabel *LabelTotalDistance = nullptr, *slblTotalDistance = nullptr, *slblTotalTime = nullptr,
            *slblTotalMoveTime = nullptr, *slblMaxHeight = nullptr, *slblMinHeight = nullptr, *slblMaxSpeed = nullptr,

@@ -108,11 +108,11 @@ QWidget* TFrmMain::CreateToolbar(QWidget* parent) {
     ButtonPOI = add("ButtonPOI", "POI", "", "poi.svg");
     ButtonKMZ = add("ButtonKMZ", "Convert to KMZ", "", "kmz.svg");
     row->addSpacing(10);
-    ButtonGMap = add("ButtonGMap", "Google Map", "", "map.svg");
+    ButtonGMap = add("ButtonGMap", "Map of the journey", "", "map.svg");
     ButtonSpeed = add("ButtonSpeed", "Speed", "", "speed.svg");
     ButtonAltitude = add("ButtonAltitude", "Altitude", "", "altitude.svg");
+    // The way back to the grid from the map and the charts.
     ButtonGPSData = add("ButtonGPSData", "GPS Data", "", "gps-data.svg");
-    ButtonGPSData->hide();
 
     ImageTimeZone = new TImage("ImageTimeZone", OwnPicture("time-zone.svg"), 24, PanelToolbar);
     ImageTimeZone->setToolTip("Time Zone");

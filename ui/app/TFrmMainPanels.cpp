@@ -46,6 +46,14 @@ void TFrmMain::CreateViewArea(QWidget* parent) {
     spnlAltitude = ViewArea->AddPanel("spnlAltitude");
     spnlSummary = ViewArea->AddPanel("spnlSummary", false);
     CreateSummaryPanel();
+    // What a first start shows instead of an empty grid under an idle gauge.
+    spnlStartHint = ViewArea->AddPanel("spnlStartHint");
+    auto* hint = MakeLabel(spnlStartHint, "LabelStartHint", "Download from your logger, or open a log or track file");
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet("QLabel { color: #424552; font-size: 16px; }");
+    spnlStartHint->layout()->addWidget(hint);
+    connect(ViewArea, &TViewArea::BroughtToFront, this,
+            [this](QWidget* panel) { sGauge1->setVisible(panel != spnlStartHint); });
 }
 
 void TFrmMain::CreateSummaryPanel() {

@@ -3,10 +3,11 @@
 // the data module's; these handlers read the controls and show the results.
 #include "ui/common/AppLook.h"
 #include "ui/app/TFrmMain.h"
+#include "ui/app/TViewArea.h"
 #include "ui/common/LocalPath.h"
+#include "ui/common/StatusLine.h"
 #include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
-#include "core/app/TInterfaceTexts.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -28,8 +29,6 @@
 namespace trelvix::ui {
 
 namespace {
-
-QString Message(TMessage m) { return FromBytes(InterfaceTexts().Text(m)); }
 
 TDateTime PickerDateTime(const QDateEdit* date, const QTimeEdit* time) {
     const QDate d = date->date();
@@ -59,6 +58,7 @@ void TFrmMain::LoadLog(const QString& file) {
         selected = dm_->OpenLogFile(LocalPath(file), journeyTree_, LocaleTextLess());
     }
     TreeView1->SelectQuietly(selected);
+    if (FrontPanel() == spnlStartHint) ViewArea->BringToFront(spnlGPSData);
     ShowLogTitle();
 }
 
@@ -69,7 +69,8 @@ void TFrmMain::ButtonOpenFileClick() {
     Guarded(
         [&] {
             LoadLog(file);
-            desktop_->Notice(this, Message(TMessage::MessageForOperation), Message(TMessage::MessageForCompleted));
+            ShowStatusLine(this, QString("Opened %1 (%2)")
+                                     .arg(QFileInfo(file).fileName(), PointCount(dm_->CDSVelmora.RowCount())));
             // What was skipped on the way (points of a track file without a time, ...).
             if (!dm_->LoadWarnings().empty()) {
                 QStringList warnings;
@@ -117,6 +118,8 @@ bool TFrmMain::KeepChangedLog() {
         [&] {
             SaveLogAsNav(*dm_, QFile::encodeName(target).toStdString());
             saved = true;
+            ShowStatusLine(this, QString("Saved %1 (%2)")
+                                     .arg(QFileInfo(target).fileName(), PointCount(dm_->CDSVelmora.RowCount())));
         },
         target);
     return saved;
@@ -124,7 +127,12 @@ bool TFrmMain::KeepChangedLog() {
 
 void TFrmMain::TreeView1Change(const TJourneyNode* node) {
     if (!dm_ || !node) return;
-    Guarded([&] { dm_->TreeView1Change(*node); });
+    // The row the user was on stays current when the new view holds it.
+    const TTrackTable::TBookmark row = dm_->CDSVelmora.GetBookmark();
+    Guarded([&] {
+        dm_->TreeView1Change(*node);
+        if (row != TTrackTable::NoBookmark) dm_->CDSVelmora.GotoBookmark(row);
+    });
 }
 
 void TFrmMain::TreeView1Click() {

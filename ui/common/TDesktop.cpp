@@ -109,17 +109,6 @@ QString TDesktop::SavePictureFile(QWidget* parent, const QString& proposedName) 
     return AskSaveFileName(parent, {"SavePictureDialog1", {}, "JPEG Image File (*.jpg)", "jpg"}, proposedName);
 }
 
-QString TDesktop::OpenGoogleEarth(QWidget* parent) {
-    QFileDialog dialog(parent, "First Time Initialization. Please Select Path of Google Earth!");
-    dialog.setObjectName("OpenGoogleEarthDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Picking a missing file must be possible: the caller decides what it means.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({"googleearth (google-earth-pro googleearth google-earth)", "All files (*)"});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
-}
-
 QString TDesktop::OpenPhotoFile(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setDefaultSuffix("jpg");
@@ -143,6 +132,6 @@ void TDesktop::Error(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-void TDesktop::OpenDocument(const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
+bool TDesktop::OpenDocument(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
 
 }  // namespace trelvix::ui

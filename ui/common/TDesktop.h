@@ -61,8 +61,6 @@ public:
     // The plan window's save-picture dialog: default extension "jpg", filter
     // "JPEG Image File (*.jpg)"; empty when cancelled.
     virtual QString SavePictureFile(QWidget* parent, const QString& proposedName);
-    // OpenGoogleEarthDialog; empty when cancelled.
-    virtual QString OpenGoogleEarth(QWidget* parent);
 
     // dlgOpenPic1, the photo open dialog (JPEG files); empty when cancelled.
     virtual QString OpenPhotoFile(QWidget* parent);
@@ -73,8 +71,9 @@ public:
     virtual void Notice(QWidget* parent, const QString& caption, const QString& text);
     // The application's standard error message box.
     virtual void Error(QWidget* parent, const QString& text);
-    // Opens a document with the desktop's program for it; the result is not checked.
-    virtual void OpenDocument(const QString& file);
+    // Opens a document with the desktop's program for it; false when the
+    // desktop has none to start.
+    virtual bool OpenDocument(const QString& file);
 };
 
 }  // namespace trelvix::ui

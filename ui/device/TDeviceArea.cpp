@@ -9,6 +9,7 @@
 
 #include "ui/common/TDesktop.h"
 #include "ui/common/LocalPath.h"
+#include "ui/common/StatusLine.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
 #include "ui/device/TFrmParameters.h"
@@ -113,6 +114,14 @@ QString DownloadNotice(const TDownloadReport& r) {
     if (r.Skipped > 0)
         lines << QString("%1 damaged record%2 skipped").arg(*r.Skipped).arg(*r.Skipped == 1 ? " was" : "s were");
     return lines.join("\n");
+}
+
+// The status line after a download or a memory image read that worked.
+QString DoneLine(const TDownloadReport& r, bool image) {
+    QString line = image ? QString("Opened the memory image")
+                         : r.Points ? "Downloaded " + PointCount(*r.Points) : QString("Downloaded the log");
+    if (!r.Kept.isEmpty()) line += "; the previous log was kept as " + r.Kept;
+    return line;
 }
 
 }  // namespace
@@ -273,6 +282,7 @@ void TDeviceArea::FetchLog(const QString& image) {
     } else {
         StoreDownloadSettings(daylightSaving, unit);
         LoadDownloadedLog(report.Result);
+        ShowStatusLine(host_.Window, DoneLine(report, !image.isEmpty()));
         const QString notice = DownloadNotice(report);
         if (!notice.isEmpty()) host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), notice);
     }
@@ -305,7 +315,15 @@ void TDeviceArea::ButtonDeleteLogClick() {
         if (r < 0 && lib->LastMessage) why = FromBytes(lib->LastMessage());
         return r;
     });
-    if (result < 0 && !closeAfterDeviceCall_) host_.Desktop().Error(host_.Window, "The log on the logger was not deleted.\n" + why);
+    if (closeAfterDeviceCall_) return;
+    if (result < 0) {
+        host_.Desktop().Error(host_.Window, "The log on the logger was not deleted.\n" + why);
+        return;
+    }
+    // An erased logger's memory holds nothing: the figure of the last
+    // download no longer says what is on it.
+    host_.Usage->setText("0%");
+    ShowStatusLine(host_.Window, "Log deleted from the logger");
 }
 
 }  // namespace trelvix::ui

@@ -36,6 +36,8 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     ImageUnit->setToolTip("Unit");
     ComboBoxUnit = MakeComboBox(this, "ComboBoxUnit", "Unit", {"Metric", "Imperial System", "Nautical"}, false);
     ComboBoxUnit->setCurrentIndex(0);
+    LabelUnit = MakeLabel(this, "LabelUnit", "&Unit of the log:");
+    LabelUnit->setBuddy(ComboBoxUnit);
     ImageDayLightSaving = new TImage("ImageDayLightSaving", OwnPicture("time-zone.svg"), 24, this);
     ImageDayLightSaving->setToolTip("Daylight Saving");
     ComboBoxDaylightSaving =
@@ -58,12 +60,13 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     });
 
     grid->addWidget(ImageUnit, 0, 0);
-    grid->addWidget(ComboBoxUnit, 0, 1);
+    grid->addWidget(LabelUnit, 0, 1);
+    grid->addWidget(ComboBoxUnit, 0, 2);
     grid->addWidget(ImageDayLightSaving, 1, 0);
-    grid->addWidget(ComboBoxDaylightSaving, 1, 1);
-    grid->addWidget(CheckBoxFullRead, 2, 0, 1, 2);
-    grid->addWidget(ButtonLoggerSettings, 3, 0);
-    grid->addWidget(ButtonOK, 3, 1, Qt::AlignRight);
+    grid->addWidget(ComboBoxDaylightSaving, 1, 2);
+    grid->addWidget(CheckBoxFullRead, 2, 0, 1, 3);
+    grid->addWidget(ButtonLoggerSettings, 3, 0, 1, 2);
+    grid->addWidget(ButtonOK, 3, 2, Qt::AlignRight);
     setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
 }
 

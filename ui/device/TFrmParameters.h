@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace trelvix::ui {
@@ -49,6 +50,8 @@ public:
 
     QComboBox *ComboBoxUnit = nullptr, *ComboBoxDaylightSaving = nullptr;
     TImage *ImageUnit = nullptr, *ImageDayLightSaving = nullptr;
+    // The unit box's caption; a click on it (or Alt+U) focuses the box.
+    QLabel* LabelUnit = nullptr;
     QCheckBox* CheckBoxFullRead = nullptr;
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonLoggerSettings = nullptr;

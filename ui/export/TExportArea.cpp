@@ -2,6 +2,7 @@
 
 #include "core/export/ExportToFile.h"
 #include "ui/common/LocalPath.h"
+#include "ui/common/StatusLine.h"
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "core/app/NumberFormat.h"
@@ -19,22 +20,9 @@
 
 namespace trelvix::ui {
 
-namespace {
-
-// Where Google Earth installs itself on a Linux desktop, after the path the
-// user picked once.
-const char* const GoogleEarthPaths[] = {
-    "/opt/google/earth/pro/google-earth-pro",
-    "/usr/bin/google-earth-pro",
-    "/opt/google/earth/free/google-earth",
-};
-
-}  // namespace
-
 TExportArea::TExportArea(TExportAreaHost host, TdmVelmora& dm)
     : QObject(host.Window), host_(std::move(host)), dm_(dm) {
     setObjectName("ExportArea");
-    FileExists = [](const QString& file) { return QFileInfo(file).isFile(); };
     connect(host_.ButtonSaveFile, &QToolButton::clicked, this, [this] { ButtonSaveFileClick(); });
     connect(host_.ButtonKMZ, &QToolButton::clicked, this, [this] { ButtonKMZClick(); });
 }
@@ -67,27 +55,17 @@ void TExportArea::ButtonSaveFileClick() {
     if (!HasPoints()) return;
     const auto choice = host_.Desktop().SaveExportFile(host_.Window, ProposedExportName());
     if (!choice) return;
-    Guarded([&] { ExportToFile(dm_, choice->FilterIndex, LocalPath(choice->FileName)); }, choice->FileName);
-}
-
-bool TExportArea::LocateGoogleEarth() {
-    std::vector<QString> candidates{FromBytes(dm_.Settings.GoogleEarthPath)};
-    for (const char* path : GoogleEarthPaths) candidates.emplace_back(path);
-    for (const QString& path : candidates)
-        if (!path.isEmpty() && FileExists(path)) return true;
-    const QString picked = host_.Desktop().OpenGoogleEarth(host_.Window);
-    if (picked.isEmpty()) return true;  // cancelled: go on without it
-    if (!FileExists(picked)) return false;
-    dm_.Settings.GoogleEarthPath = ToBytes(picked);
-    if (dm_.SettingsStore) dm_.SettingsStore->WriteGoogleEarthPath(dm_.Settings.GoogleEarthPath);
-    return true;
+    Guarded(
+        [&] {
+            const size_t points = ExportToFile(dm_, choice->FilterIndex, LocalPath(choice->FileName));
+            const QString written = choice->FileName + FromBytes(std::string(ExportExtension(choice->FilterIndex)));
+            ShowStatusLine(host_.Window, QString("Saved %1 (%2)").arg(QFileInfo(written).fileName(), PointCount(points)));
+        },
+        choice->FileName);
 }
 
 void TExportArea::ButtonKMZClick() {
     if (!HasPoints() || kmzWorker_) return;
-    bool go = false;
-    Guarded([&] { go = LocateGoogleEarth(); });
-    if (!go) return;
     const QString archive =
         host_.Desktop().SaveKmzFile(host_.Window, QString::fromLatin1(TdmVelmora::ApplicationTitle));
     if (archive.isEmpty()) return;
@@ -128,7 +106,13 @@ void TExportArea::KmzWorkerFinished() {
         // The package holds the other points; say which were left out.
         if (!worker->Warning().empty())
             host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), FromBytes(worker->Warning()));
-        host_.Desktop().OpenDocument(archive);
+        const QString name = QFileInfo(archive).fileName();
+        ShowStatusLine(host_.Window, "Saved " + name);
+        // Whatever globe or map program the desktop opens KMZ files with.
+        if (host_.Desktop().Confirm(host_.Window, host_.Window->windowTitle(),
+                                    "Open " + name + " with the desktop's program for KMZ files?") &&
+            !host_.Desktop().OpenDocument(archive))
+            ShowStatusLine(host_.Window, "Saved " + name + "; no program on this desktop opens KMZ files");
     }
     worker->deleteLater();
     emit KmzExportFinished();

@@ -1,7 +1,8 @@
 #pragma once
 // The export area of the main window: "Save file" (the export driver's
-// dialog) and "Convert to KMZ" (the Google Earth check, the archive's name,
-// the progress dialog and the worker). Owned by the main window (a child
+// dialog) and "Convert to KMZ" (the archive's name, the progress dialog and
+// the worker, then the offer to open the archive with the desktop's program).
+// The status bar says what was saved. Owned by the main window (a child
 // object), which hands it only what TExportAreaHost names.
 #include <QObject>
 #include <QString>
@@ -48,8 +49,6 @@ public:
 
     // Where the KMZ placemarks fetch their icons (from the settings).
     std::function<std::string()> KmzIconAddress;
-    // Whether a file is there (the Google Earth search); tests stand in for it.
-    std::function<bool(const QString&)> FileExists;
 
 signals:
     // The KMZ worker returned and its finish handler ran.
@@ -58,7 +57,6 @@ signals:
 private:
     bool HasPoints() const;
     QString ProposedExportName() const;
-    bool LocateGoogleEarth();
     void KmzWorkerFinished();
     // Runs a handler; an error reaches the user with the file it concerns.
     void Guarded(const std::function<void()>& handler, const QString& file = {});

@@ -124,8 +124,12 @@ std::optional<TDateTime> TPhotoPanel::ShowPhotoDetails(int index) {
     }
     if (!exif.HasExif) return std::nullopt;
     labelTime_->setText("Date Time: " + FromBytes(exif.DateTimeOriginal));
-    labelLongitude_->setText("Longitude: " + FromBytes(GpsLabelText(exif.GPSLongitudeRef, exif.GPSLongitude)));
-    labelLatitude_->setText("Latitude: " + FromBytes(GpsLabelText(exif.GPSLatitudeRef, exif.GPSLatitude)));
+    // A photo without GPS tags says so, rather than showing a place at 0° 0' 0".
+    auto position = [](const std::string& ref, const std::array<double, 3>& dms) {
+        return ref.empty() ? QString("not tagged") : FromBytes(GpsLabelText(ref, dms));
+    };
+    labelLongitude_->setText("Longitude: " + position(exif.GPSLongitudeRef, exif.GPSLongitude));
+    labelLatitude_->setText("Latitude: " + position(exif.GPSLatitudeRef, exif.GPSLatitude));
     return ConvertEXIFDateTimeToDateTime(exif.DateTimeOriginal);
 }
 

@@ -4,12 +4,16 @@
 #include "ui/common/PictureFile.h"
 #include "ui/common/TDesktop.h"
 #include "ui/plan/TFrmDaySummary.h"
+#include "ui/plan/TFrmPlanEntry.h"
 #include "ui/plan/TPlanMonthView.h"
 #include "ui/plan/TPlanStatisticChart.h"
 #include "ui/plan/TfrmPhysical.h"
 #include "core/plan/DaySummary.h"
+#include "core/plan/PlanDistance.h"
+#include "core/plan/PlanFile.h"
 #include "core/plan/PlanStatistics.h"
 #include "core/plan/TdmSta.h"
+#include "core/app/DateTime.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
 
@@ -23,6 +27,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace trelvix::ui {
 namespace {
@@ -53,8 +59,10 @@ TFrmLogPlan::TFrmLogPlan(TdmSta& dm, TfrmPhysical& physical, QWidget* parent)
     btnExport = MakePictureButton(top, "btnExport", "Export Picture", OwnPicture("save-file.svg"), QSize(40, 40), 30);
     btnConsumePlan =
         MakePictureButton(top, "btnConsumePlan", "Physical Setting", OwnPicture("summary.svg"), QSize(40, 40), 30);
+    btnAddTraining = MakePictureButton(top, "btnAddTraining", "Add training", OwnPicture("plan.svg"), QSize(40, 40), 30);
     topRow->addWidget(btnExport);
     topRow->addWidget(btnConsumePlan);
+    topRow->addWidget(btnAddTraining);
     topRow->addStretch(1);
     layout->addWidget(top);
 
@@ -89,6 +97,83 @@ TFrmLogPlan::TFrmLogPlan(TdmSta& dm, TfrmPhysical& physical, QWidget* parent)
     connect(DBPlannerMonthView1, &TPlanMonthView::DateChanged, this, [this] { RefreshStatistics(); });
     connect(DBPlannerMonthView1, &TPlanMonthView::DaySelected, this, [this](QDate day) { DaySummary(day); });
     DBPlannerMonthView1->DateHint = [this](QDate day) { return DaySummary(day); };
+
+    FrmPlanEntry = new TFrmPlanEntry(this);
+    FrmPlanEntry->Save = [this](const TPlanEntry& entry) {
+        return ChangePlan([&] {
+            if (entry.OID != 0) ReplacePlanEntry(dm_.FileName(), entry);
+            else AddPlanEntry(dm_.FileName(), entry);
+        });
+    };
+    FrmPlanEntry->Delete = [this](const TPlanEntry& entry) {
+        const QString question = QString("Delete the training \"%1\" of %2 from the plan?")
+                                     .arg(Text(entry.Subject), Text(FormatDateTime("yyyy/mm/dd", entry.StartTime)));
+        if (!Desktop || !Desktop().Confirm(FrmPlanEntry, windowTitle(), question)) return false;
+        return ChangePlan([&] { DeletePlanEntry(dm_.FileName(), entry.OID); });
+    };
+    connect(btnAddTraining, &QToolButton::clicked, this, [this] { AddTraining(DBPlannerMonthView1->CurrentDate()); });
+    connect(DBPlannerMonthView1, &TPlanMonthView::AddRequested, this, &TFrmLogPlan::AddTraining);
+    connect(DBPlannerMonthView1, &TPlanMonthView::EditRequested, this, &TFrmLogPlan::EditTraining);
+}
+
+void TFrmLogPlan::AddTraining(QDate day) {
+    if (!dm_.Connected()) return;
+    // The day worked on is the day selected, whose figures show the change.
+    DBPlannerMonthView1->SetCurrentDate(day);
+    FrmPlanEntry->NewEntry(day);
+    FrmPlanEntry->exec();
+}
+
+void TFrmLogPlan::EditTraining(int64_t oid) {
+    if (!dm_.Connected()) return;
+    for (const TPlanEntry& e : dm_.tblLogPlan()) {
+        if (e.OID != oid) continue;
+        const TDateTimeParts start = DecodeDateTime(e.StartTime);
+        DBPlannerMonthView1->SetCurrentDate(QDate(start.year, start.month, start.day));
+        FrmPlanEntry->EditEntry(e);
+        FrmPlanEntry->exec();
+        return;
+    }
+}
+
+bool TFrmLogPlan::ChangePlan(const std::function<void()>& change) {
+    try {
+        change();
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return false;
+    }
+    ReloadPlan();
+    return true;
+}
+
+void TFrmLogPlan::ReloadPlan() {
+    try {
+        dm_.OpenLogPlan();
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return;
+    }
+    DBPlannerMonthView1->SetItems(dm_.tblLogPlan());
+    RefreshStatistics();
+    DaySummary(DBPlannerMonthView1->CurrentDate());
+}
+
+bool TFrmLogPlan::OfferNewPlanFile() {
+    std::error_code ec;
+    const std::filesystem::path file = dm_.FileName();
+    if (std::filesystem::exists(file, ec)) return true;
+    const QString question =
+        QString("There is no training plan yet: %1 is not in %2.\nMake an empty plan file there?")
+            .arg(Text(file.filename().string()), Text(file.parent_path().string()));
+    if (!Desktop || !Desktop().Confirm(this, windowTitle(), question)) return false;
+    try {
+        CreatePlanFile(file);
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return false;
+    }
+    return true;
 }
 
 QWidget* TFrmLogPlan::MakeBar(QWidget* parent, const std::vector<std::pair<const char*, QLabel**>>& pairs) {
@@ -127,6 +212,11 @@ void TFrmLogPlan::showEvent(QShowEvent* event) {
 }
 
 void TFrmLogPlan::FormShow() {
+    if (!OfferNewPlanFile()) {
+        // Declined (or not made): no empty window stays behind.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     try {
         dm_.OpenLogPlan();
     } catch (const std::exception& error) {
@@ -182,9 +272,10 @@ void TFrmLogPlan::RefreshStatistics() {
     const TStatisticChart chart = DrawStatisticChart(dm_.tblSta());
     chtSta->Draw(chart);
     sblTalConsume->setText(Text(FloatToStr(chart.TotalConsume)));
-    sblTalJogging->setText(Text(FloatToStr(chart.TotalJogging)));
-    sblTalBiking->setText(Text(FloatToStr(chart.TotalBiking)));
-    sblTalSwimming->setText(Text(FloatToStr(chart.TotalSwimming)));
+    // Lengths with their unit, to two decimals (the tool prints them whole).
+    sblTalJogging->setText(Text(DistanceText(chart.TotalJogging, chart.TotalUnits[0], 2, true)));
+    sblTalBiking->setText(Text(DistanceText(chart.TotalBiking, chart.TotalUnits[1], 2, true)));
+    sblTalSwimming->setText(Text(DistanceText(chart.TotalSwimming, chart.TotalUnits[2], 2, true)));
 }
 
 QString TFrmLogPlan::DaySummary(QDate day) {

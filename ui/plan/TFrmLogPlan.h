@@ -3,8 +3,12 @@
 // entries with the day's figures, and the statistic view of the month's
 // energy per day and kind of training with the month's totals. It reads the
 // plan file while it shows (opened on show, closed on close); beside it
-// floats the daily summary window. A plan file that cannot be opened gives
-// one message naming it, and the window stays, empty and usable.
+// floats the daily summary window. Trainings are added, changed and deleted
+// in the entry dialog, from "Add training" or a double click in the month
+// view, each change written to the file in one transaction. Without a plan
+// file the window offers to make one, and closes when the user declines; a
+// plan file that cannot be opened gives one message naming it, and the
+// window stays, empty and usable.
 #include "core/app/DateTime.h"
 
 #include <QDate>
@@ -24,6 +28,7 @@ namespace trelvix::ui {
 
 class TDesktop;
 class TFrmDaySummary;
+class TFrmPlanEntry;
 class TfrmPhysical;
 class TPlanMonthView;
 class TPlanStatisticChart;
@@ -46,9 +51,13 @@ public:
     QString DaySummary(QDate day);
     void btnExportClick();
     void btnConsumePlanClick();
+    // The entry dialog for a new training on `day`, or for the entry `oid`.
+    void AddTraining(QDate day);
+    void EditTraining(int64_t oid);
 
     // ---- controls
-    QToolButton *btnExport = nullptr, *btnConsumePlan = nullptr;
+    QToolButton *btnExport = nullptr, *btnConsumePlan = nullptr, *btnAddTraining = nullptr;
+    TFrmPlanEntry* FrmPlanEntry = nullptr;
     QTabWidget* pgcPlan = nullptr;
     QWidget *tabMonthView = nullptr, *tabStatisticView = nullptr;
     QLabel *sblDailyDistance = nullptr, *sblMovedTime = nullptr, *sblDailyConsume = nullptr;
@@ -63,6 +72,12 @@ protected:
 private:
     QWidget* MakeBar(QWidget* parent, const std::vector<std::pair<const char*, QLabel**>>& pairs);
     void ShowError(const std::exception& error);
+    // Reads the plan file again after a change and redraws what shows it.
+    void ReloadPlan();
+    // Runs a change of the plan file; false (the user told) when it failed.
+    bool ChangePlan(const std::function<void()>& change);
+    // No plan file yet: asks to make one; true when there is one now.
+    bool OfferNewPlanFile();
 
     TdmSta& dm_;
     TfrmPhysical& physical_;

@@ -1,5 +1,6 @@
 #include "ui/plan/TPlanMonthView.h"
 #include "core/app/DateTime.h"
+#include "core/plan/PlanDistance.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -219,14 +220,37 @@ void TPlanMonthView::paintEvent(QPaintEvent*) {
             if (e->Mode >= 0 && e->Mode < static_cast<int>(icons_.size()))
                 g.drawPixmap(cell.left() + 2, y + (lineHeight - 16) / 2, icons_[e->Mode]);
             g.setPen(ItemColor(e->Color));
-            // The caption, then the item's text (NOTES) as far as the cell allows.
-            QString text = QString::fromStdString(e->Subject);
-            if (!e->Notes.empty()) text += " \u00B7 " + QString::fromStdString(e->Notes);
+            const QString text = ItemText(*e);
             g.drawText(QRect(cell.left() + 20, y, cell.width() - 22, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        g.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 22));
             y += lineHeight;
         }
     }
+}
+
+QRect TPlanMonthView::ItemRect(QDate day, size_t index) const {
+    const QRect cell = DayRect(day);
+    if (cell.isEmpty()) return {};
+    return QRect(cell.left() + 2, cell.top() + ItemsTop + static_cast<int>(index) * LineHeight(), cell.width() - 4,
+                 LineHeight());
+}
+
+QString TPlanMonthView::ItemText(const TPlanEntry& e) {
+    // The caption, its distance, then the item's text (NOTES) as far as the cell allows.
+    QString text = QString::fromStdString(e.Subject);
+    if (e.Distance > 0) text += " \u00B7 " + QString::fromStdString(DistanceText(e.Distance, e.MUnit, 2));
+    if (!e.Notes.empty()) text += " \u00B7 " + QString::fromStdString(e.Notes);
+    return text;
+}
+
+void TPlanMonthView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QDate day = DayAt(at);
+    if (!day.isValid() || event->button() != Qt::LeftButton) return;
+    const std::vector<const TPlanEntry*> items = DayItems(day);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (ItemRect(day, i).contains(at)) return emit EditRequested(items[i]->OID);
+    emit AddRequested(day);
 }
 
 void TPlanMonthView::mousePressEvent(QMouseEvent* event) {

@@ -2,7 +2,8 @@
 // The month calendar DBPlannerMonthView1: six weeks of day cells with a week
 // number column "Wk", each day showing at most five plan entries (icon and
 // subject in the entry's colour) and "+N more" for those it has no room for.
-// Read-only: it shows the rows it is given and offers no way to change them.
+// It shows the rows it is given; a double click asks for a change: on an
+// entry's line to edit that entry, elsewhere in a day to add one there.
 // Pointing at a day asks DateHint for the hint text, which lists every entry
 // of a cell that hides some; clicking a day selects it.
 #include "core/plan/TPlanEntry.h"
@@ -44,6 +45,11 @@ public:
     // "+N more"; empty when every entry is drawn.
     QString MoreText(QDate day) const;
     QDate FirstShownDay() const;
+    // The line of a day's cell the index-th entry drawn there stands on.
+    QRect ItemRect(QDate day, size_t index) const;
+    // The text an entry's line shows: its subject, its distance with the
+    // unit, its notes.
+    static QString ItemText(const TPlanEntry& entry);
 
     // The date hint: the text for the day under the pointer ("" = none).
     std::function<QString(QDate)> DateHint;
@@ -53,10 +59,14 @@ public:
 signals:
     void DateChanged(QDate date);
     void DaySelected(QDate date);
+    // A double click on a day away from its entries, or on an entry's line.
+    void AddRequested(QDate day);
+    void EditRequested(int64_t oid);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
@@ -123,9 +125,13 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     line_->replace(upper);  // one batch: a single repaint
     baseline_->replace(lower);
     ShowRange(upper, {bottom, maxY});
-    // Each item of the chart keeps its picture until it changes: the cursor
-    // and the hover text, drawn over them, then cost no repaint of the series.
-    for (QGraphicsItem* item : scene()->items()) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // Each drawing of the chart keeps its picture until it changes: the
+    // cursor and the hover text, drawn over them, then cost no repaint of the
+    // series. Texts are left out: the title and the axis labels, moved when
+    // the view is resized (a panel or the filter bar opening), lose a kept
+    // picture and would vanish; they are quick to draw anyway.
+    for (QGraphicsItem* item : scene()->items())
+        if (!dynamic_cast<QGraphicsTextItem*>(item)) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     pairs_ = upper;
     hover_.clear();
     hoverPair_.reset();

@@ -7,7 +7,8 @@ namespace {
 
 TEST(InterfaceTexts, BuiltInTextsAndModeNames) {
     TInterfaceTexts texts;
-    EXPECT_EQ(texts.Text(TMessage::MessageForLogDeletion), "Are you sure to delete the log data?");
+    EXPECT_EQ(texts.Text(TMessage::MessageForLogDeletion),
+              "Erase all points stored in the logger? Your log files on this computer are not touched.");
     EXPECT_EQ(texts.Text(TMessage::MessageForMappingDeletion), "Are you sure to delete all mapping?");
     EXPECT_EQ(texts.Text(TMessage::MessageForOperation), "Data Operation");
     EXPECT_EQ(texts.Text(TMessage::MessageForCompleted), "Completed!");

@@ -145,7 +145,8 @@ TEST_F(MapWalk, CreatesTempPhotoWhenMissing) {
     EXPECT_TRUE(fs::is_directory(work / "TempPhoto"));
 }
 
-TEST_F(MapWalk, HandsBackChartPairsAndLeavesTheTableOnTheLastPoint) {
+TEST_F(MapWalk, HandsBackChartPairsAndLeavesTheTableWhereItWas) {
+    dm.CDSVelmora.MoveTo(2);
     std::vector<std::pair<size_t, size_t>> progress;
     const TMapSeries series = MakeGoogleMap(dm, walk, [&](size_t at, size_t total) { progress.emplace_back(at, total); });
     // Speeds rounded halves to even; the point without values gives no pairs.
@@ -154,7 +155,7 @@ TEST_F(MapWalk, HandsBackChartPairsAndLeavesTheTableOnTheLastPoint) {
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), (std::pair<size_t, size_t>{0, 5}));
     EXPECT_EQ(progress.back(), (std::pair<size_t, size_t>{5, 5}));
-    EXPECT_EQ(dm.CDSVelmora.RecNo(), 4u);
+    EXPECT_EQ(dm.CDSVelmora.RecNo(), 2u);
     EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace trelvix {
@@ -165,10 +166,21 @@ TEST_F(PhotoMatching, RangeExistenceAndFindLookAtTheView) {
     EXPECT_FALSE(IsFileExistInDB(dm, dir / "A.jpg"));
     EXPECT_FALSE(IsFileExistInDB(dm, "a.jpg"));
 
-    EXPECT_TRUE(FindPictureInDB(dm, On0501(11, 0, 0)));
-    EXPECT_EQ(dm.CDSVelmora.RecNo(), 2u);
-    EXPECT_FALSE(FindPictureInDB(dm, On0501(10, 59, 0)));
-    EXPECT_EQ(dm.CDSVelmora.RecNo(), 2u);
+    // A photo's point: the one at its second, else the next one less than
+    // 60 whole minutes later; otherwise the cursor stays.
+    const struct {
+        TDateTime Taken;
+        std::optional<size_t> Point;
+    } finds[] = {
+        {On0501(11, 0, 0), 2u},  {On0501(10, 59, 0), 2u}, {On0501(10, 0, 1), 1u},
+        {On0501(9, 0, 1), 0u},   {On0501(9, 0, 0), std::nullopt}, {On0501(11, 0, 1), std::nullopt},
+    };
+    for (const auto& f : finds) {
+        SCOPED_TRACE(FormatDateTime("hh:nn:ss", f.Taken));
+        dm.CDSVelmora.MoveTo(1);
+        EXPECT_EQ(FindPictureInDB(dm, f.Taken), f.Point.has_value());
+        EXPECT_EQ(dm.CDSVelmora.RecNo(), f.Point.value_or(1u));
+    }
 }
 
 TEST_F(PhotoMatching, ManualMappingRecordsOnTheCurrentPointWhateverItsTime) {

@@ -74,9 +74,14 @@ TEST_F(Startup, WindowAsFirstShown) {
     TFrmMain& w = Window();
     EXPECT_EQ(w.windowTitle(), QString("Trelvix ") + TRELVIX_VERSION);
     EXPECT_EQ(w.size(), QSize(1020, 750));
-    EXPECT_EQ(w.FrontPanel(), w.spnlGoogleMap);  // the (empty) map view first
+    // No log yet: a hint what to do, not an empty grid under an idle gauge.
+    EXPECT_EQ(w.FrontPanel(), Named("spnlStartHint"));
+    EXPECT_EQ(Named<QLabel>("LabelStartHint")->text(), "Download from your logger, or open a log or track file");
+    EXPECT_TRUE(Named<QLabel>("LabelStartHint")->isVisible());
+    EXPECT_FALSE(w.sGauge1->isVisible());
     EXPECT_EQ(w.TreeView1->model()->rowCount(), 0);
-    for (QWidget* hidden : {w.PanelFilter, w.sPanel2, Named("spnlSummary"), static_cast<QWidget*>(Named<QToolButton>("ButtonGPSData")),
+    EXPECT_TRUE(Named<QToolButton>("ButtonGPSData")->isVisible());  // the way back to the grid
+    for (QWidget* hidden : {w.PanelFilter, w.sPanel2, Named("spnlSummary"),
                             static_cast<QWidget*>(w.ComboBoxTimeZone), static_cast<QWidget*>(Named<TImage>("ImageTimeZone"))})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_TRUE(w.ButtonDownload->isEnabled());
@@ -105,7 +110,7 @@ TEST_F(Startup, ControlsCarryTheirNamesAndHints) {
         {"ButtonDownload", "Download"},         {"ButtonDeleteLog", "Delete Log"},
         {"ButtonOpenFile", "Open file"},        {"ButtonSaveFile", "Save file"},
         {"ButtonPOI", "POI"},                   {"ButtonKMZ", "Convert to KMZ"},
-        {"ButtonGMap", "Google Map"},           {"ButtonSpeed", "Speed"},
+        {"ButtonGMap", "Map of the journey"},           {"ButtonSpeed", "Speed"},
         {"ButtonAltitude", "Altitude"},         {"ButtonGPSData", "GPS Data"},
         {"ComboBoxTimeZone", "Time Zone"},      {"sbtnStatistic", "Trainning Plan"},
         {"DatePickerStart", "Date Start"},      {"TimePickerStart", "Time Satrt"},
@@ -148,6 +153,7 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
         EXPECT_EQ(w.FrontPanel(), c.panel) << c.button->objectName().toStdString();
         EXPECT_EQ(refreshed, c.refreshes) << c.button->objectName().toStdString();
         EXPECT_EQ(c.panel->geometry(), QRect(0, 16, w.ViewArea->width(), w.ViewArea->height() - 16));
+        EXPECT_TRUE(w.sGauge1->isVisible());  // the start hint gone
     }
     // The summary panel is hidden: brought forward, it stays unseen.
     Named<QToolButton>("ButtonSummary")->click();
@@ -191,6 +197,7 @@ TEST_F(Startup, TheLogOfTheLastDownloadIsLoaded) {
     EXPECT_TRUE(NodeIndex("007.2008/05/12 14:30:00").isValid());
     EXPECT_EQ(w.TreeView1->currentIndex(), NodeIndex("General"));
     EXPECT_EQ(w.FrontPanel(), Named("spnlGPSData"));
+    EXPECT_TRUE(w.sGauge1->isVisible());
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
     // The summary of that selection: 0 and 5.5 km/h, the latter a moving 6.
     EXPECT_EQ(Named<QLabel>("slblMaxHeight")->text(), "11 Meters");
@@ -212,7 +219,7 @@ TEST_F(Startup, ALogThatDoesNotLoadIsShownAndTheWindowStartsEmpty) {
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(Window().TreeView1->model()->rowCount(), 0);
     EXPECT_FALSE(Dm().CDSVelmora.Active());
-    EXPECT_EQ(Window().FrontPanel(), Window().spnlGoogleMap);
+    EXPECT_EQ(Window().FrontPanel(), Named("spnlStartHint"));
     EXPECT_EQ(Named<QLabel>("slblMaxSpeed")->text(), "0");
 }
 

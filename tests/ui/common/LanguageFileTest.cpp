@@ -73,8 +73,7 @@ TEST_F(LanguageFile, FileOfTheSystemLanguageReplacesTexts) {
     QStringList modes;
     for (int i = 0; i < tree->rowCount(all); ++i) modes << tree->index(i, 0, all).data().toString();
     EXPECT_EQ(modes, QStringList({"General", "Run"}));
-    ASSERT_EQ(desktop_->Notices.size(), 1);
-    EXPECT_EQ(desktop_->Notices.front(), "Data Operation|");
+    EXPECT_TRUE(desktop_->Notices.isEmpty());  // an open is said in the status bar, no box
 }
 
 TEST_F(LanguageFile, FileOfAnotherLanguageIsNotUsed) {
@@ -83,7 +82,7 @@ TEST_F(LanguageFile, FileOfAnotherLanguageIsNotUsed) {
     EXPECT_EQ(Window().ButtonDownload->toolTip(), "Download");
     EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "DateTime:");
     EXPECT_EQ(InterfaceTexts().Text(TMessage::ModeSport), "Sport");
-    EXPECT_EQ(InterfaceTexts().Text(TMessage::MessageForLogDeletion), "Are you sure to delete the log data?");
+    EXPECT_EQ(InterfaceTexts().Text(TMessage::MessageForLogDeletion), "Erase all points stored in the logger? Your log files on this computer are not touched.");
 }
 
 TEST_F(LanguageFile, LatinOneTextsShowTheirLetters) {

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -543,6 +544,9 @@ TEST_F(DownloadWindow, ALoggerMemoryImageOpensAsItsDownload) {
     EXPECT_EQ(steps_, QStringList({"parameters"}));
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), downloaded);
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 40u);
+    EXPECT_TRUE(Window().statusBar()->currentMessage().startsWith(
+        "Opened the memory image; the previous log was kept as history/gps_log-"))
+        << Window().statusBar()->currentMessage().toStdString();
 
     QFile junk(WorkPath("junk.bin"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -645,20 +649,59 @@ TEST_F(DownloadWindow, AMissingLibraryIsNamed) {
     EXPECT_TRUE(desktop_->Errors[0].contains("libhalvo.so could not be loaded")) << desktop_->Errors[0].toStdString();
 }
 
-TEST_F(DownloadWindow, DeleteLogAsksFirstAndCancelCallsNothing) {
+// Delete Log asks in words that say what goes and what stays; the window
+// then says what happened, and shows the logger's memory usage, not the
+// figure of the last download.
+TEST_F(DownloadWindow, DeleteLogAsksFirstAndSaysWhatItDid) {
+    WriteSource(ManyPoints(5000));  // 170 KB of a 2 MB memory
     StartWith({});
     desktop_->ConfirmAnswers = {false};
     QTest::mouseClick(Window().ButtonDeleteLog, Qt::LeftButton);
-    EXPECT_EQ(desktop_->Questions, QStringList({"Deletion confirmation|Are you sure to delete the log data?"}));
+    EXPECT_EQ(desktop_->Questions,
+              QStringList({"Deletion confirmation|Erase all points stored in the logger? Your log files on this "
+                           "computer are not touched."}));
     PressDownload();
-    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
+    const QByteArray downloaded = ReadFile(WorkPath("gps_log.nav"));
+    EXPECT_EQ(downloaded.count('\n'), 5000);
+    EXPECT_EQ(Window().slblUsage->text(), "8%");
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Downloaded 5,000 points");
 
     desktop_->ConfirmAnswers = {true};
     QTest::mouseClick(Window().ButtonDeleteLog, Qt::LeftButton);
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Log deleted from the logger");
+    EXPECT_EQ(Window().slblUsage->text(), "0%");
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), downloaded);  // the log on this computer stays
+
+    // The next download finds nothing and says where the previous log went.
     PressDownload();
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), QByteArray());
-    EXPECT_EQ(Window().slblUsage->text(), "0%");
+    const QString line = Window().statusBar()->currentMessage();
+    EXPECT_TRUE(QRegularExpression("^Downloaded 0 points; the previous log was kept as history/gps_log-\\d{8}-\\d{6}\\.nav$")
+                    .match(line)
+                    .hasMatch())
+        << line.toStdString();
+}
+
+// The picture of the status bar after a download in docs/; in the suite it
+// goes to the working folder. On a display:
+//   TRELVIX_DOWNLOAD_SCREENSHOT=$PWD/docs/trelvix-download-status.png QT_QPA_PLATFORM=xcb
+//     xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/ui/trelvix_ui_tests
+//     --gtest_filter='DownloadWindow.StatusBarScreenshot'
+TEST_F(DownloadWindow, StatusBarScreenshot) {
+    WriteSource(ManyPoints(2000));
+    StartWith({});
+    WritePrevious(PreviousLog);
+    PressDownload();
+    ASSERT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    ASSERT_TRUE(Window().statusBar()->currentMessage().startsWith(
+        "Downloaded 2,000 points; the previous log was kept as history/gps_log-"))
+        << Window().statusBar()->currentMessage().toStdString();
+    QString target = qEnvironmentVariable("TRELVIX_DOWNLOAD_SCREENSHOT");
+    if (target.isEmpty()) target = WorkPath("download-status.png");
+    Window().activateWindow();
+    QTest::qWait(300);
+    ASSERT_TRUE(Window().grab().save(target));
 }
 
 TEST_F(DownloadWindow, PortListAndParametersDialog) {
@@ -678,6 +721,9 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     TFrmParameters* dialog = Device().Parameters;
     EXPECT_EQ(dialog->windowTitle(), "Parameters");
     EXPECT_EQ(dialog->ComboBoxUnit->currentText(), "Metric");
+    // The unit box has a caption a user reads, and its shortcut leads to the box.
+    EXPECT_EQ(dialog->LabelUnit->text(), "&Unit of the log:");
+    EXPECT_EQ(dialog->LabelUnit->buddy(), dialog->ComboBoxUnit);
     EXPECT_EQ(dialog->ComboBoxDaylightSaving->count(), 27);
     EXPECT_EQ(dialog->ComboBoxDaylightSaving->currentText(), "0");  // the stored value, 0
     EXPECT_FALSE(dialog->ComboBoxDaylightSaving->isVisibleTo(dialog));

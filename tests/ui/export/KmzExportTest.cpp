@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace trelvix::ui::test {
@@ -21,7 +23,6 @@ protected:
     void SetUp() override {
         TWindowTest::SetUp();
         Start();
-        Area().FileExists = [this](const QString& file) { return installed_.contains(file); };
         OpenLog(CopyFixture("journeys.nav"));
     }
     // Presses the button; when an export starts, waits for its finish handler.
@@ -37,56 +38,62 @@ protected:
         }
     }
     TExportArea& Area() const { return *Window().findChild<TExportArea*>("ExportArea"); }
-    QStringList installed_;
 };
 
 }  // namespace
 
-TEST_F(KmzExport, ArchiveIsBuiltOpenedAndTheBoxesBecomeSettings) {
-    desktop_->GoogleEarthAnswers.push_back({});  // not found, dialog cancelled: go on
+// The archive is saved, the status bar says so, and the desktop's own
+// program for KMZ files is offered; no program path is asked for.
+TEST_F(KmzExport, ArchiveIsSavedThenOfferedToTheDesktopsProgram) {
     desktop_->KmzAnswers.push_back(WorkPath("trip.kmz"));
+    desktop_->ConfirmAnswers = {true};
     Window().ComboBoxRecordInterval->setCurrentText("5");
     Convert();
-    EXPECT_EQ(desktop_->GoogleEarthAsked, 1);
     EXPECT_EQ(desktop_->ProposedNames, QStringList({"Trelvix"}));
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Questions,
+              QStringList({Window().windowTitle() + "|Open trip.kmz with the desktop's program for KMZ files?"}));
     EXPECT_EQ(desktop_->Opened, QStringList({WorkPath("trip.kmz")}));
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Saved trip.kmz");
     EXPECT_TRUE(ReadFile(WorkPath("trip.kmz")).startsWith("PK\x03\x04"));
     EXPECT_EQ(Dm().Settings.RecordInterval, 5);
     EXPECT_TRUE(Window().isEnabled());
+    EXPECT_TRUE(Window().findChildren<QFileDialog*>().isEmpty());
 }
 
-TEST_F(KmzExport, GoogleEarthPickedOnceIsRemembered) {
-    installed_ << "/home/ann/earth/google-earth-pro";
-    desktop_->GoogleEarthAnswers.push_back("/home/ann/earth/google-earth-pro");
+TEST_F(KmzExport, DeclinedOrWithoutAProgramTheArchiveStaysAndTheStatusBarSaysSo) {
     desktop_->KmzAnswers.push_back(WorkPath("a.kmz"));
+    desktop_->ConfirmAnswers = {false};
     Convert();
-    EXPECT_EQ(Dm().Settings.GoogleEarthPath, "/home/ann/earth/google-earth-pro");
-    ASSERT_NE(Dm().SettingsStore, nullptr);
-    // Found now: no second question.
+    EXPECT_TRUE(desktop_->Opened.isEmpty());
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Saved a.kmz");
+    // A desktop with no program for KMZ files: said where the user looks, no box.
+    desktop_->HasHandler = false;
     desktop_->KmzAnswers.push_back(WorkPath("b.kmz"));
+    desktop_->ConfirmAnswers = {true};
     Convert();
-    EXPECT_EQ(desktop_->GoogleEarthAsked, 1);
-    EXPECT_EQ(desktop_->Opened.size(), 2);
+    EXPECT_EQ(desktop_->Opened, QStringList({WorkPath("b.kmz")}));
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Saved b.kmz; no program on this desktop opens KMZ files");
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(WorkPath("a.kmz")) && QFile::exists(WorkPath("b.kmz")));
 }
 
-TEST_F(KmzExport, MissingGoogleEarthPickedOrArchiveCancelledExportsNothing) {
-    desktop_->GoogleEarthAnswers.push_back("/nowhere/google-earth-pro");
-    Convert(false);
-    EXPECT_TRUE(desktop_->ProposedNames.isEmpty());  // no archive asked for
-    installed_ << "/opt/google/earth/pro/google-earth-pro";
-    Convert(false);  // found; the save dialog is cancelled
+TEST_F(KmzExport, ACancelledArchiveDialogExportsNothing) {
+    Convert(false);  // the save dialog is cancelled
     EXPECT_EQ(desktop_->ProposedNames.size(), 1);
     EXPECT_TRUE(desktop_->Opened.isEmpty());
+    EXPECT_TRUE(desktop_->Questions.isEmpty());
 }
 
 TEST_F(KmzExport, FailedPackIsReportedAndNothingOpened) {
-    installed_ << "/usr/bin/google-earth-pro";
+    desktop_->ConfirmAnswers = {true};
     desktop_->KmzAnswers.push_back(WorkPath("missing-folder/trip.kmz"));
     Convert();
     ASSERT_EQ(desktop_->Errors.size(), 1);
     EXPECT_TRUE(desktop_->Errors.front().contains("trip.kmz")) << desktop_->Errors.front().toStdString();
     EXPECT_TRUE(desktop_->Opened.isEmpty());
+    EXPECT_TRUE(desktop_->Questions.isEmpty());  // nothing to offer
+    EXPECT_FALSE(Window().statusBar()->currentMessage().startsWith("Saved"));
     EXPECT_TRUE(Window().isEnabled());
     EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 2);
 }
@@ -94,7 +101,7 @@ TEST_F(KmzExport, FailedPackIsReportedAndNothingOpened) {
 // A point whose photograph cannot be packed (a text named like a photo) is
 // left out; the package is still built and opened, and a notice names it.
 TEST_F(KmzExport, PointsLeftOutForTheirPhotographsAreNamedInANotice) {
-    installed_ << "/usr/bin/google-earth-pro";
+    desktop_->ConfirmAnswers = {true};
     QDir(work_.path()).mkdir("photos");
     auto write = [](const QString& file, const QByteArray& bytes) {
         QFile f(file);

@@ -6,6 +6,7 @@
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QFile>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace trelvix::ui::test {
@@ -30,6 +31,7 @@ TEST_F(SaveFile, JourneyNodeProposesItsTimeAndTheFileIsWritten) {
     EXPECT_EQ(desktop_->ProposedNames, QStringList({"2008-05-12-14-30-00"}));
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_EQ(ReadFile(WorkPath("trip.nav")), ReadFile(TestData("ui/journey7.nav")));
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Saved trip.nav (4 points)");
     // The table is back on the row it was on.
     EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);
 }
@@ -50,6 +52,7 @@ TEST_F(SaveFile, FailedExportIsReportedAndTheGridKeepsWorking) {
     Window().ButtonSaveFile->click();
     ASSERT_EQ(desktop_->Errors.size(), 1);
     EXPECT_TRUE(desktop_->Errors.front().contains("trip.gpx")) << desktop_->Errors.front().toStdString();
+    EXPECT_FALSE(Window().statusBar()->currentMessage().startsWith("Saved"));  // no success said for a failure
     // The grid follows the next selection as before.
     Select("008.2008/05/13 08:00:00");
     EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 3);

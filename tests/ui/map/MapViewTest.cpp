@@ -14,7 +14,9 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/app/DateTime.h"
 
+#include <QChart>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
@@ -88,7 +90,7 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{10, 11, 12}));
     EXPECT_EQ(Window().sGauge1->maximum(), 3);
     EXPECT_EQ(Window().sGauge1->value(), 3);
-    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 2u);  // the table rests on the last point walked
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);  // the walk hands the cursor back where it was
     // Offline: no GPX, no browser, and the next press walks again.
     EXPECT_FALSE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_EQ(Driver().Browser(), nullptr);
@@ -98,6 +100,51 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     Window().ButtonAltitude->click();
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
     EXPECT_EQ(Window().FrontPanel(), Window().spnlAltitude);
+}
+
+// Drawing the map and charts leaves the shared cursor on the row the user
+// chose in the grid, not on the journey's last point.
+TEST_F(MapView, DrawingKeepsTheCursorWhereTheUserLeftIt) {
+    Driver().Online = [] { return false; };
+    TTrackGrid* grid = Window().dbgrd1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+    ASSERT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    Window().ButtonGMap->click();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    Named<QToolButton>("ButtonGPSData")->click();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(Driver().ChartSpeed()->CursorTime(), std::optional<TDateTime>(EncodeDate(2009, 6, 1) + EncodeTime(10, 0, 5)));
+}
+
+// The speed chart keeps its title and axis labels when the photo panel or
+// the filter bar opens and the chart shrinks: dark text pixels stay above
+// the plot (the title) and below it (the time labels).
+TEST_F(MapView, TheSpeedChartKeepsItsTitleAndAxesWhenAPanelOpens) {
+    Driver().Online = [] { return false; };
+    Window().ButtonSpeed->click();
+    TTrackChart& chart = *Driver().ChartSpeed();
+    auto textPixels = [&](bool above) {
+        QTest::qWait(50);
+        const QImage shot = chart.grab().toImage();
+        const QRect plot = chart.mapFromScene(chart.chart()->mapRectToScene(chart.chart()->plotArea())).boundingRect();
+        const QRect band = above ? QRect(0, 0, shot.width(), plot.top() - 2)
+                                 : QRect(0, plot.bottom() + 3, shot.width(), shot.height() - plot.bottom() - 3);
+        int dark = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x) dark += qGray(shot.pixel(x, y)) < 110;
+        return dark;
+    };
+    ASSERT_GT(textPixels(true), 20);
+    ASSERT_GT(textPixels(false), 200);
+    PickFromViewMenu(Window(), Named<QAction>("ActionPhotoPanel"));
+    ASSERT_TRUE(Window().sPanel2->isVisible());
+    EXPECT_GT(textPixels(true), 20) << "the title";
+    EXPECT_GT(textPixels(false), 200) << "the time labels";
+    PickFromViewMenu(Window(), Named<QAction>("ActionFilterBar"));
+    ASSERT_TRUE(Window().PanelFilter->isVisible());
+    EXPECT_GT(textPixels(true), 20) << "the title";
+    EXPECT_GT(textPixels(false), 200) << "the time labels";
 }
 
 TEST_F(MapView, NothingIsWalkedWithoutPoints) {

@@ -111,12 +111,14 @@ TEST_F(PhotoPanel, SelectingAThumbnailShowsItsTimeAndPositionAndMovesTheGrid) {
     Dm().CDSVelmora.MoveTo(2);
     ClickThumbnail(0);
     EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "Date Time: 2009:05:01 10:00:00");
-    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: not tagged");
     EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);
     EXPECT_EQ(Window().dbgrd1->currentIndex().row(), 0);
+    EXPECT_EQ(Named<QLabel>("LabelLatitude")->text(), "Latitude: not tagged");
     Dm().CDSVelmora.MoveTo(2);
-    ClickThumbnail(1);  // 10:00:30: no point at that second, the grid stays
-    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 2u);
+    ClickThumbnail(1);  // 10:00:30, between two points: the next one, where a mapping puts it
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    EXPECT_EQ(Window().dbgrd1->currentIndex().row(), 1);
 }
 
 TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhotoFromItsRow) {
@@ -290,7 +292,7 @@ TEST_F(PhotoPanel, ManualSingleAndRemovalButtons) {
     // The current point's photo goes, then all after a question.
     QTest::mouseClick(Named<QToolButton>("ButtonDeleteSingleMapping"), Qt::LeftButton);
     EXPECT_EQ(FileNameAt(0), "");
-    desktop_->Notices.clear();  // opening the log said "Completed!"
+    desktop_->Notices.clear();
     QTest::mouseClick(Named<QToolButton>("ButtonDeleteAllMapping"), Qt::LeftButton);  // Cancel
     EXPECT_EQ(desktop_->Notices, QStringList());
     EXPECT_EQ(FileNameAt(2), "b.jpg");
@@ -308,7 +310,7 @@ TEST_F(PhotoPanel, TheLabelsShowThePositionAMappingWroteIntoThePhoto) {
     OpenLog(WorkPath("trip.nav"));
     OpenFolder("a.jpg");
     ClickThumbnail(1);
-    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: not tagged");
     const QRect last = Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0));
     QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {}, last.center());
     QTest::mouseClick(Named<QToolButton>("ButtonManualPhotoMapping"), Qt::LeftButton);
@@ -316,7 +318,7 @@ TEST_F(PhotoPanel, TheLabelsShowThePositionAMappingWroteIntoThePhoto) {
     EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: E D: 123  M: 0. S: 0");
     EXPECT_EQ(Named<QLabel>("LabelLatitude")->text(), "Latitude: N D: 24  M: 30. S: 0");
     ClickThumbnail(0);
-    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: not tagged");
     QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: E D: 121  M: 0. S: 0");
     EXPECT_EQ(Named<QLabel>("LabelLatitude")->text(), "Latitude: N D: 22  M: 30. S: 0");

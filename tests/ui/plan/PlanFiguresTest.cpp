@@ -50,6 +50,11 @@ TEST_F(PlanFigures, ADayOfKilometresAndMilesShowsItsTotalInKilometres) {
     ClickPlanButton();
     GoToMonth(2011, 7);
     ClickDay(QDate(2011, 7, 17));
+    // The month cells give each entry's distance with its unit.
+    const auto cell = Calendar().DayItems(QDate(2011, 7, 17));
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_EQ(TPlanMonthView::ItemText(*cell[0]), "Run \u00B7 5.5 km");
+    EXPECT_EQ(TPlanMonthView::ItemText(*cell[1]), "Ride \u00B7 20 mi");
     const QTableWidget* grid = Summary().strgrdSummary;
     ASSERT_EQ(grid->rowCount(), 2 + 5);
     EXPECT_EQ(grid->item(1, 1)->text(), "5.5 KM");  // each entry in its own unit
@@ -66,9 +71,9 @@ TEST_F(PlanFigures, ADayOfKilometresAndMilesShowsItsTotalInKilometres) {
 
     // The month's lengths: jogging mixes units, biking is all miles.
     ShowPage(1);
-    EXPECT_EQ(Plan().sblTalJogging->text(), "10.328032");
-    EXPECT_EQ(Plan().sblTalBiking->text(), "45");
-    EXPECT_EQ(Plan().sblTalSwimming->text(), "0");
+    EXPECT_EQ(Plan().sblTalJogging->text(), "10.33 km");
+    EXPECT_EQ(Plan().sblTalBiking->text(), "45.00 mi");
+    EXPECT_EQ(Plan().sblTalSwimming->text(), "0.00 km");
 }
 
 TEST_F(PlanFigures, ACellThatHidesEntriesSaysHowManyAndItsHintListsThemAll) {

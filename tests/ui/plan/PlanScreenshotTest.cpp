@@ -1,13 +1,18 @@
 // The training plan pictures in docs/: the sample plan's July 2011 in the
-// month view and the statistic view, and the daily summary of 17 July. In
+// month view and the statistic view, the daily summary of 17 July, and the
+// training dialog over the month view. In
 // the suite they go to the working folder; scripts/plan-screenshots.sh makes
 // the plan file with trelvix-tool and writes them into docs/ on a display.
 #include "tests/ui/plan/PlanWindowSupport.h"
+#include "ui/plan/TFrmPlanEntry.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace trelvix::ui::test {
 namespace {
@@ -39,6 +44,32 @@ TEST_F(PlanScreenshot, MonthStatisticAndDailySummary) {
     EXPECT_EQ(QImage(statistic).size(), QSize(1000, 750));
     EXPECT_EQ(QImage(summary).size(), QSize(392, 253));
     EXPECT_EQ(Plan().sblTalConsume->text(), "15270");
+}
+
+TEST_F(PlanScreenshot, TrainingEntryDialog) {
+    MakeSamplePlan();
+    QString folder = qEnvironmentVariable("TRELVIX_PLAN_SCREENSHOTS");
+    if (folder.isEmpty()) folder = work_.path();
+    Start();
+    ClickPlanButton();
+    GoToMonth(2011, 7);
+    ClickDay(QDate(2011, 7, 17));
+    const QString picture = folder + "/trelvix-plan-entry.png";
+    bool taken = false;
+    QTimer::singleShot(100, Plan().FrmPlanEntry, [&] {
+        TFrmPlanEntry& d = *Plan().FrmPlanEntry;
+        if (!d.isVisible()) return;
+        // A training being changed, its distance mistyped: the check's words show.
+        d.EditDistance->setText("8,5");
+        QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+        d.activateWindow();
+        QTest::qWait(300);
+        taken = d.grab().save(picture);
+        d.reject();
+    });
+    QTest::mouseDClick(&Calendar(), Qt::LeftButton, {}, Calendar().ItemRect(QDate(2011, 7, 17), 0).center());
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(QImage(picture).isNull());
 }
 
 }  // namespace

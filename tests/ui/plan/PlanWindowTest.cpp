@@ -70,9 +70,9 @@ TEST_F(PlanWindow, MonthNavigationRedrawsTheStatisticsAndADayFillsTheSummary) {
     ShowPage(1);
     ASSERT_EQ(Plan().pgcPlan->currentWidget(), Plan().tabStatisticView);
     EXPECT_EQ(Plan().sblTalConsume->text(), "15270");
-    EXPECT_EQ(Plan().sblTalJogging->text(), "84.6");
-    EXPECT_EQ(Plan().sblTalBiking->text(), "251.18688");  // 20 of its 239 are miles: in kilometres
-    EXPECT_EQ(Plan().sblTalSwimming->text(), "9");
+    EXPECT_EQ(Plan().sblTalJogging->text(), "84.60 km");
+    EXPECT_EQ(Plan().sblTalBiking->text(), "251.19 km");  // 20 of its 239 are miles: in kilometres
+    EXPECT_EQ(Plan().sblTalSwimming->text(), "9.00 km");
     const QStringList dates = Plan().chtSta->DateLabels();
     ASSERT_EQ(dates.size(), 14);
     EXPECT_EQ(dates.first(), "2011/07/02");
@@ -211,7 +211,6 @@ TEST_F(PlanWindow, AFileThatWillNotOpenGivesOneMessageAndTheWindowStaysUsable) {
         std::function<void(const std::string&)> make;
         QString says;
     } cases[] = {
-        {"missing", [](const std::string&) {}, "does not exist"},
         {"not a database", [](const std::string& f) { WriteBytes(f, std::string(2048, 'x')); }, "file is not a database"},
         {"no tables",
          [](const std::string& f) { TSqliteDb(f, TSqliteDb::CreateNew).Exec("CREATE TABLE T (A)", "test"); },
@@ -253,7 +252,8 @@ TEST_F(PlanWindow, AFileThatWillNotOpenGivesOneMessageAndTheWindowStaysUsable) {
         ShowPage(1);
         QTest::mouseClick(Calendar().NextMonth, Qt::LeftButton);
         ShowPage(0);
-        QTimer::singleShot(200, [&] { if (Physical().isVisible()) Physical().reject(); });
+        // Tied to the dialog: a timer left over must not reach into a later test.
+        QTimer::singleShot(200, &Physical(), [&] { if (Physical().isVisible()) Physical().reject(); });
         QTest::mouseClick(Plan().btnConsumePlan, Qt::LeftButton);
         EXPECT_EQ(desktop_->Errors.size(), 2);
         EXPECT_FALSE(objects_->dmSta->Connected());

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -71,12 +72,40 @@ TEST_F(JourneyTree, OpenFileBuildsTheTreeAndSelectsTheFirstMode) {
     EXPECT_TRUE(Window().TreeView1->isExpanded(NodeIndex("General")));
     EXPECT_EQ(GridColumn(TField::GPS_DATETIME), QStringList({"2008/05/10 09:00:00", "2008/05/10 09:00:05"}));
     EXPECT_EQ(Window().FrontPanel(), Named("spnlGPSData"));
-    EXPECT_EQ(desktop_->Notices, QStringList({"Data Operation|Completed!"}));
+    // The status bar says what was opened; no box to click away.
+    EXPECT_TRUE(desktop_->Notices.isEmpty()) << desktop_->Notices.join("\n").toStdString();
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Opened journeys.nav (10 points)");
     EXPECT_TRUE(desktop_->Errors.isEmpty());
     // The summary labels and the pickers show the selection.
     EXPECT_EQ(Named<QLabel>("slblMaxHeight")->text(), "11 Meters");
     EXPECT_EQ(Named<QDateEdit>("DatePickerStart")->date(), QDate(2008, 5, 10));
     EXPECT_EQ(Named<QTimeEdit>("TimePickerEnd")->time(), QTime(9, 0, 5));
+}
+
+// Another node keeps the row the user was on when the new view holds it,
+// and the grid comes back from the map with the "GPS Data" button.
+TEST_F(JourneyTree, AnotherNodeKeepsTheRowWhenItsViewHoldsIt) {
+    ClickNode("Sport");
+    TTrackGrid* grid = Window().dbgrd1;
+    const QModelIndex row = grid->model()->index(4, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+    ASSERT_EQ(grid->currentIndex().row(), 4);
+    const QString time = grid->model()->index(4, TTrackGridModel::ColumnOf(TField::GPS_DATETIME)).data().toString();
+    ClickNode("All");
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), TTrackGridModel::ColumnOf(TField::GPS_DATETIME))
+                  .data()
+                  .toString(),
+              time);
+    // A view without that row starts at its first.
+    ClickNode("General");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    Window().ButtonSpeed->click();
+    ASSERT_NE(Window().FrontPanel(), Named("spnlGPSData"));
+    QToolButton* back = Named<QToolButton>("ButtonGPSData");
+    ASSERT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(Window().FrontPanel(), Named("spnlGPSData"));
 }
 
 TEST_F(JourneyTree, SelectingNodesFiltersTheGrid) {
@@ -220,7 +249,9 @@ TEST_F(JourneyTree, UnreadableFileKeepsTheTreeAndReportsTheFile) {
     // The reason, and the file it concerns.
     EXPECT_TRUE(desktop_->Errors.front().contains("CSV string is too long")) << desktop_->Errors.front().toStdString();
     EXPECT_TRUE(desktop_->Errors.front().contains("long.nav")) << desktop_->Errors.front().toStdString();
-    EXPECT_EQ(desktop_->Notices.size(), 1);  // only the first, successful open
+    EXPECT_TRUE(desktop_->Notices.isEmpty());
+    // The status line still speaks of the first, successful open.
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Opened journeys.nav (10 points)");
     EXPECT_EQ(TreeLines().size(), before.size());
     EXPECT_EQ(Window().dbgrd1->GridModel()->rowCount(), 0);  // the table stays closed
 }

@@ -20,7 +20,7 @@ protected:
         desktop_->OpenAnswers.push_back(file);
         QTest::mouseClick(Window().ButtonOpenFile, Qt::LeftButton);
     }
-    // The notes about logs kept as found (opening also says "Completed!").
+    // The notes about logs kept as found.
     QStringList KeptNotes() const {
         QStringList kept;
         for (const QString& n : desktop_->Notices)

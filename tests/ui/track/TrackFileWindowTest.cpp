@@ -7,6 +7,7 @@
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QFile>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,10 +52,9 @@ TEST_F(TrackFileWindow, OpensWithItsNameInTheTitleAndSaysWhatWasSkipped) {
     EXPECT_TRUE(NodeIndex("001.2024/05/01 09:00:00").isValid());
     EXPECT_TRUE(NodeIndex("002.2024/05/01 07:00:00").isValid());
     EXPECT_EQ(Window().windowTitle(), QString("Trelvix ") + TRELVIX_VERSION + " - walk.gpx");
-    EXPECT_EQ(desktop_->Notices,
-              QStringList({"Data Operation|Completed!",
-                           Window().windowTitle() + "|" + WorkPath("walk.gpx") +
-                               ": 1 skipped: 1 point without a time (line 4)"}));
+    EXPECT_EQ(desktop_->Notices, QStringList({Window().windowTitle() + "|" + WorkPath("walk.gpx") +
+                                              ": 1 skipped: 1 point without a time (line 4)"}));
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Opened walk.gpx (2 points)");
     EXPECT_EQ(ReadFile(WorkPath("walk.gpx")), Walk);
 }
 
