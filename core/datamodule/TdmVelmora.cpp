@@ -29,6 +29,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     loadWarnings_.clear();
     if (const TTrackFormat format = TrackFormatOfFile(file); format != TTrackFormat::Nav) {
         LoadTrackFile(file, format);
+        postsSaved_ = CDSVelmora.PostCount();
         Filter.Level = LevelAllModes;
         LogFiltering();
         return;
@@ -53,6 +54,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
             throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, points));
         }
     }
+    postsSaved_ = CDSVelmora.PostCount();
     Filter.Level = LevelAllModes;
     LogFiltering();
 }
@@ -68,7 +70,7 @@ void TdmVelmora::LoadTrackFile(const std::filesystem::path& file, TTrackFormat f
         CDSVelmora.Close();
         throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, track.Rows.size()));
     }
-    Imported = TImportedLog{file, track.Sorted, CDSVelmora.PostCount()};
+    Imported = TImportedLog{file, track.Sorted};
     loadWarnings_ = std::move(track.Warnings);
 }
 
@@ -78,7 +80,14 @@ std::filesystem::path TdmVelmora::LogFileName() const {
 }
 
 bool TdmVelmora::ImportedLogChanged() const {
-    return Imported && CDSVelmora.Active() && (Imported->Sorted || CDSVelmora.PostCount() != Imported->PostsAtOpen);
+    return Imported && CDSVelmora.Active() && (Imported->Sorted || LogEdited());
+}
+
+bool TdmVelmora::LogEdited() const { return CDSVelmora.Active() && CDSVelmora.PostCount() != postsSaved_; }
+
+void TdmVelmora::LogSaved() {
+    postsSaved_ = CDSVelmora.PostCount();
+    if (Imported) Imported->Sorted = false;
 }
 
 bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) { return Filter.Accepts(point); }
