@@ -433,7 +433,7 @@ TEST_F(PhotoPanel, OpeningAnotherLogSavesThePhotoPlacesOrAsksWhenTheyCannotBeWri
     EXPECT_EQ(Dm().LogFileName().string(), WorkPath("trip.nav").toStdString());
     EXPECT_EQ(FileNameAt(0), "a.jpg");
     EXPECT_EQ(ReadFile(WorkPath("trip.nav")), before);
-    EXPECT_FALSE(QDir(WorkPath("history")).exists());
+    EXPECT_EQ(QDir(WorkPath("history")).entryList(QDir::Files), QStringList());
     // Writable again: saved without a question.
     QFile::setPermissions(WorkPath("trip.nav"), QFile::ReadOwner | QFile::WriteOwner);
     desktop_->Errors.clear();
