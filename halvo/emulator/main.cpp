@@ -22,9 +22,12 @@ std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested = true; }
 
 constexpr const char* Usage =
-    "usage: halvo-emulator (--nav LOG.nav [--format HEX] | --memory FILE.bin) [options]\n"
+    "usage: halvo-emulator (--nav LOG.nav [--format HEX] [--layout L] | --memory FILE.bin) [options]\n"
     "  --format HEX      log format mask of the records made from a NAV log (default 2003F:\n"
     "                    time, fix, latitude, longitude, height, speed, reason)\n"
+    "  --layout L        record layout of a NAV log's memory: standard (default), variant\n"
+    "                    (float positions, 3-byte heights, marker blocks), or variant-swapped\n"
+    "                    (the variant family that trades the height's and the speed's places)\n"
     "  --full            the memory is full: its size is the sectors in use\n"
     "  --baud N          pace the answers at N baud (10 bits a byte)\n"
     "  --drop N          drop one byte of every N bytes of memory answers\n"
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     using namespace trelvix::halvo;
     std::string nav, memory, firmware;
     uint32_t format = FieldUtc | FieldValid | FieldLatitude | FieldLongitude | FieldHeight | FieldSpeed | FieldRcr;
-    bool full = false, verbose = false;
+    TMtkLayout layout = TMtkLayout::Standard;
+    bool full = false, verbose = false, layoutGiven = false;
     TEmulatorFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -61,7 +65,14 @@ int main(int argc, char** argv) {
             if (a == "--nav") nav = value();
             else if (a == "--memory") memory = value();
             else if (a == "--format") format = static_cast<uint32_t>(std::stoul(value(), nullptr, 16));
-            else if (a == "--full") full = true;
+            else if (a == "--layout") {
+                const std::string name = value();
+                layoutGiven = true;
+                if (name == "standard") layout = TMtkLayout::Standard;
+                else if (name == "variant") layout = TMtkLayout::Variant;
+                else if (name == "variant-swapped") layout = TMtkLayout::VariantSwapped;
+                else return Fail("--layout is standard, variant or variant-swapped, not '" + name + "'");
+            } else if (a == "--full") full = true;
             else if (a == "--baud") faults.Baud = std::stoi(value());
             else if (a == "--drop") faults.DropEvery = std::stoul(value());
             else if (a == "--corrupt") faults.CorruptEvery = std::stoul(value());
@@ -84,11 +95,12 @@ int main(int argc, char** argv) {
         }
     }
     if (nav.empty() == memory.empty()) return Fail("give either --nav or --memory");
+    if (layoutGiven && nav.empty()) return Fail("--layout goes with --nav: a memory image keeps its own layout");
     if (format & ~KnownFields || !(format & FieldUtc) || !(format & FieldLatitude) || !(format & FieldLongitude))
         return Fail("the format must have time, latitude and longitude and no unknown bits");
 
     try {
-        TEmulatorMemory m = nav.empty() ? MemoryFromImage(memory, full) : MemoryFromNav(nav, format, full);
+        TEmulatorMemory m = nav.empty() ? MemoryFromImage(memory, full) : MemoryFromNav(nav, format, full, layout);
         TPtyTransport pty;
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);

@@ -8,10 +8,17 @@ constexpr uint8_t FieldSizes[20] = {4, 2, 8, 8, 4, 4, 4, 2, 4, 2, 2, 2, 2, 0, 0,
 
 }  // namespace
 
-size_t FixedFieldsSize(uint32_t format) {
+size_t FixedFieldsSize(uint32_t format, TMtkLayout layout) {
     size_t size = 0;
     for (int bit = 0; bit < 20; ++bit)
         if (format & (1u << bit)) size += FieldSizes[bit];
+    if (layout == TMtkLayout::Standard) return size;
+    // Floats for the position; a 3-byte height in place of a 4-byte one
+    // (where the traded places put it, the record is the same size).
+    if (format & FieldLatitude) size -= 4;
+    if (format & FieldLongitude) size -= 4;
+    const uint32_t shortField = layout == TMtkLayout::VariantSwapped ? FieldSpeed : FieldHeight;
+    if (format & shortField) size -= 1;
     return size;
 }
 

@@ -39,8 +39,24 @@ enum TMtkField : uint32_t {
     FieldDistance = 1u << 19,  // 8: double
 };
 
-// Bits 0..19 are fields; anything above bit 19 we cannot size.
+// Bits 0..19 are fields; anything above bit 19 we cannot size, but for the
+// flags of the variant layout below.
 constexpr uint32_t KnownFields = (1u << 20) - 1;
+
+// Two record layouts share the sectors and the markers. The variant one
+// (some logger families write it) says so with bit 31 of the format mask,
+// sometimes with bit 27 too: both are flags of the layout, not fields. Its
+// records hold latitude and longitude as floats, the height in 3 bytes, and
+// close with the checksum byte alone, no '*'. In one family of it the
+// height's and the speed's places are traded (see MtkVariantLayout.h).
+enum class TMtkLayout { Standard, Variant, VariantSwapped };
+constexpr uint32_t VariantFlag = 1u << 31;
+constexpr uint32_t VariantExtraFlag = 1u << 27;
+constexpr uint32_t LayoutFlags = VariantFlag | VariantExtraFlag;
+
+inline bool IsVariantMask(uint32_t mask) { return (mask & VariantFlag) != 0; }
+// The field bits of a format mask: the layout flags cleared where they are flags.
+inline uint32_t FieldsOf(uint32_t mask) { return IsVariantMask(mask) ? mask & ~LayoutFlags : mask; }
 constexpr uint16_t ValidNoFix = 0x0001;
 constexpr uint16_t RcrButton = 0x0008;
 
@@ -58,8 +74,11 @@ enum TMarkerKind : uint8_t {
 constexpr uint32_t LogStartValue = 0x0106;
 
 // Size in bytes of a record's fields other than the satellite block, without
-// the '*' and checksum byte that close every record.
-size_t FixedFieldsSize(uint32_t format);
+// the '*' and checksum byte that close every record (the checksum byte alone
+// in the variant layout). `format` holds field bits only.
+size_t FixedFieldsSize(uint32_t format, TMtkLayout layout = TMtkLayout::Standard);
+// What closes a record: '*' and the checksum, or the checksum alone.
+inline size_t ChecksumSize(TMtkLayout layout) { return layout == TMtkLayout::Standard ? 2 : 1; }
 // Size of one satellite's block (SID word, then elevation, azimuth, SNR as
 // the format has them); 0 without FieldSid. A record holds one block per
 // satellite in view, or a bare SID word when none is.

@@ -1,6 +1,7 @@
 #include "halvo/log/MtkMemoryParser.h"
 
 #include "halvo/log/MtkLogFormat.h"
+#include "halvo/log/MtkVariantLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,7 @@ constexpr uint16_t SectorOpen = 0xFFFF;  // record count of the sector being wri
 // Beyond these no logger measures: metres (well above any aircraft) and km/h.
 constexpr double MaxHeight = 100000;
 constexpr double MaxSpeed = 100000;
+constexpr double KmhPerCmPerSecond = 0.036;
 
 // Finite and no further from zero than `limit` (a NaN is neither).
 bool Within(double value, double limit) { return value >= -limit && value <= limit; }
@@ -48,10 +50,10 @@ struct TSectorView {
 
 class TParser {
 public:
-    explicit TParser(TMtkParseResult& out) : out_(out) {}
+    TParser(TMtkParseResult& out, const uint8_t* base, size_t size) : out_(out), base_(base), size_(size) {}
 
     void Sector(const TSectorView& s) {
-        format_ = s.Format();
+        SetMask(s.Format());
         size_t pos = SectorHeaderSize;
         while (pos < s.Size) {
             const uint8_t* p = s.Data + pos;
@@ -60,6 +62,13 @@ public:
                 Marker(p);
                 pos += MarkerSize;
                 continue;
+            }
+            if (layout_ != TMtkLayout::Standard) {
+                if (const size_t n = VariantBlockLength(p, left)) {
+                    Block(*ReadVariantBlock(p, left));
+                    pos += n;
+                    continue;
+                }
             }
             const size_t size = RecordSize(p, left);
             // Erased flash past the last record ends the sector's data;
@@ -73,66 +82,102 @@ public:
         }
     }
 
-    void SetBase(const uint8_t* base) { base_ = base; }
-
 private:
+    void SetMask(uint32_t mask) {
+        mask_ = mask;
+        if (!IsVariantMask(mask)) {
+            layout_ = TMtkLayout::Standard;
+            return;
+        }
+        // Records before the first block in our order (the oldest sector of
+        // a wrapped ring) belong to the family of the logger's first block.
+        if (!familyKnown_) {
+            if (const auto block = FirstVariantBlock(base_, size_)) swapped_ = block->Swapped;
+            familyKnown_ = true;
+        }
+        layout_ = swapped_ ? TMtkLayout::VariantSwapped : TMtkLayout::Variant;
+    }
+
     void Marker(const uint8_t* p) {
         const uint8_t kind = p[7];
         const uint32_t value = ReadU32(p + 8);
-        if (kind == MarkerFormat) format_ = value;
+        if (kind == MarkerFormat) SetMask(value);
         else if (kind == MarkerLogState && value == LogStartValue) logStart_ = true;
     }
 
-    // The whole record with its '*' and checksum; 0 when the format cannot be sized.
+    void Block(const TVariantBlock& block) {
+        swapped_ = block.Swapped;
+        familyKnown_ = true;
+        SetMask(mask_);
+        marked_ = block.Marked;
+    }
+
+    // The whole record with what closes it; 0 when the format cannot be sized.
     size_t RecordSize(const uint8_t* p, size_t left) const {
-        if (format_ & ~KnownFields) return 0;
-        size_t size = FixedFieldsSize(format_);
-        if (format_ & FieldSid) {
-            size_t at = 0;  // the SID word follows the fields of bits 0..12
-            for (uint32_t bit = 0; bit < 13; ++bit)
-                if (format_ & (1u << bit)) at += FixedFieldsSize(1u << bit);
+        const uint32_t fields = FieldsOf(mask_);
+        if (fields & ~KnownFields) return 0;
+        size_t size = FixedFieldsSize(fields, layout_);
+        if (fields & FieldSid) {
+            // The SID word follows the fields of bits 0..12.
+            const size_t at = FixedFieldsSize(fields & (FieldSid - 1), layout_);
             if (at + 4 > left) return left + 1;
             const size_t inView = ReadU16(p + at + 2);
-            const size_t sat = SatelliteSize(format_);
+            const size_t sat = SatelliteSize(fields);
             size += inView == 0 ? 4 : inView * sat;
         }
-        return size == 0 ? 0 : size + 2;
+        return size == 0 ? 0 : size + ChecksumSize(layout_);
     }
 
     void Record(const uint8_t* p, size_t size, size_t offset) {
-        const size_t fields = size - 2;
+        const bool marked = marked_;
+        marked_ = false;  // the mark belongs to this record, read or not
+        const size_t fields = size - ChecksumSize(layout_);
         uint8_t sum = 0;
         for (size_t i = 0; i < fields; ++i) sum ^= p[i];
-        if (p[fields] != '*' || p[fields + 1] != sum) {
+        const bool sumHolds = layout_ == TMtkLayout::Standard ? p[fields] == '*' && p[fields + 1] == sum
+                                                              : p[fields] == sum;
+        if (!sumHolds) {
             ++out_.BadChecksums;
             return;
         }
         TMtkRecord r;
         r.Offset = offset;
+        const bool variant = layout_ != TMtkLayout::Standard, swapped = layout_ == TMtkLayout::VariantSwapped;
+        r.FloatPosition = variant;
         bool hasTime = false, hasLat = false, hasLon = false, noFix = false;
+        const uint32_t mask = FieldsOf(mask_);
         size_t at = 0;
         for (uint32_t bit = 0; bit < 20; ++bit) {
             const uint32_t field = 1u << bit;
-            if (!(format_ & field)) continue;
+            if (!(mask & field)) continue;
             const uint8_t* f = p + at;
             switch (field) {
             case FieldUtc: r.Utc = ReadU32(f); hasTime = true; break;
             case FieldValid: noFix = ReadU16(f) == ValidNoFix; break;
-            case FieldLatitude: r.Latitude = Load<double>(f); hasLat = true; break;
-            case FieldLongitude: r.Longitude = Load<double>(f); hasLon = true; break;
-            case FieldHeight: r.Height = Load<float>(f); r.HasHeight = true; break;
-            case FieldSpeed: r.Speed = Load<float>(f); r.HasSpeed = true; break;
+            case FieldLatitude: r.Latitude = variant ? Load<float>(f) : Load<double>(f); hasLat = true; break;
+            case FieldLongitude: r.Longitude = variant ? Load<float>(f) : Load<double>(f); hasLon = true; break;
+            case FieldHeight:
+                if (swapped) r.Speed = static_cast<float>(static_cast<int32_t>(ReadU32(f)) * KmhPerCmPerSecond);
+                else r.Height = variant ? ReadHeight24(f) : Load<float>(f);
+                (swapped ? r.HasSpeed : r.HasHeight) = true;
+                break;
+            case FieldSpeed:
+                if (swapped) r.Height = ReadHeight24(f);
+                else r.Speed = Load<float>(f);
+                (swapped ? r.HasHeight : r.HasSpeed) = true;
+                break;
             case FieldRcr: r.Rcr = ReadU16(f); break;
             case FieldMillisecond: r.Millisecond = ReadU16(f); break;
             default: break;
             }
             if (field == FieldSid) {
                 const size_t inView = ReadU16(f + 2);
-                at += inView == 0 ? 4 : inView * SatelliteSize(format_);
+                at += inView == 0 ? 4 : inView * SatelliteSize(mask);
             } else if (!(field & (FieldElevation | FieldAzimuth | FieldSnr))) {
-                at += FixedFieldsSize(field);
+                at += FixedFieldsSize(field, layout_);
             }
         }
+        if (marked) r.Rcr |= RcrButton;
         if (noFix) {
             ++out_.NoFix;
             return;
@@ -153,8 +198,13 @@ private:
     }
 
     TMtkParseResult& out_;
-    const uint8_t* base_ = nullptr;
-    uint32_t format_ = 0;
+    const uint8_t* base_;
+    size_t size_;
+    uint32_t mask_ = 0;  // the format mask as the logger wrote it, layout flags and all
+    TMtkLayout layout_ = TMtkLayout::Standard;
+    bool swapped_ = false;
+    bool familyKnown_ = false;
+    bool marked_ = false;
     bool logStart_ = false;
 };
 
@@ -179,8 +229,7 @@ TMtkParseResult ParseMtkMemory(const uint8_t* data, size_t size) {
         break;
     }
 
-    TParser parser(result);
-    parser.SetBase(data);
+    TParser parser(result, data, size);
     for (size_t k = 0; k < sectors.size(); ++k) {
         const TSectorView& s = sectors[(first + k) % sectors.size()];
         if (s.Empty()) {

@@ -15,10 +15,12 @@ struct TMtkRecord {
     double Longitude = 0;
     float Height = 0;          // metres; valid when HasHeight
     float Speed = 0;           // km/h; valid when HasSpeed
-    uint16_t Rcr = 0;          // why it was recorded; 0 when the format has none
+    uint16_t Rcr = 0;          // why it was recorded; 0 when the format has none (a point
+                               // the user marked has RcrButton, whichever layout said so)
     bool HasHeight = false;
     bool HasSpeed = false;
     bool LogStart = false;     // the first record after a log-start marker
+    bool FloatPosition = false;  // the position was kept as floats (the variant layout)
     size_t Offset = 0;         // where it lies in the image
 
     bool IsButton() const;

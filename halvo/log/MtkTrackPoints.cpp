@@ -62,10 +62,13 @@ std::vector<TTrackPoint> MtkTrackPoints(const std::vector<TMtkRecord>& records, 
         TTrackPoint p;
         p.SetAllNull();
         p.GPS_DATETIME = LoggerTime(r.Utc, options.HoursOffset);
-        p.LONGITUDE = std::fabs(r.Longitude);
-        p.EW = r.Longitude < 0 ? 'W' : 'E';
-        p.LATITUDE = std::fabs(r.Latitude);
-        p.NS = r.Latitude < 0 ? 'S' : 'N';
+        // A position kept as floats is written as the float says it, like the height.
+        const double latitude = r.FloatPosition ? Shortest(static_cast<float>(r.Latitude)) : r.Latitude;
+        const double longitude = r.FloatPosition ? Shortest(static_cast<float>(r.Longitude)) : r.Longitude;
+        p.LONGITUDE = std::fabs(longitude);
+        p.EW = longitude < 0 ? 'W' : 'E';
+        p.LATITUDE = std::fabs(latitude);
+        p.NS = latitude < 0 ? 'S' : 'N';
         for (TField f : {TField::GPS_DATETIME, TField::LONGITUDE, TField::EW, TField::LATITUDE, TField::NS,
                          TField::MODE, TField::JOURNEY_INDEX})
             p.SetNull(f, false);

@@ -1,8 +1,11 @@
 #include "halvo/log/TMtkDumpWriter.h"
 
 #include "halvo/log/MtkLogFormat.h"
+#include "halvo/log/MtkVariantLayout.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace trelvix::halvo {
 namespace {
@@ -15,18 +18,30 @@ void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// A double no float holds becomes an infinity (a plain cast would be undefined).
+float ToFloat(double value) {
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
 }  // namespace
 
-TMtkDumpWriter::TMtkDumpWriter(uint32_t format, size_t sectors, bool overwrite)
-    : format_(format), sectors_(sectors ? sectors : 1), overwrite_(overwrite),
-      image_(sectors_ * SectorSize, 0xFF) {
+TMtkDumpWriter::TMtkDumpWriter(uint32_t format, size_t sectors, bool overwrite, TMtkLayout layout)
+    : layout_(layout), sectors_(sectors ? sectors : 1), overwrite_(overwrite), image_(sectors_ * SectorSize, 0xFF) {
+    format_ = Mask(format);
     OpenSector(0);
+}
+
+uint32_t TMtkDumpWriter::Mask(uint32_t format) const {
+    return layout_ == TMtkLayout::Standard ? format : format | VariantFlag;
 }
 
 size_t TMtkDumpWriter::SectorBytes() { return SectorSize; }
 
 size_t TMtkDumpWriter::RecordSize() const {
-    return FixedFieldsSize(format_) + ((format_ & FieldSid) ? 4 : 0) + 2;
+    const uint32_t fields = FieldsOf(format_);
+    return FixedFieldsSize(fields, layout_) + ((fields & FieldSid) ? 4 : 0) + ChecksumSize(layout_);
 }
 
 void TMtkDumpWriter::OpenSector(size_t sector) {
@@ -87,16 +102,27 @@ size_t TMtkDumpWriter::AddRecord(const TMtkRecord& r, uint16_t valid) {
     const double zero8 = 0;
     const uint16_t zero2 = 0;
     const uint32_t zeroU4 = 0;
+    const bool variant = layout_ != TMtkLayout::Standard, swapped = layout_ == TMtkLayout::VariantSwapped;
+    const float latitude = ToFloat(r.Latitude), longitude = ToFloat(r.Longitude);
+    uint8_t height24[3];
+    PutHeight24(height24, r.Height);
+    // Centimetres a second, to the nearest (what no integer holds as 0).
+    const double cm = std::round(r.Speed / 0.036);
+    const int32_t speedCm = std::fabs(cm) < 2e9 ? static_cast<int32_t>(cm) : 0;
+    const uint32_t fields = FieldsOf(format_);
     for (uint32_t bit = 0; bit < 20; ++bit) {
         const uint32_t field = 1u << bit;
-        if (!(format_ & field)) continue;
+        if (!(fields & field)) continue;
         switch (field) {
         case FieldUtc: put(&utc, 4); break;
         case FieldValid: put(&valid, 2); break;
-        case FieldLatitude: put(&r.Latitude, 8); break;
-        case FieldLongitude: put(&r.Longitude, 8); break;
-        case FieldHeight: put(&r.Height, 4); break;
-        case FieldSpeed: put(&r.Speed, 4); break;
+        case FieldLatitude: variant ? put(&latitude, 4) : put(&r.Latitude, 8); break;
+        case FieldLongitude: variant ? put(&longitude, 4) : put(&r.Longitude, 8); break;
+        case FieldHeight:
+            if (swapped) put(&speedCm, 4);
+            else variant ? put(height24, 3) : put(&r.Height, 4);
+            break;
+        case FieldSpeed: swapped ? put(height24, 3) : put(&r.Speed, 4); break;
         case FieldHeading: put(&zero4, 4); break;
         case FieldDage: put(&zeroU4, 4); break;
         case FieldSid: put(&zeroU4, 4); break;  // no satellite in view
@@ -109,7 +135,7 @@ size_t TMtkDumpWriter::AddRecord(const TMtkRecord& r, uint16_t valid) {
     }
     uint8_t sum = 0;
     for (uint8_t b : rec) sum ^= b;
-    rec.push_back('*');
+    if (!variant) rec.push_back('*');
     rec.push_back(sum);
     const size_t offset = sector_ * SectorSize + pos_;
     Put(rec.data(), rec.size());
@@ -129,9 +155,17 @@ void TMtkDumpWriter::AddMarker(uint8_t kind, uint32_t value) {
 
 void TMtkDumpWriter::AddLogStart() { AddMarker(MarkerLogState, LogStartValue); }
 
+void TMtkDumpWriter::AddVariantBlock(bool marked, bool padded) {
+    const std::vector<uint8_t> block = VariantBlockBytes(layout_ == TMtkLayout::VariantSwapped, marked);
+    const size_t size = padded ? block.size() : VariantBlockSize;
+    if (!Reserve(size)) return;
+    Put(block.data(), size);
+}
+
 void TMtkDumpWriter::ChangeFormat(uint32_t format) {
-    AddMarker(MarkerFormat, format);
-    format_ = format;
+    const uint32_t mask = Mask(format);
+    AddMarker(MarkerFormat, mask);
+    format_ = mask;
 }
 
 std::vector<uint8_t> TMtkDumpWriter::UsedImage() const {

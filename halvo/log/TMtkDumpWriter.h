@@ -4,6 +4,9 @@
 // records, a new sector when a record no longer fits, and, in overwrite
 // mode, a wrap to the first sector when the memory is full. The emulator
 // serves such images and the tests feed them to the parser and to gpsbabel.
+// In either record layout: the variant one gets its flag in every format
+// mask it writes, and its marker blocks where the caller puts them.
+#include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/MtkMemoryParser.h"
 
 #include <cstddef>
@@ -16,14 +19,20 @@ class TMtkDumpWriter {
 public:
     // format: the log format mask of the records; sectors: the flash size in
     // 64 KiB sectors; overwrite: wrap when full (otherwise records that do
-    // not fit are dropped and Full() turns true).
-    TMtkDumpWriter(uint32_t format, size_t sectors, bool overwrite = false);
+    // not fit are dropped and Full() turns true). In the variant layouts
+    // `format` may carry VariantExtraFlag too; VariantFlag is added.
+    TMtkDumpWriter(uint32_t format, size_t sectors, bool overwrite = false,
+                   TMtkLayout layout = TMtkLayout::Standard);
 
     // Writes a record from the fields the format has (the rest are zero).
     // Returns its offset in the image, or SIZE_MAX when the memory was full.
     size_t AddRecord(const TMtkRecord& r, uint16_t valid = 0x0002);
     void AddMarker(uint8_t kind, uint32_t value);
     void AddLogStart();
+    // The variant layout's marker block, with its padding unless told
+    // otherwise: a track follows, or (marked) the next record is a point
+    // the user marked.
+    void AddVariantBlock(bool marked, bool padded = true);
     // Changes the format of the records that follow (with its marker).
     void ChangeFormat(uint32_t format);
 
@@ -46,7 +55,10 @@ private:
     bool Reserve(size_t bytes);
     void Put(const void* p, size_t n);
 
-    uint32_t format_;
+    uint32_t Mask(uint32_t format) const;
+
+    uint32_t format_;  // as written in headers and format markers
+    TMtkLayout layout_;
     size_t sectors_;
     bool overwrite_;
     std::vector<uint8_t> image_;

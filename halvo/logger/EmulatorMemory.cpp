@@ -4,6 +4,7 @@
 #include "core/app/TrelvixError.h"
 #include "core/track/TNavFile.h"
 #include "halvo/log/MtkLogFormat.h"
+#include "halvo/log/MtkVariantLayout.h"
 #include "halvo/log/TMtkDumpWriter.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ size_t FlashSectorsFor(size_t used) {
 
 }  // namespace
 
-TEmulatorMemory MemoryFromNav(const std::filesystem::path& nav, uint32_t format, bool full) {
+TEmulatorMemory MemoryFromNav(const std::filesystem::path& nav, uint32_t format, bool full, TMtkLayout layout) {
     TNavFile file;
     file.Open(nav);
     // First pass sizes the flash; the second writes into it.
@@ -44,15 +45,24 @@ TEmulatorMemory MemoryFromNav(const std::filesystem::path& nav, uint32_t format,
         records.push_back(r);
     }
     file.Discard();
-    const size_t perSector = (SectorSize - SectorHeaderSize) / (FixedFieldsSize(format) + 2 + MarkerSize);
+    const bool variant = layout != TMtkLayout::Standard;
+    // Room for a marker (and a block) beside every record: never too few sectors.
+    const size_t perRecord = FixedFieldsSize(FieldsOf(format), layout) + 2 + MarkerSize +
+                             (variant ? VariantBlockSize + VariantBlockPadding : 0);
+    const size_t perSector = (SectorSize - SectorHeaderSize) / perRecord;
     const size_t used = records.size() / std::max<size_t>(perSector, 1) + 1;
-    TMtkDumpWriter writer(format, full ? used : FlashSectorsFor(used));
+    TMtkDumpWriter writer(format, full ? used : FlashSectorsFor(used), false, layout);
     for (size_t i = 0; i < records.size(); ++i) {
         if (starts[i]) writer.AddLogStart();
+        if (variant && starts[i]) writer.AddVariantBlock(false);
+        if (variant && records[i].IsButton()) {
+            writer.AddVariantBlock(true);
+            records[i].Rcr = 0x0001;
+        }
         writer.AddRecord(records[i]);
     }
     TEmulatorMemory m;
-    m.Format = format;
+    m.Format = variant ? format | VariantFlag : format;
     if (full) {
         m.Image = writer.UsedImage();
         m.NextAddress = m.Image.size();

@@ -17,7 +17,8 @@ constexpr size_t BytesPerAnswerLine = 0x800;
 
 TLoggerEmulator::TLoggerEmulator(std::vector<uint8_t> image, size_t nextAddress, uint32_t format,
                                  TEmulatorFaults faults)
-    : image_(std::move(image)), next_(nextAddress), format_(format), faults_(faults) {}
+    : image_(std::move(image)), next_(nextAddress), format_(FieldsOf(format)), layoutFlags_(format & ~FieldsOf(format)),
+      faults_(faults) {}
 
 void TLoggerEmulator::Serve(TTransport& line, const std::atomic<bool>& stop) {
     // A client that goes away shows as ETransportError, left to the caller.
@@ -185,7 +186,7 @@ void TLoggerEmulator::SetItem(TTransport& line, int item, const std::string& tex
     *setting = static_cast<uint32_t>(value);
     // The marker kinds are the item numbers: 2 format, 3 period, 4 distance,
     // 5 speed, 6 overwrite.
-    WriteMarker(static_cast<uint8_t>(item), *setting);
+    WriteMarker(static_cast<uint8_t>(item), item == 2 ? *setting | layoutFlags_ : *setting);
     Send(line, "PMTK001,182,1,3");
 }
 

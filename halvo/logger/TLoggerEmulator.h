@@ -27,7 +27,9 @@ struct TEmulatorFaults {
 
 class TLoggerEmulator {
 public:
-    // image: the whole flash; nextAddress: where the logger would write next.
+    // image: the whole flash; nextAddress: where the logger would write next;
+    // format: the mask its records follow, the variant layout's flags too
+    // (the queries answer the fields; markers it writes keep the flags).
     TLoggerEmulator(std::vector<uint8_t> image, size_t nextAddress, uint32_t format, TEmulatorFaults faults = {});
 
     // Answers commands until `stop` turns true, the line is gone (throws
@@ -63,7 +65,8 @@ private:
 
     std::vector<uint8_t> image_;
     size_t next_;
-    uint32_t format_;
+    uint32_t format_;         // the fields
+    uint32_t layoutFlags_;    // the variant layout's flags, 0 for the standard layout
     uint32_t period_ = 50;    // tenths of a second
     uint32_t distance_ = 0;   // tenths of a metre
     uint32_t speed_ = 0;      // tenths of km/h

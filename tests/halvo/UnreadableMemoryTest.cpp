@@ -63,6 +63,12 @@ TEST(UnreadableMemoryTest, TheRuleOnParsedImages) {
         {"every one damaged", TenRecords(10), 0, "holds 64 KiB in a record layout this library cannot read"},
         {"a format with bits we do not know", TenRecords(0, 0, Usual | 0x80000000u), 0,
          "holds 64 KiB in a record layout this library cannot read"},
+        // The flag of the variant layout over records of neither layout, and
+        // its second flag alone, which says nothing without the first.
+        {"the variant's flag with a field we do not know", TenRecords(0, 0, Usual | VariantFlag | (1u << 24)), 0,
+         "holds 64 KiB in a record layout this library cannot read"},
+        {"the variant's second flag alone", TenRecords(0, 0, Usual | VariantExtraFlag), 0,
+         "holds 64 KiB in a record layout this library cannot read"},
         // Readable records without a fix: a log with no points, not a fault.
         {"no fix in any record", TenRecords(0, 10), 0, ""},
         {"erased", std::vector<uint8_t>(SectorSize, 0xFF), 0, ""},

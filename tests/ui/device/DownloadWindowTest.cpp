@@ -611,6 +611,57 @@ TEST_F(DownloadWindow, ALoggerMemoryImageOpensAsItsDownload) {
     }
 }
 
+// The variant record layout through the same menu, in both its families:
+// the log is the standard image's, a point the user marked a landmark. The
+// values are ones the layout keeps exactly (speeds in whole centimetres a
+// second), so the logs are the same bytes.
+TEST_F(DownloadWindow, AVariantLayoutMemoryImageOpensAsTheStandardOne) {
+    constexpr int Marked = 7;
+    const auto imageOf = [&](halvo::TMtkLayout layout, const QString& name) {
+        halvo::TMtkDumpWriter writer(halvo::FieldUtc | halvo::FieldValid | halvo::FieldLatitude |
+                                         halvo::FieldLongitude | halvo::FieldHeight | halvo::FieldSpeed |
+                                         halvo::FieldRcr,
+                                     2, false, layout);
+        const bool variant = layout != halvo::TMtkLayout::Standard;
+        writer.AddLogStart();
+        if (variant) writer.AddVariantBlock(false);
+        for (int i = 0; i < 40; ++i) {
+            halvo::TMtkRecord r;
+            r.Utc = 1714546800 + 5 * i;
+            r.Latitude = 47.25 + i * 0.0001;
+            r.Longitude = 8.5 - i * 0.0001;
+            r.Height = static_cast<float>(400 + i);
+            r.Speed = static_cast<float>(9 * (1 + i % 3));  // 250, 500, 750 cm/s
+            r.Rcr = !variant && i == Marked ? halvo::RcrButton : 0x0001;
+            if (variant && i == Marked) writer.AddVariantBlock(true);
+            writer.AddRecord(r);
+        }
+        QFile f(WorkPath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::vector<uint8_t>& bytes = writer.Image();
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        return WorkPath(name);
+    };
+    const QString standard = imageOf(halvo::TMtkLayout::Standard, "standard.bin");
+    StartWithArguments({"--memory", standard.toStdString()});
+    QByteArray expected;
+    for (const auto& [layout, image] :
+         {std::pair{halvo::TMtkLayout::Standard, standard},
+          std::pair{halvo::TMtkLayout::Variant, imageOf(halvo::TMtkLayout::Variant, "variant.bin")},
+          std::pair{halvo::TMtkLayout::VariantSwapped, imageOf(halvo::TMtkLayout::VariantSwapped, "swapped.bin")}}) {
+        SCOPED_TRACE(image.toStdString());
+        WritePrevious(PreviousLog);
+        desktop_->OpenAnswers = {image};
+        PickFromMenu(Window(), "MenuOpen", Window().ActionOpenMemoryImage);
+        EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+        const QByteArray log = ReadFile(WorkPath("gps_log.nav"));
+        if (layout == halvo::TMtkLayout::Standard) expected = log;
+        EXPECT_EQ(log.count('\n'), 40);
+        EXPECT_EQ(log.count(",-1,"), 1);
+        EXPECT_EQ(log, expected);
+    }
+}
+
 TEST_F(DownloadWindow, DamagedRecordsAreCountedInTheMessage) {
     // The emulator's memory made from the source log, with one record's
     // position damaged: the third point (07:00:10 UTC) is skipped.
