@@ -3,8 +3,8 @@
 // Log" erases the logger. The library is loaded at the first use; its calls
 // run off the window's thread behind a modal progress dialog, the download's
 // with a Cancel. A cancelled or failed download leaves the previous log as
-// it was and loads again what the window showed; closing the window meanwhile cancels it too, and the
-// window goes once the library has returned.
+// it was and loads again what the window showed; closing the window
+// meanwhile cancels it too, and the window goes once the library has returned.
 #include "ui/device/TDeviceArea.h"
 
 #include "ui/common/TDesktop.h"
