@@ -25,15 +25,24 @@ void TdmVelmora::CloseLog() {
 }
 
 void TdmVelmora::LoadNav(const std::filesystem::path& file) {
-    CloseLog();
-    loadWarnings_.clear();
     if (const TTrackFormat format = TrackFormatOfFile(file); format != TTrackFormat::Nav) {
-        LoadTrackFile(file, format);
+        const TImportOptions options{Settings.TimeZoneDifferent, Settings.MesureUnit, GeodesicDistance};
+        TImportedTrack track;
+        try {
+            track = ImportTrackFile(file, format, options);
+        } catch (const std::bad_alloc&) {
+            throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, 0));
+        }
+        CloseLog();
+        loadWarnings_.clear();
+        OpenTrackFile(file, std::move(track));
         postsSaved_ = CDSVelmora.PostCount();
         Filter.Level = LevelAllModes;
         LogFiltering();
         return;
     }
+    CloseLog();
+    loadWarnings_.clear();
     CSVDSVelmora.Open(file);
     loadWarnings_ = CSVDSVelmora.Warnings();
     try {
@@ -59,16 +68,14 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
     LogFiltering();
 }
 
-void TdmVelmora::LoadTrackFile(const std::filesystem::path& file, TTrackFormat format) {
-    const TImportOptions options{Settings.TimeZoneDifferent, Settings.MesureUnit, GeodesicDistance};
-    TImportedTrack track;
+void TdmVelmora::OpenTrackFile(const std::filesystem::path& file, TImportedTrack track) {
+    const size_t points = track.Rows.size();
     try {
-        track = ImportTrackFile(file, format, options);
         if (track.Order.empty()) CDSVelmora.Open(std::move(track.Rows));
         else CDSVelmora.Open(std::move(track.Rows), std::move(track.Order));
     } catch (const std::bad_alloc&) {
         CDSVelmora.Close();
-        throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, track.Rows.size()));
+        throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, points));
     }
     Imported = TImportedLog{file, track.Sorted};
     loadWarnings_ = std::move(track.Warnings);

@@ -75,8 +75,11 @@ public:
     // sorts it by time, fills the table and runs a level-0 pass. The file's
     // content decides how it is read: a GPX, KML, NMEA or CSV track is
     // imported (its times made local by TimeZoneDifferent, its speeds and
-    // altitudes in MesureUnit), anything else is a .nav log. A file that
-    // cannot be read throws ETrelvixError; the table then stays closed.
+    // altitudes in MesureUnit), a .nav log (or an empty file) is the file
+    // layer's. A track, or a file that is neither, is read before the log
+    // open now is closed: one that gives no point throws ETrelvixError and
+    // leaves that log as it was. A .nav log that cannot be read throws
+    // ETrelvixError; the table then stays closed.
     // Running out of memory throws "not enough memory to load <file> (N
     // points)", and the file is left as it was.
     void LoadNav(const std::filesystem::path& file);
@@ -143,7 +146,7 @@ public:
 
 private:
     bool CDSVelmoraFilterRecord(const TTrackPoint& point);
-    void LoadTrackFile(const std::filesystem::path& file, TTrackFormat format);
+    void OpenTrackFile(const std::filesystem::path& file, TImportedTrack track);
 
     std::vector<std::string> loadWarnings_;
     uint64_t postsSaved_ = 0;  // the table's post count when the log was opened or saved

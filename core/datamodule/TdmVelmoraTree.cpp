@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <unordered_map>
 
 namespace trelvix {
 
@@ -38,10 +39,12 @@ const TJourneyNode* TdmVelmora::CreateDBTree(TJourneyTree& tree, const TTextComp
     // New nodes: a position in the old tree says nothing about what the page shows.
     Flags.MappedNodeIndex = -1;
 
-    // The journey-label cache: the label is fixed when the journey number changes.
+    // Each journey's label, fixed by its first point in time order: journeys
+    // that overlap in time take turns in the view, and each stays one node.
+    std::unordered_map<int32_t, std::string> labels;
     bool haveJourney = false;
     int32_t cachedJourney = 0;
-    std::string cachedLabel;
+    const std::string* cachedLabel = nullptr;
     // Consecutive points with the same mode and label share their node, so
     // the path is inserted once per run of points, not once per point.
     const TJourneyNode* lastLeaf = nullptr;
@@ -53,13 +56,15 @@ const TJourneyNode* TdmVelmora::CreateDBTree(TJourneyTree& tree, const TTextComp
         if (!haveJourney || journey != cachedJourney) {
             haveJourney = true;
             cachedJourney = journey;
-            cachedLabel = JourneyLabel(journey, point.DateTimeOr(0));
+            auto [label, added] = labels.try_emplace(journey);
+            if (added) label->second = JourneyLabel(journey, point.DateTimeOr(0));
+            cachedLabel = &label->second;
             newLabel = true;
         }
         const int32_t mode = point.IsNull(TField::MODE) ? 1 : point.MODE;
         if (lastLeaf && !newLabel && mode == lastMode) continue;
         const std::string modeText = ModeNodeText(point);
-        const std::array<std::string_view, 3> path{"All", modeText, cachedLabel};
+        const std::array<std::string_view, 3> path{"All", modeText, *cachedLabel};
         lastLeaf = tree.AddTreePath(path);
         lastMode = mode;
     }

@@ -72,6 +72,7 @@ private:
         bool Position = false;
         bool HasTime = false;
         bool TimeRead = false;
+        int YearOutside = 0;  // of a time that did not read
         TPointKind Kind = NoPoint;
     };
 
@@ -102,6 +103,8 @@ private:
             if (const auto time = ParseUtcDateTime(text)) {
                 pending_.Point.Time = *time;
                 pending_.TimeRead = true;
+            } else {
+                pending_.YearOutside = YearOutsideLogYears(text);
             }
         } else if (const auto value = TryStrToFloat(text)) {
             if (kind == EleText) pending_.Point.Elevation = *value;
@@ -118,7 +121,7 @@ private:
     void Add(const TPending& p) {
         if (!p.Position) return builder_.Skip(TSkip::BadPosition, p.Line);
         if (!p.HasTime) return builder_.Skip(p.Kind == Waypoint ? TSkip::WaypointNoTime : TSkip::NoTime, p.Line);
-        if (!p.TimeRead) return builder_.Skip(TSkip::BadTime, p.Line);
+        if (!p.TimeRead) return builder_.SkipBadTime(p.YearOutside, p.Line, p.Kind == Waypoint);
         if (p.Kind == Waypoint) builder_.AddLandmark(p.Point, p.Line);
         else builder_.AddTrackPoint(p.Point, p.Line);
     }

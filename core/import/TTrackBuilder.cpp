@@ -26,17 +26,30 @@ struct TSkipWords {
 constexpr TSkipWords SkipWords[] = {
     {"point without a time", "points without a time"},
     {"point whose time cannot be read", "points whose time cannot be read"},
+    {"point dated before 1900", "points dated before 1900"},
+    {"point dated after 3999", "points dated after 3999"},
+    {"waypoint dated before 1900", "waypoints dated before 1900"},
+    {"waypoint dated after 3999", "waypoints dated after 3999"},
     {"point without a readable position", "points without a readable position"},
     {"waypoint without a time", "waypoints without a time"},
     {"LineString point without a time", "LineString points without a time"},
     {"track time without a position", "track times without a position"},
     {"line with a bad checksum", "lines with a bad checksum"},
     {"fix marked void by the receiver", "fixes marked void by the receiver"},
+    {"GGA fix but no date (no RMC or ZDA)", "GGA fixes but no date (no RMC or ZDA)"},
     {"unreadable line", "unreadable lines"},
+    {"line too long to read (over 64 KiB)", "lines too long to read (over 64 KiB)"},
 };
 static_assert(std::size(SkipWords) == static_cast<size_t>(TSkip::Count));
 
 double TwoDecimals(double value) { return RoundHalfEven(value * 100.0) / 100.0; }
+
+// The skip for a time outside the log's years.
+TSkip OutsideLogYears(TSeconds local, bool waypoint) {
+    const bool before = BeforeLogYears(local);
+    if (waypoint) return before ? TSkip::WaypointBefore1900 : TSkip::WaypointAfter3999;
+    return before ? TSkip::PointBefore1900 : TSkip::PointAfter3999;
+}
 
 bool Readable(const TImportPoint& p) {
     return std::isfinite(p.Latitude) && std::isfinite(p.Longitude) && std::fabs(p.Latitude) <= 90.0 &&
@@ -119,7 +132,7 @@ void TTrackBuilder::SetSpeed(TTrackPoint& row, const TImportPoint& p, bool first
 void TTrackBuilder::AddTrackPoint(const TImportPoint& p, uint64_t line) {
     if (!Readable(p)) return Skip(TSkip::BadPosition, line);
     const TSeconds local = LocalTime(p.Time);
-    if (!InLogYears(local)) return Skip(TSkip::BadTime, line);
+    if (!InLogYears(local)) return Skip(OutsideLogYears(local, false), line);
     const bool first = !segmentOpen_;
     if (first) {
         journeys_.push_back({local, local, static_cast<int32_t>(journeys_.size() + 1)});
@@ -147,7 +160,7 @@ void TTrackBuilder::AddTrackPoint(const TImportPoint& p, uint64_t line) {
 
 void TTrackBuilder::AddLandmark(const TImportPoint& p, uint64_t line) {
     if (!Readable(p)) return Skip(TSkip::BadPosition, line);
-    if (!InLogYears(LocalTime(p.Time))) return Skip(TSkip::BadTime, line);
+    if (!InLogYears(LocalTime(p.Time))) return Skip(OutsideLogYears(LocalTime(p.Time), true), line);
     if (rows_.size() + landmarks_.size() >= std::numeric_limits<uint32_t>::max() - 1) throw std::bad_alloc();
     landmarks_.push_back(p);
 }
@@ -156,6 +169,12 @@ void TTrackBuilder::Skip(TSkip reason, uint64_t line, uint64_t count) {
     TSkipCount& skip = skips_[static_cast<size_t>(reason)];
     if (skip.Count == 0 || (line && !skip.FirstLine)) skip.FirstLine = line;
     skip.Count += count;
+}
+
+void TTrackBuilder::SkipBadTime(int outside, uint64_t line, bool waypoint) {
+    if (outside == 0) return Skip(TSkip::BadTime, line);
+    if (waypoint) return Skip(outside < 0 ? TSkip::WaypointBefore1900 : TSkip::WaypointAfter3999, line);
+    Skip(outside < 0 ? TSkip::PointBefore1900 : TSkip::PointAfter3999, line);
 }
 
 void TTrackBuilder::Append(TTrackBuilder&& later, uint64_t lineOffset) {
@@ -206,6 +225,7 @@ void TTrackBuilder::Append(TTrackBuilder&& later, uint64_t lineOffset) {
         skips_[i].Count += skip.Count;
     }
     if (breakOff_.empty()) breakOff_ = std::move(later.breakOff_);
+    spreadTimes_ += later.spreadTimes_;
 }
 
 void TTrackBuilder::ReserveFor(uint64_t fileSize, uint64_t bytesRead) {
@@ -306,6 +326,10 @@ TImportedTrack TTrackBuilder::Finish(const std::filesystem::path& file) {
             track.Order.push_back(takeTrack ? i++ : j++);
         }
     }
+    if (spreadTimes_)
+        track.Warnings.push_back(file.string() + ": the times of " + std::to_string(spreadTimes_) +
+                                 " LineString points are spread evenly from their TimeSpan's begin to its end "
+                                 "(the file gives no time for each point)");
     if (!breakOff_.empty()) track.Warnings.push_back(breakOff_ + "; the points before it are opened");
     if (!skipped.empty()) track.Warnings.push_back(skipped);
     return track;

@@ -48,13 +48,19 @@ struct TImportPoint {
 enum class TSkip : uint8_t {
     NoTime,            // a point without a time
     BadTime,           // a point whose time cannot be read
+    PointBefore1900,   // a point dated outside the log's years
+    PointAfter3999,
+    WaypointBefore1900,
+    WaypointAfter3999,
     BadPosition,       // a point without a readable position
     WaypointNoTime,    // a waypoint or placemark without a time
     PathWithoutTimes,  // a KML path point (LineString): positions only
     TimeWithoutPosition,  // a KML track time with no position beside it
     BadChecksum,       // an NMEA line whose checksum does not match
     VoidFix,           // an NMEA fix the receiver marked void
+    UndatedFix,        // an NMEA GGA fix with no date before it (no RMC or ZDA)
     UnreadableLine,    // a line that is no sentence or row of the file's form
+    LongLine,          // a line too long to read whole
     Count
 };
 
@@ -94,6 +100,10 @@ public:
     void AddTrackPoint(const TImportPoint& point, uint64_t line);
     void AddLandmark(const TImportPoint& point, uint64_t line);
     void Skip(TSkip reason, uint64_t line, uint64_t count = 1);
+    // A point (or a waypoint) whose time did not read: dated outside the
+    // log's years when its text's year says so (YearOutsideLogYears), else
+    // unreadable.
+    void SkipBadTime(int yearOutside, uint64_t line, bool waypoint);
     // A reader that met a fault it cannot read past: the message (naming the
     // line) is kept, and Finish either opens the points before it or fails.
     void BreakOff(std::string message) { breakOff_ = std::move(message); }
@@ -111,6 +121,9 @@ public:
     // Drops landmarks at the time and place of a track point: KML writers
     // often mark every track point with a placemark of its own.
     void DropTrackMarkers() { dropMarkers_ = true; }
+    // `count` track points took times spread evenly over a span the file
+    // gives for all of them: Finish says so, once.
+    void SpreadTimes(uint64_t count) { spreadTimes_ += count; }
 
     // The points found. A file that gave none throws ETrelvixError naming the
     // file and what was found instead.
@@ -155,6 +168,7 @@ private:
     bool reserved_ = false;
     std::array<TSkipCount, static_cast<size_t>(TSkip::Count)> skips_{};
     std::string breakOff_;
+    uint64_t spreadTimes_ = 0;
 };
 
 }  // namespace trelvix

@@ -43,6 +43,7 @@ bool TTrackFileStream::NextLine(std::string_view& line) {
         // A CR last in the text may have its LF in the next block.
         if (end != std::string::npos && !(text_[end] == '\r' && end + 1 == text_.size() && !atEnd_)) {
             line = std::string_view(text_).substr(pos_, std::min(end - pos_, MaxLineLength));
+            lineCut_ = end - pos_ > MaxLineLength;
             const bool crlf = text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n';
             pos_ = end + (crlf ? 2 : 1);
             ++lineNumber_;
@@ -54,6 +55,7 @@ bool TTrackFileStream::NextLine(std::string_view& line) {
             if (pos_ == text_.size()) return false;
             if (end == std::string::npos) {  // the last line, without an end
                 line = std::string_view(text_).substr(pos_, MaxLineLength);
+                lineCut_ = text_.size() - pos_ > MaxLineLength;
                 pos_ = text_.size();
                 ++lineNumber_;
                 return true;
@@ -79,6 +81,7 @@ bool TTrackFileStream::NextLongLine(std::string_view& line) {
         pos_ += crlf ? 2 : 1;
     }
     line = longHead_;
+    lineCut_ = true;
     ++lineNumber_;
     return true;
 }

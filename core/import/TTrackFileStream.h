@@ -14,8 +14,9 @@ namespace trelvix {
 class TTrackFileStream {
 public:
     static constexpr size_t BlockSize = 1 << 20;
-    // Longer lines are handed on cut to this: no line of these formats is
-    // near it, and one without an end must not fill the memory.
+    // Longer lines are handed on cut to this (LineCut() says so): no line
+    // of these formats is near it, and one without an end must not fill the
+    // memory.
     static constexpr size_t MaxLineLength = 1 << 16;
 
     // Opens the file; one that cannot be opened (or is gone) throws
@@ -28,6 +29,8 @@ public:
     // the file. LineNumber() then counts it from 1.
     bool NextLine(std::string_view& line);
     uint64_t LineNumber() const { return lineNumber_; }
+    // The line NextLine gave was longer than MaxLineLength and is cut.
+    bool LineCut() const { return lineCut_; }
 
     uint64_t Size() const { return size_; }
     uint64_t BytesRead() const { return bytesRead_; }
@@ -48,6 +51,7 @@ private:
     std::string longHead_;
     bool atEnd_ = false;
     uint64_t lineNumber_ = 0;
+    bool lineCut_ = false;
 };
 
 }  // namespace trelvix

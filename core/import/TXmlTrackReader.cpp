@@ -9,9 +9,12 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace trelvix {
 
@@ -52,8 +55,8 @@ void TXmlPass::Guarded(F&& f) {
     }
 }
 
-TXmlPass::TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder)
-    : file_(file), builder_(builder), parser_(XML_ParserCreate(nullptr)) {
+TXmlPass::TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder, const char* encoding)
+    : file_(file), builder_(builder), parser_(XML_ParserCreate(encoding)) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, OnStart, OnEnd);
@@ -142,14 +145,79 @@ bool TXmlPass::Feed(std::string_view bytes, bool last) {
 
 // ---- reading ------------------------------------------------------------------------
 
+TWideXml WideXmlOf(std::string_view head) {
+    if (head.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || head.starts_with(std::string_view("\0\0\0<", 4)))
+        return TWideXml::Utf32BE;
+    if (head.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || head.starts_with(std::string_view("<\0\0\0", 4)))
+        return TWideXml::Utf32LE;
+    if (head.starts_with("\xFE\xFF") || head.starts_with("\xFF\xFE") || head.starts_with(std::string_view("<\0", 2)) ||
+        head.starts_with(std::string_view("\0<", 2)))
+        return TWideXml::Utf16;  // the parser reads it as it is
+    return TWideXml::None;
+}
+
+namespace {
+
+// UTF-32, which the parser does not read, as UTF-8 block by block; a code
+// that is no character becomes U+FFFD, and so do bytes left over at the end.
+class TUtf32ToUtf8 {
+public:
+    explicit TUtf32ToUtf8(bool bigEndian) : bigEndian_(bigEndian) {}
+
+    std::string_view Convert(std::string_view block, bool last) {
+        rest_.append(block);
+        out_.clear();
+        size_t i = 0;
+        for (; i + 4 <= rest_.size(); i += 4) {
+            const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(rest_[i + k])); };
+            Append(bigEndian_ ? b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3) : b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0));
+        }
+        rest_.erase(0, i);
+        if (last && !rest_.empty()) {
+            Append(0xFFFD);
+            rest_.clear();
+        }
+        return out_;
+    }
+
+private:
+    void Append(uint32_t c) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out_.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out_.push_back(static_cast<char>(0xC0 | c >> 6));
+            out_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out_.push_back(static_cast<char>(0xE0 | c >> 12));
+            out_.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out_.push_back(static_cast<char>(0xF0 | c >> 18));
+            out_.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+            out_.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+
+    bool bigEndian_;
+    std::string rest_, out_;
+};
+
+}  // namespace
+
 void ReadXmlTrackOnOneCore(const std::filesystem::path& file, TTrackBuilder& builder) {
     TTrackFileStream stream(file);
-    TXmlPass pass(file, builder);
+    std::string_view block = stream.NextBlock();
+    const TWideXml wide = WideXmlOf(block);
+    std::optional<TUtf32ToUtf8> utf32;
+    if (wide == TWideXml::Utf32LE || wide == TWideXml::Utf32BE) utf32.emplace(wide == TWideXml::Utf32BE);
+    TXmlPass pass(file, builder, utf32 ? "UTF-8" : nullptr);
     for (bool last = false; !last;) {
-        const std::string_view block = stream.NextBlock();
         last = block.empty();
-        if (!pass.Feed(block, last)) return;
+        if (!pass.Feed(utf32 ? utf32->Convert(block, last) : block, last)) return;
         builder.ReserveFor(stream.Size(), stream.BytesRead());
+        if (!last) block = stream.NextBlock();
     }
 }
 

@@ -72,7 +72,9 @@ class TXmlPass {
 public:
     static constexpr uint64_t NoStop = UINT64_MAX;
 
-    TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder);
+    // `encoding`: the one the bytes fed are in whatever the document
+    // declares (nullptr: as the document says or its first bytes show).
+    TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder, const char* encoding = nullptr);
     ~TXmlPass();
     TXmlPass(const TXmlPass&) = delete;
     TXmlPass& operator=(const TXmlPass&) = delete;
@@ -121,6 +123,12 @@ private:
     bool splitFound_ = false;
     bool broken_ = false;
 };
+
+// A document in UTF-16 or UTF-32, told by its byte-order mark, or without
+// one by its first "<" in that form (as an XML declaration begins).
+enum class TWideXml { None, Utf16, Utf32LE, Utf32BE };
+TWideXml WideXmlOf(std::string_view head);
+inline bool IsWideXml(std::string_view head) { return WideXmlOf(head) != TWideXml::None; }
 
 // A GPX of this size and more is read on two cores where there are two.
 constexpr uint64_t XmlTwoCoresFrom = 8 << 20;

@@ -40,6 +40,29 @@ std::optional<TSeconds> DateAt(std::string_view text, size_t& pos) {
     return DayStart(year, month, day);
 }
 
+std::string_view Trimmed(std::string_view text);
+
+}  // namespace
+
+int YearOutsideLogYears(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    int year = 0;
+    if (!Digits(text, pos, 4, year) || pos >= text.size() || (text[pos] != '-' && text[pos] != '/')) return 0;
+    if (year < 1900) return -1;
+    if (year > 3999) return 1;
+    // In the years, but a zone may move it out of them.
+    pos = 0;
+    text = Trimmed(text);
+    const auto day = DateAt(text, pos);
+    if (!day || pos >= text.size() || (text[pos] != 'T' && text[pos] != 't' && text[pos] != ' ')) return 0;
+    const auto time = ParseUtcTimeOfDay(text.substr(pos + 1));
+    if (!time || InLogYears(*day + *time)) return 0;
+    return BeforeLogYears(*day + *time) ? -1 : 1;
+}
+
+namespace {
+
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -49,6 +72,7 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 bool InLogYears(TSeconds time) { return time >= FirstLogSecond && time < PastLastLogSecond; }
+bool BeforeLogYears(TSeconds time) { return time < FirstLogSecond; }
 
 TDateTime SecondsToDateTime(TSeconds time) {
     const TSeconds days = time / SecondsPerDayWhole;

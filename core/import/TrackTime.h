@@ -19,6 +19,10 @@ constexpr TSeconds SecondsPerDayWhole = 86400;
 
 // The log's years, 1900 to 3999 (those the NAV reader takes).
 bool InLogYears(TSeconds time);
+bool BeforeLogYears(TSeconds time);
+// A date text whose year ("YYYY-" or "YYYY/" first) lies outside the log's
+// years: -1 before 1900, 1 after 3999, 0 otherwise (in them, or no such year).
+int YearOutsideLogYears(std::string_view text);
 // The log's date-time of a time in whole seconds: the same value the NAV
 // reader gives for the same text. Only for InLogYears times.
 TDateTime SecondsToDateTime(TSeconds time);

@@ -56,7 +56,8 @@ TEST(ToolStats, LeavesAnUnsortedLogAsItIs) {
 
 TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
     TTempDir dir;
-    WriteBytes(dir / "long.nav", std::string(20000, 'x') + "\r\n");
+    WriteBytes(dir / "long.nav", "2008/05/01 07:00:00,1,E,2,N," + std::string(20000, 'x') + "\r\n");
+    WriteBytes(dir / "notes.nav", std::string(20000, 'x') + "\r\n");
     std::filesystem::create_directory(dir / "folder");
     WriteBytes(dir / "crafted.nav", "2008/05/01,1,E,2,N,3,4,1,1,,,\n\x1B]2;owned\x07\x1B[1A" + std::string(20000, 'x'));
     ASSERT_TRUE(MakeFifo(dir / "pipe.nav"));
@@ -67,7 +68,13 @@ TEST(ToolStats, AFileThatCannotBeReadFailsWithItsName) {
     } cases[] = {
         {(dir / "missing.nav").string(), "Can't read CSV file " + (dir / "missing.nav").string() + ": no such file\n"},
         {(dir / "long.nav").string(),
-         (dir / "long.nav").string() + ", line 1: CSV string is too long: " + std::string(40, 'x') + "...\n"},
+         (dir / "long.nav").string() + ", line 1: CSV string is too long: 2008/05/01 07:00:00,1,E,2,N," +
+             std::string(12, 'x') + "...\n"},
+        // No log at all: refused before it is read.
+        {(dir / "notes.nav").string(),
+         (dir / "notes.nav").string() + ": neither a log nor a track file: its first line is \"" + std::string(80, 'x') +
+             "...\"; expected a .nav log (a date-time, longitude, E/W, latitude, N/S, ... a line), a GPX or KML "
+             "document, NMEA sentences, or a CSV track whose header names latitude, longitude and time\n"},
         {(dir / "folder").string(), "Can't read CSV file " + (dir / "folder").string() + ": it is a folder\n"},
         {(dir / "dangling.nav").string(), "Can't read CSV file " + (dir / "dangling.nav").string() + ": no such file\n"},
         // Never read (a pipe would wait for a writer): said what it is.

@@ -133,5 +133,45 @@ TEST(ToolTrackFiles, SkippedPointsAreWarningsAndABadFileFailsWithItsReason) {
                          ": no track points with a time and a position: 1 skipped: 1 point without a time (line 1)\n");
 }
 
+TEST(ToolTrackFiles, AFileThatIsNoTrackIsRefusedWithItsFirstLine) {
+    TTempDir dir;
+    const std::string grid = (dir / "grid.csv").string();
+    WriteBytes(grid, "Easting,Northing,Zone\r\n500000,4649776,32T\r\n");
+    for (const char* command : {"stats", "tree"}) {
+        const auto r = RunTool({command, grid});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.err, "trelvix-tool: " + grid +
+                             ": neither a log nor a track file: its first line is \"Easting,Northing,Zone\"; expected a "
+                             ".nav log (a date-time, longitude, E/W, latitude, N/S, ... a line), a GPX or KML "
+                             "document, NMEA sentences, or a CSV track whose header names latitude, longitude and "
+                             "time\n")
+            << command;
+    }
+    // An empty file is still an empty log.
+    const std::string empty = (dir / "empty.nav").string();
+    WriteBytes(empty, "");
+    const auto r = RunTool({"tree", empty});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ToolTrackFiles, SpreadTimesAndOverlappingJourneysAreSaidAndShownOnce) {
+    TTempDir dir;
+    const std::string kml = (dir / "flight.kml").string();
+    WriteBytes(kml, R"(<kml><Document>
+<Placemark><TimeSpan><begin>2009-05-01T02:00:00Z</begin><end>2009-05-01T02:01:00Z</end></TimeSpan>
+<LineString><coordinates>120.1,22.1 120.1,22.2 120.1,22.3</coordinates></LineString></Placemark>
+<Placemark><TimeSpan><begin>2009-05-01T02:00:10Z</begin><end>2009-05-01T02:01:10Z</end></TimeSpan>
+<LineString><coordinates>121.1,22.1 121.1,22.2 121.1,22.3</coordinates></LineString></Placemark>
+</Document></kml>)");
+    const auto r = RunTool({"tree", kml});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "All\n  General\n    001.2009/05/01 02:00:00\n    002.2009/05/01 02:00:10\n");
+    EXPECT_EQ(r.err, "trelvix-tool: warning: " + kml +
+                         ": the times of 6 LineString points are spread evenly from their TimeSpan's begin to its end "
+                         "(the file gives no time for each point)\n");
+}
+
 }  // namespace
 }  // namespace trelvix

@@ -98,24 +98,54 @@ TEST(ImportedLog, APhotoMappingMakesItChangedAndSavingItAsNavKeepsEveryPoint) {
     EXPECT_EQ(TableLines(dm), before);
 }
 
-TEST(ImportedLog, ABadTrackLeavesTheTableClosedWithTheReason) {
+// A file is read before the log open now closes: what gives no point, or
+// is no track at all, leaves that log open as it was.
+TEST(ImportedLog, ABadTrackOrAFileThatIsNoTrackLeavesTheOpenLogWithTheReason) {
     TTempDir dir;
     WriteBytes(dir / "broken.kml", "<kml><Placemark><LineString><coordinates>1,2 3,4</coordinates></LineString>"
                                    "</Placemark></kml>");
+    WriteBytes(dir / "grid.csv", "Easting,Northing,Zone\r\n500000,4649776,32T\r\n");
+    WriteBytes(dir / "notes.nav", "shopping list\n");
+    const std::string expected = "; expected a .nav log (a date-time, longitude, E/W, latitude, N/S, ... a line), a "
+                                 "GPX or KML document, NMEA sentences, or a CSV track whose header names latitude, "
+                                 "longitude and time";
+    const std::pair<std::string, std::string> cases[] = {
+        {"broken.kml", (dir / "broken.kml").string() +
+                           ": no track points with a time and a position: 2 skipped: 2 LineString points without a "
+                           "time (first at line 1); a log needs times (a KML gx:Track carries them)"},
+        {"grid.csv", (dir / "grid.csv").string() +
+                         ": neither a log nor a track file: its first line is \"Easting,Northing,Zone\"" + expected},
+        {"notes.nav",
+         (dir / "notes.nav").string() + ": neither a log nor a track file: its first line is \"shopping list\"" +
+             expected},
+    };
     TdmVelmora dm;
     WriteBytes(dir / "good.nav", "2008/05/12 10:00:00,120.1,E,22.5,N,,0,1,1,,,\r\n");
     dm.LoadNav(dir / "good.nav");
-    try {
-        dm.LoadNav(dir / "broken.kml");
-        FAIL() << "a path without times opened";
-    } catch (const ETrelvixError& e) {
-        EXPECT_EQ(e.FullMessage(), (dir / "broken.kml").string() +
-                                       ": no track points with a time and a position: 2 skipped: 2 LineString points "
-                                       "without a time (first at line 1); a log needs times (a KML gx:Track carries "
-                                       "them)");
+    for (const auto& [name, message] : cases) {
+        try {
+            dm.LoadNav(dir / name);
+            ADD_FAILURE() << name << " opened";
+        } catch (const ETrelvixError& e) {
+            EXPECT_EQ(e.FullMessage(), message);
+        }
+        EXPECT_TRUE(dm.CDSVelmora.Active()) << name;
+        EXPECT_EQ(TableLines(dm), (std::vector<std::string>{"2008/05/12 10:00:00,120.1,E,22.5,N,,0,1,1,,,"})) << name;
+        EXPECT_EQ(dm.LogFileName(), dir / "good.nav") << name;
     }
-    EXPECT_FALSE(dm.CDSVelmora.Active());
-    EXPECT_FALSE(dm.Imported);
+    EXPECT_EQ(ReadBytes(dir / "notes.nav"), "shopping list\n");
+}
+
+TEST(ImportedLog, AnEmptyFileIsAnEmptyLog) {
+    TTempDir dir;
+    for (const char* text : {"", "\r\n\r\n"}) {
+        WriteBytes(dir / "empty.nav", text);
+        TdmVelmora dm;
+        dm.LoadNav(dir / "empty.nav");
+        EXPECT_TRUE(dm.CDSVelmora.Active());
+        EXPECT_EQ(dm.CDSVelmora.RowCount(), 0u);
+        EXPECT_FALSE(dm.Imported);
+    }
 }
 
 TEST(ImportedLog, ANavLogStaysTheFileLayersWithItsRewrite) {

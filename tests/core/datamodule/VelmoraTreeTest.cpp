@@ -70,8 +70,8 @@ TEST(CreateDBTree, LabelsAreOrderedAsTextsAndPaddedToThreeDigits) {
 
 TEST(CreateDBTree, JourneysAcrossModesOtherModesAndNegativeNumbers) {
     // Journey 1 continues under Sport with the same label and returns later
-    // under General with a new one; MODE 5 has a node named by its number;
-    // journey -5 reads "-05"; the landmark is not in the tree.
+    // under General to its one node there; MODE 5 has a node named by its
+    // number; journey -5 reads "-05"; the landmark is not in the tree.
     TOpened o("mixed.nav");
     EXPECT_EQ(o.tree.Outline(),
               "All\n"
@@ -79,7 +79,6 @@ TEST(CreateDBTree, JourneysAcrossModesOtherModesAndNegativeNumbers) {
               "    003.2008/05/01 09:10:00\n"
               "  General\n"
               "    001.2008/05/01 07:00:00\n"
-              "    001.2008/05/01 09:00:00\n"
               "    002.2008/05/01 08:00:00\n"
               "  Sport\n"
               "    001.2008/05/01 07:00:00\n"
@@ -93,8 +92,8 @@ TEST(CreateDBTree, JourneysAcrossModesOtherModesAndNegativeNumbers) {
         int32_t level, mode, journey;
         size_t points;
     } selections[] = {
-        {0, LevelAllModes, 5, 0, 9}, {3, LevelMode, 1, 0, 5},      {5, LevelJourney, 1, 1, 3},
-        {6, LevelJourney, 1, 2, 2},  {8, LevelJourney, 4, 1, 1},   {10, LevelJourney, 3, -5, 2},
+        {0, LevelAllModes, 5, 0, 9}, {3, LevelMode, 1, 0, 5},      {4, LevelJourney, 1, 1, 3},
+        {5, LevelJourney, 1, 2, 2},  {7, LevelJourney, 4, 1, 1},   {9, LevelJourney, 3, -5, 2},
         {2, LevelJourney, 5, 3, 1},
     };
     for (const auto& s : selections) {
@@ -108,6 +107,27 @@ TEST(CreateDBTree, JourneysAcrossModesOtherModesAndNegativeNumbers) {
     }
 }
 
+// Two journeys at the same time (two recorders, or two tracks of one
+// file) take turns in the time order: still one node each.
+TEST(CreateDBTree, JourneysThatOverlapInTimeAreOneNodeEach) {
+    test::TTempDir dir;
+    std::string log;
+    for (int second = 0; second < 40; ++second)
+        log += "2008/05/01 07:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
+               ",120.1,E,22.5,N,,0,1," + (second % 2 ? "2" : "1") + ",,,\r\n";
+    test::WriteBytes(dir / "log.nav", log);
+    TdmVelmora dm;
+    TJourneyTree tree;
+    dm.OpenLogFile(dir / "log.nav", tree);
+    EXPECT_EQ(tree.Outline(),
+              "All\n"
+              "  General\n"
+              "    001.2008/05/01 07:00:00\n"
+              "    002.2008/05/01 07:00:01\n");
+    dm.TreeView1Change(*tree.FlatNode(3));
+    EXPECT_EQ(dm.CDSVelmora.ViewCount(), 20u);
+}
+
 TEST(CreateDBTree, EqualModeNamesShareOneNode) {
     TModeNames names;
     names.Set(1, "");
@@ -115,7 +135,7 @@ TEST(CreateDBTree, EqualModeNamesShareOneNode) {
     TOpened o("mixed.nav", names);
     EXPECT_EQ(o.tree.Top(0)->ChildCount(), 3u);  // "", "5", "Traveling"
     EXPECT_EQ(o.tree.Top(0)->Child(0)->Text(), "");
-    EXPECT_EQ(o.tree.Top(0)->Child(0)->ChildCount(), 3u);  // 001 (shared label), 001 later, 002
+    EXPECT_EQ(o.tree.Top(0)->Child(0)->ChildCount(), 2u);  // 001 (shared label, also when it returns later), 002
     EXPECT_EQ(o.selected, o.tree.Top(0)->Child(0));
     EXPECT_EQ(o.dm.Filter.Mode, 1);  // the first of the equal modes
     EXPECT_EQ(o.dm.CDSVelmora.ViewCount(), 5u);
@@ -126,7 +146,7 @@ TEST(CreateDBTree, PicturesFollowTheModeNames) {
     const struct {
         size_t flat;
         int picture;
-    } cases[] = {{0, 0}, {1, 0}, {2, 5}, {3, 1}, {7, 4}, {9, 3}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 5}, {3, 1}, {6, 4}, {8, 3}};
     for (const auto& c : cases) EXPECT_EQ(o.dm.TreeView1GetImageIndex(o.Node(c.flat)), c.picture) << c.flat;
     o.dm.CDSVelmora.Close();
     EXPECT_EQ(o.dm.TreeView1GetImageIndex(o.Node(3)), std::nullopt);
@@ -184,7 +204,7 @@ TEST(TreeView1Click, ReturnsFromTheLandmarksAndTheCustomFilterOnly) {
 
 TEST(LoadNav, AnUnreadableFileLeavesTheTableClosedAndTheTreeAsItWas) {
     TOpened o("journeys.nav");
-    test::WriteBytes(o.dir / "long.nav", std::string(20000, 'x') + "\r\n");
+    test::WriteBytes(o.dir / "long.nav", "2008/05/01 07:00:00,120.1,E,22.5,N," + std::string(20000, 'x') + "\r\n");
     EXPECT_THROW(o.dm.LoadNav(o.dir / "long.nav"), ETrelvixError);
     EXPECT_FALSE(o.dm.CDSVelmora.Active());
     EXPECT_EQ(o.tree.NodeCount(), 5u);

@@ -31,8 +31,8 @@ TEST(TrackFormat, ToldByTheContentNotTheName) {
         {"2008/05/12 14:30:05,120.312342,E,22.618843,N,35,12.6,1,1,,,\r\n", TTrackFormat::Nav},
         {"2008/05/12 14:30:05,120.312342,E,22.618843,N\r\n", TTrackFormat::Nav},
         {"", TTrackFormat::Nav},
-        {"garbage", TTrackFormat::Nav},
-        {"time,speed\n", TTrackFormat::Nav},
+        {"garbage", TTrackFormat::Unknown},
+        {"time,speed\n", TTrackFormat::Unknown},
     };
     for (const TCase& c : cases) EXPECT_EQ(TrackFormatOf(c.Head), c.Format) << c.Head;
 }
@@ -359,7 +359,8 @@ TEST(ImportTrack, BadFilesNameTheFileTheLineAndTheReason) {
          file + ", line 2: an XML document, but neither GPX nor KML: its root element is <svg>"},
         {"<gpx></gpx>", file + ": no track points with a time and a position: the file holds none"},
         {"<kml><Document/></kml>", file + ": no track points with a time and a position: the file holds none"},
-        {"$GPGSV,1,1,00*79\r\n", file + ": no track points with a time and a position: the file holds none"},
+        {"$GPGSV,1,1,00*79\r\n",
+         file + ": no track points with a time and a position: the file holds 1 GSV sentence but no RMC or GGA fix"},
         {"<!DOCTYPE gpx [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
          "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"

@@ -212,7 +212,7 @@ TEST_F(JourneyTree, UnreadableFileKeepsTheTreeAndReportsTheFile) {
     const QString bad = WorkPath("long.nav");
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(17000, 'x') + "\r\n");
+    f.write("2008/05/01 07:00:00,1,E,2,N," + QByteArray(17000, 'x') + "\r\n");  // a log line, too long
     f.close();
     const QStringList before = TreeLines();
     OpenLog(bad);

@@ -100,4 +100,42 @@ TEST_F(TrackFileWindow, ClosingTheWindowAsksTooAndCancelKeepsItOpen) {
     EXPECT_EQ(ReadFile(WorkPath("walk.gpx")), Walk);
 }
 
+TEST_F(TrackFileWindow, AFileThatIsNoTrackIsRefusedAndTheLogShownStays) {
+    Start();
+    Write("other.nmea", InOrder);
+    Write("grid.csv", "Easting,Northing,Zone\r\n500000,4649776,32T\r\n");
+    OpenWithButton(WorkPath("other.nmea"));
+    const QString title = Window().windowTitle();
+    ASSERT_TRUE(NodeIndex("001.2024/05/01 07:00:00").isValid());
+    desktop_->Notices.clear();
+
+    OpenWithButton(WorkPath("grid.csv"));
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors[0].contains(WorkPath("grid.csv") +
+                                             ": neither a log nor a track file: its first line is "
+                                             "\"Easting,Northing,Zone\"; expected a .nav log"))
+        << desktop_->Errors[0].toStdString();
+    EXPECT_TRUE(desktop_->Notices.isEmpty()) << desktop_->Notices.join("\n").toStdString();
+    EXPECT_EQ(Window().windowTitle(), title);
+    EXPECT_TRUE(NodeIndex("001.2024/05/01 07:00:00").isValid());
+    EXPECT_EQ(Dm().LogFileName(), QFile::encodeName(WorkPath("other.nmea")).toStdString());
+    EXPECT_EQ(Dm().CDSVelmora.RowCount(), 1u);
+}
+
+TEST_F(TrackFileWindow, SpreadTimesAreSaidOnce) {
+    Start();
+    Write("flight.kml", R"(<kml><Document>
+<Placemark><TimeSpan><begin>2024-05-01T07:00:00Z</begin><end>2024-05-01T07:01:00Z</end></TimeSpan>
+<LineString><coordinates>8.5,47.2 8.5,47.3</coordinates></LineString></Placemark>
+<Placemark><TimeSpan><begin>2024-05-01T08:00:00Z</begin><end>2024-05-01T08:01:00Z</end></TimeSpan>
+<LineString><coordinates>8.5,47.2 8.5,47.3</coordinates></LineString></Placemark></Document></kml>)");
+    OpenWithButton(WorkPath("flight.kml"));
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Notices,
+              QStringList({"Data Operation|Completed!",
+                           Window().windowTitle() + "|" + WorkPath("flight.kml") +
+                               ": the times of 4 LineString points are spread evenly from their TimeSpan's begin to "
+                               "its end (the file gives no time for each point)"}));
+}
+
 }  // namespace trelvix::ui::test
