@@ -39,6 +39,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
         CloseLog();
         loadWarnings_.clear();
         OpenTrackFile(file, std::move(track));
+        postsSaved_ = CDSVelmora.PostCount();
         Filter.Level = LevelAllModes;
         LogFiltering();
         return;
@@ -66,6 +67,7 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
             throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, points));
         }
     }
+    postsSaved_ = CDSVelmora.PostCount();
     Filter.Level = LevelAllModes;
     LogFiltering();
 }
@@ -125,7 +127,7 @@ void TdmVelmora::OpenTrackFile(const std::filesystem::path& file, TImportedTrack
         CDSVelmora.Close();
         throw ETrelvixError(TErrorKind::FileRead, TNavFile::OutOfMemoryText(file, points));
     }
-    Imported = TImportedLog{file, track.Sorted, CDSVelmora.PostCount()};
+    Imported = TImportedLog{file, track.Sorted};
     LogOffsets = std::move(track.Offsets);
     NoteJourneyOffsets();
     loadWarnings_ = std::move(track.Warnings);
@@ -137,7 +139,14 @@ std::filesystem::path TdmVelmora::LogFileName() const {
 }
 
 bool TdmVelmora::ImportedLogChanged() const {
-    return Imported && CDSVelmora.Active() && (Imported->Sorted || CDSVelmora.PostCount() != Imported->PostsAtOpen);
+    return Imported && CDSVelmora.Active() && (Imported->Sorted || LogEdited());
+}
+
+bool TdmVelmora::LogEdited() const { return CDSVelmora.Active() && CDSVelmora.PostCount() != postsSaved_; }
+
+void TdmVelmora::LogSaved() {
+    postsSaved_ = CDSVelmora.PostCount();
+    if (Imported) Imported->Sorted = false;
 }
 
 bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) { return Filter.Accepts(point); }

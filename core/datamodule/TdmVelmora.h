@@ -67,7 +67,6 @@ public:
     struct TImportedLog {
         std::filesystem::path File;
         bool Sorted = false;        // its points were not in time order
-        uint64_t PostsAtOpen = 0;   // the table's post count when it opened
     };
     std::optional<TImportedLog> Imported;  // empty for a .nav log
 
@@ -103,6 +102,13 @@ public:
     // The loaded log is an imported one that was sorted on loading or edited
     // since (a photo mapping).
     bool ImportedLogChanged() const;
+    // The loaded log's points were edited (photos mapped to them or taken
+    // off) since it was opened or last saved: a .nav log is then saved over
+    // its file before it closes, the file as it was kept in history.
+    bool LogEdited() const;
+    // The log as it now is was saved: it counts as unedited (and an imported
+    // one as unsorted).
+    void LogSaved();
     // What the last load noticed without failing (points skipped, a quote
     // never closed), each naming the file and the line.
     const std::vector<std::string>& LoadWarnings() const { return loadWarnings_; }
@@ -162,6 +168,7 @@ private:
     std::vector<std::string> loadWarnings_;
     // Each journey's first UTC and offset, by that UTC.
     std::vector<std::pair<TUnixSeconds, int32_t>> journeyStarts_;
+    uint64_t postsSaved_ = 0;  // the table's post count when the log was opened or saved
 };
 
 }  // namespace trelvix

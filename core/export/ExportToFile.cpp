@@ -16,10 +16,12 @@
 #include "core/app/TimeZone.h"
 #include "core/track/FieldText.h"
 #include "core/track/PhotographRules.h"
+#include "core/track/PreviousLog.h"
 #include "core/track/TTableWalk.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -330,10 +332,23 @@ void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {
     for (size_t i = 0; i < table.RowCount(); ++i) writer.Add(table.OrderedRow(i));
     writer.Save(file);
     WriteZoneFile(dm, file);
-    if (dm.Imported) {
-        dm.Imported->Sorted = false;
-        dm.Imported->PostsAtOpen = table.PostCount();
+    dm.LogSaved();
+}
+
+std::string SaveEditedLog(TdmVelmora& dm) {
+    if (dm.Imported || !dm.LogEdited()) return {};
+    const std::filesystem::path log = dm.CSVDSVelmora.FileName();
+    const std::string kept = KeepPreviousLog(log, {}, std::time(nullptr));
+    try {
+        SaveLogAsNav(dm, log);
+    } catch (...) {
+        // The log stays as it was: its copy would only be a double.
+        std::error_code ec;
+        if (!kept.empty()) std::filesystem::remove(log.parent_path() / kept, ec);
+        throw;
     }
+    dm.CSVDSVelmora.Replaced();
+    return kept;
 }
 
 }  // namespace trelvix

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace trelvix {
@@ -29,5 +30,14 @@ size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::p
 // kept before it is closed, since its own file is never rewritten. The
 // imported log then counts as unchanged.
 void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file);
+
+// A .nav log whose points were edited (photo places) saved over its own
+// file, every point in time order, the file as it was first kept under
+// history/ beside it (as a download keeps the log it replaces). Returns the
+// kept name relative to the log's folder ("history/trip-20240501-093000.nav"),
+// empty when nothing was edited (or it is an imported log, which is offered
+// to be saved instead). Throws ETrelvixError when either cannot be written;
+// the log then stays as it was.
+std::string SaveEditedLog(TdmVelmora& dm);
 
 }  // namespace trelvix

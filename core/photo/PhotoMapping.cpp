@@ -4,6 +4,7 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/photo/ExifDateTime.h"
 #include "core/photo/ExifGpsWriter.h"
+#include "core/photo/PhotoUndo.h"
 #include "core/photo/TPhotoExif.h"
 #include "core/track/TTableWalk.h"
 
@@ -44,7 +45,9 @@ TPhotoOutcome MapOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, co
         outcome.Kind = TPhotoOutcome::TKind::AlreadyRecorded;
         return outcome;
     }
+    if (options.WriteTags && options.Undo) options.Undo->KeepPhoto(photo);
     outcome.Match = AddPicturePath(dm, photo, outcome.Time, options.WriteTags, batch);
+    if (options.Undo && !outcome.Match.Written) options.Undo->ForgetPhoto(photo);
     outcome.Kind = outcome.Match.Recorded() ? TPhotoOutcome::TKind::Recorded : TPhotoOutcome::TKind::NotRecorded;
     return outcome;
 }
@@ -66,6 +69,7 @@ TPhotoOutcome TryOnePhoto(TdmVelmora& dm, const std::filesystem::path& photo, co
         return MapOnePhoto(dm, photo, options, batch);
     } catch (const ETrelvixError& e) {
         if (dm.CDSVelmora.State() != TTrackTable::TState::Browse) dm.CDSVelmora.Cancel();
+        if (options.Undo) options.Undo->ForgetPhoto(photo);  // it was left as it was
         return FailedOutcome(photo, e);
     }
 }

@@ -17,6 +17,7 @@
 namespace trelvix {
 
 class TdmVelmora;
+class TPhotoUndo;
 
 // What became of one photo.
 struct TPhotoOutcome {
@@ -47,6 +48,7 @@ struct TPhotoOutcome {
 struct TMappingOptions {
     int64_t OffsetSeconds = 0;  // added to each capture time: corrects a camera clock
     bool WriteTags = true;      // false: match and record only (a dry run)
+    TPhotoUndo* Undo = nullptr;  // when set, keeps each photo's bytes before its tags go in
 };
 
 // Called with (0, total) first and with (done, total) after each photo.

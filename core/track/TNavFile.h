@@ -76,6 +76,9 @@ public:
     void Close();
     // The last Close found the file changed on disk and did not rewrite it.
     bool KeptChangedFile() const { return keptChangedFile_; }
+    // The file was replaced by the table's points in time order (a log
+    // with photo places saved over itself): Close has nothing to rewrite.
+    void Replaced() { changed_ = false; }
     static std::string KeptChangedText(const std::filesystem::path& file);
     // "not enough memory to load <name> (N points)"; without N when unknown.
     static std::string OutOfMemoryText(const std::filesystem::path& file, std::optional<size_t> points);

@@ -54,6 +54,7 @@ void TTrackTable::TakeRows(std::vector<TTrackPoint> rows) {
     if (rows.size() >= NoBookmark) Fail("Too many points for the track table");
     Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
     rows_ = std::move(rows);
+    ++opens_;
 }
 
 void TTrackTable::Show(std::vector<uint32_t> order) {
@@ -241,6 +242,33 @@ void TTrackTable::PostInsert() {
     view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos), id);
     Notify([pos](TTrackTableObserver& o) { o.RowInserted(pos); });
     SetCursor(pos);
+}
+
+void TTrackTable::PutBack(TBookmark bookmark, TTrackPoint row) {
+    if (!active_ || bookmark >= rows_.size()) Fail("Track table has no such point");
+    if (state_ != TState::Browse) Fail("Track table is already being edited");
+    if (TimeSortKey(row) != TimeSortKey(rows_[bookmark])) Fail("A point put back must keep its time");
+    rows_[bookmark] = std::move(row);
+    ++posts_;
+    if (const size_t pos = PositionIn(view_, bookmark); pos != npos)
+        Notify([pos](TTrackTableObserver& o) { o.RowChanged(pos); });
+}
+
+void TTrackTable::TruncateRows(size_t count) {
+    if (!active_ || count >= rows_.size()) return;
+    if (state_ != TState::Browse) Fail("Track table is already being edited");
+    const TBookmark current = GetBookmark();
+    Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
+    const auto added = [count](uint32_t id) { return id >= count; };
+    order_.erase(std::remove_if(order_.begin(), order_.end(), added), order_.end());
+    view_.erase(std::remove_if(view_.begin(), view_.end(), added), view_.end());
+    rows_.resize(count);
+    ++posts_;
+    const size_t pos = current != NoBookmark && current < count ? PositionIn(view_, current) : npos;
+    cursor_ = npos;
+    Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+    if (pos != npos) SetCursor(pos);
+    else ResetCursor();
 }
 
 // ---- controls and observers --------------------------------------------------------

@@ -124,6 +124,15 @@ public:
     // Rows posted (edited or inserted) since the table was made: whoever
     // must know whether the rows changed since a moment notes it then.
     uint64_t PostCount() const { return posts_; }
+    // Logs opened since the table was made: a bookmark noted at one count
+    // names the same row while the count stays.
+    uint64_t OpenCount() const { return opens_; }
+    // Undoing edits: the row's fields put back as they were, its time the
+    // same (another time throws); and the rows inserted since the table held
+    // `count` taken out again, the cursor kept on its row when that stays.
+    // Each counts as a post.
+    void PutBack(TBookmark bookmark, TTrackPoint row);
+    void TruncateRows(size_t count);
 
     // --- display controls and observers ---------------------------------------
     void DisableControls();
@@ -160,6 +169,7 @@ private:
     TState state_ = TState::Browse;
     TTrackPoint buffer_;
     uint64_t posts_ = 0;
+    uint64_t opens_ = 0;
     int disabled_ = 0;
     std::vector<TTrackTableObserver*> observers_;
 };

@@ -8,8 +8,9 @@
 #include "halvo/log/MtkLogFormat.h"
 #include "halvo/log/MtkMemoryParser.h"
 #include "halvo/log/MtkTrackPoints.h"
-#include "halvo/log/PreviousLog.h"
+#include "core/track/PreviousLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -155,6 +156,27 @@ std::optional<TJobOutcome> BadLogArguments(int unit, const std::filesystem::path
     return std::nullopt;
 }
 
+// Why the raw memory must not go to `copy`: it is the log the download
+// writes, a memory kept for the next download, or a log kept in history,
+// each of which it would replace. Links are followed, so another name for
+// one of them is refused too.
+std::optional<std::string> MemoryCopyClash(const std::filesystem::path& copy, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(copy, ec), ec);
+    const std::filesystem::path home = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+    if (target.empty() || home.empty()) return std::nullopt;
+    const std::string name = target.filename().string();
+    if (target.parent_path() == home) {
+        if (name == LogFileName) return "it is the log the download writes";
+        if (name.starts_with("gps_log-") && name.ends_with(".memory"))
+            return "it is the memory kept beside the log for the next download";
+    }
+    const std::filesystem::path history = home / HistoryFolder;
+    if (std::mismatch(history.begin(), history.end(), target.begin(), target.end()).first == history.end())
+        return "it lies in the folder of kept logs, " + history.string();
+    return std::nullopt;
+}
+
 // The memory into folder/gps_log.nav, the previous log kept; `source` names
 // where the memory came from in the messages.
 TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& source, int unit, const TTimeZone& zone,
@@ -209,6 +231,7 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, const TTimeZone& 
         if (!reason && std::filesystem::is_directory(copy, ec)) reason = "it is a folder, not a regular file";
         const std::filesystem::path parent = copy.has_parent_path() ? copy.parent_path() : ".";
         if (!reason && !std::filesystem::is_directory(parent, ec)) reason = "the folder " + parent.string() + " does not exist";
+        if (!reason) reason = MemoryCopyClash(copy, folder);
         if (reason) return Failure(HalvoFileError, "Cannot write the memory image " + copy.string() + ": " + *reason);
     }
     TJobOutcome outcome;
@@ -290,6 +313,8 @@ TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, const 
         return Failure(HalvoBadArgument, e.FullMessage());
     }
     const std::vector<uint8_t> memory(bytes.begin(), bytes.end());
+    if (std::string why = ImageHeaderReason(memory.data(), memory.size()); !why.empty())
+        return Failure(HalvoBadData, "The memory image " + image.string() + " is no logger memory: " + why);
     return WriteLogOf(memory, image.string(), unit, zone, folder, cancel);
 }
 

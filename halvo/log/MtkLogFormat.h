@@ -12,6 +12,8 @@ namespace trelvix::halvo {
 constexpr size_t SectorSize = 0x10000;
 constexpr size_t SectorHeaderSize = 0x200;
 constexpr size_t MarkerSize = 16;
+// A sector header closes with '*', one byte, then four 0xBB.
+constexpr size_t HeaderSeparatorAt = 0x1FA;
 
 // Bits of the log format mask, in the order the fields follow each other.
 enum TMtkField : uint32_t {

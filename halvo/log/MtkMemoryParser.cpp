@@ -261,4 +261,16 @@ std::string UnreadableMemoryReason(const TMtkParseResult& parsed, size_t size) {
     return {};
 }
 
+std::string ImageHeaderReason(const uint8_t* data, size_t size) {
+    if (size < SectorHeaderSize)
+        return "it must start with a valid sector header, but it is only " + std::to_string(size) + " byte" +
+               (size == 1 ? "" : "s") + " long (a header takes " + std::to_string(SectorHeaderSize) + ")";
+    bool closed = data[HeaderSeparatorAt] == '*';
+    for (size_t i = HeaderSeparatorAt + 2; i < SectorHeaderSize; ++i) closed = closed && data[i] == 0xBB;
+    if (!closed)
+        return "it must start with a valid sector header, but its first " + std::to_string(SectorHeaderSize) +
+               " bytes do not end with the header's separator";
+    return {};
+}
+
 }  // namespace trelvix::halvo

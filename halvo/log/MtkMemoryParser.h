@@ -48,4 +48,11 @@ TMtkParseResult ParseMtkMemory(const uint8_t* data, size_t size);
 // a fix, is a log with no points.
 std::string UnreadableMemoryReason(const TMtkParseResult& parsed, size_t size);
 
+// Why a saved memory image of `size` bytes cannot be a logger's memory, or
+// an empty text: every memory a logger wrote starts with a whole sector
+// header closed by its separator ('*' and four 0xBB), so a short file or
+// one of other bytes (a text, a photo) is refused instead of read as a
+// logger holding no points.
+std::string ImageHeaderReason(const uint8_t* data, size_t size);
+
 }  // namespace trelvix::halvo

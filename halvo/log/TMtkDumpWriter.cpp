@@ -56,8 +56,8 @@ void TMtkDumpWriter::OpenSector(size_t sector) {
     PutU32(h + 16, 0);            // speed
     // 32 bytes of failed-sector bits stay erased; the header closes with '*'
     // and four 0xBB.
-    h[0x1FA] = '*';
-    std::memset(h + 0x1FC, 0xBB, 4);
+    h[HeaderSeparatorAt] = '*';
+    std::memset(h + HeaderSeparatorAt + 2, 0xBB, 4);
     pos_ = SectorHeaderSize;
     count_ = 0;
     if (sector + 1 > highest_) highest_ = sector + 1;

@@ -1,7 +1,7 @@
 // The previous log kept before a download replaces it: the rule on its own
 // (fixed times, names taken), then through the library against the emulator.
 #include "core/app/TrelvixError.h"
-#include "halvo/log/PreviousLog.h"
+#include "core/track/PreviousLog.h"
 #include "tests/halvo/DownloadFixture.h"
 #include "tests/halvo/EmulatorProcess.h"
 

@@ -132,6 +132,104 @@ TEST_F(MemoryImageTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
     EXPECT_EQ(ReadText(source_), Log());
 }
 
+// The memory copy must not replace what the download's folder holds: the
+// log, the memory kept for the next download, a kept log, nor any of them
+// under another name. Each is refused before the logger hears a word, and
+// nothing in the folder changes.
+TEST_F(MemoryImageTest, SaveMemoryRefusesTheLogTheKeptMemoryAndHistory) {
+    PutOldLog();
+    const std::filesystem::path kept = MemoryCachePath(target_, "FW_1,200000");
+    std::filesystem::create_directories(target_ / "history");
+    std::ofstream(kept, std::ios::binary) << "kept memory";
+    std::ofstream(target_ / "history" / "gps_log-20240501-093000.nav", std::ios::binary) << test::OldLog;
+    std::filesystem::create_symlink(target_ / "gps_log.nav", dir_ / "link-to-log.bin");
+    const std::string commands = (dir_ / "emulator.txt").string();
+    TEmulatorProcess emulator({"--nav", source_.string(), "--verbose"}, commands);
+    const auto entries = [&] {
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(target_))
+            all.push_back(e.path().string() + "=" + (e.is_regular_file() ? ReadText(e.path()) : "folder"));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> before = entries();
+    const size_t heard = ReadText(commands).size();
+    const struct {
+        std::filesystem::path Target;
+        std::string Reason;
+    } cases[] = {
+        {target_ / "gps_log.nav", "it is the log the download writes"},
+        {target_ / "." / "gps_log.nav", "it is the log the download writes"},
+        {dir_ / "link-to-log.bin", "it is the log the download writes"},
+        {kept, "it is the memory kept beside the log for the next download"},
+        {target_ / "gps_log-other.memory", "it is the memory kept beside the log for the next download"},
+        {target_ / "history" / "gps_log-20240501-093000.nav", "it lies in the folder of kept logs"},
+        {target_ / "history" / "memory.bin", "it lies in the folder of kept logs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target.string());
+        const auto r = RunTool({"download", "--device", emulator.Terminal(), "--save-memory", c.Target.string(),
+                                target_.string()});
+        EXPECT_EQ(1, r.status);
+        EXPECT_NE(std::string::npos, r.err.find("Download failed: Cannot write the memory image " +
+                                                c.Target.string() + ": " + c.Reason))
+            << r.err;
+    }
+    EXPECT_EQ(heard, ReadText(commands).size());  // the logger heard nothing
+    EXPECT_EQ(before, entries());
+    // Beside those, in the same folder, the copy is written.
+    const auto r = RunTool({"download", "--device", emulator.Terminal(), "--save-memory",
+                            (target_ / "memory.bin").string(), target_.string()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(target_ / "memory.bin"));
+    EXPECT_EQ(ReadText(source_), Log());
+}
+
+// A file that is no logger memory is refused with its reason, whatever its
+// size, and the folder's log stays; a bare sector header is a logger that
+// holds no points.
+TEST_F(MemoryImageTest, ReadMemoryRefusesAFileWithoutAValidSectorHeader) {
+    std::vector<uint8_t> header;
+    {
+        TMtkDumpWriter writer(FieldUtc | FieldLatitude | FieldLongitude, 1);
+        header.assign(writer.Image().begin(), writer.Image().begin() + SectorHeaderSize);
+    }
+    std::vector<uint8_t> text(34, 'x');
+    std::vector<uint8_t> unclosed = header;
+    unclosed[SectorHeaderSize - 1] = 0xFF;
+    std::vector<uint8_t> garbage(4096, 'x');
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        std::string Reason;
+    } cases[] = {
+        {"empty", {}, "but it is only 0 bytes long (a header takes 512)"},
+        {"text", text, "but it is only 34 bytes long (a header takes 512)"},
+        {"short", std::vector<uint8_t>(header.begin(), header.end() - 1),
+         "but it is only 511 bytes long (a header takes 512)"},
+        {"unclosed", unclosed, "but its first 512 bytes do not end with the header's separator"},
+        {"garbage", garbage, "but its first 512 bytes do not end with the header's separator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PutOldLog();
+        const std::filesystem::path image = dir_ / (std::string(c.Name) + ".bin");
+        test::WriteBytes(image, c.Bytes);
+        const auto r = RunTool({"read-memory", image.string(), target_.string()});
+        EXPECT_EQ(1, r.status);
+        EXPECT_NE(std::string::npos, r.err.find("The memory image " + image.string() +
+                                                " is no logger memory: it must start with a valid sector header, " +
+                                                c.Reason))
+            << r.err;
+        EXPECT_EQ(test::OldLog, Log());
+        EXPECT_FALSE(std::filesystem::exists(target_ / "history"));
+    }
+    test::WriteBytes(dir_ / "header.bin", header);
+    const auto r = RunTool({"read-memory", (dir_ / "header.bin").string(), target_.string()});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("The logger holds no points")) << r.out;
+}
+
 TEST_F(MemoryImageTest, ReadMemoryArgumentsAndMissingFiles) {
     EXPECT_EQ(2, RunTool({"read-memory", (dir_ / "x.bin").string()}).status);
     EXPECT_EQ(2, RunTool({"read-memory", (dir_ / "x.bin").string(), target_.string(), "--unit", "5"}).status);

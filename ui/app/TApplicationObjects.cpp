@@ -47,7 +47,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
                                   {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
-                                   [this] { FrmMain->ShowGridPanel(); }},
+                                   [this] { FrmMain->ShowGridPanel(); }, FrmMain->ActionUndo},
                                   *dmVelmora_);
     const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
     auto* charts = new TChartsArea(

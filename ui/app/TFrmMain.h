@@ -63,9 +63,11 @@ public:
     // A later copy of the program asked this one to come forward.
     void BringForward();
     // Before the loaded log closes (another log opened, a download, the
-    // window's end): a log read from a track file that changed since it was
-    // opened is offered to be saved as a .nav. False when the user cancels or
-    // the save failed, and the log stays.
+    // window's end): a .nav log with photos mapped to it (or taken off) is
+    // saved over its file, the file as it was kept under history/ beside
+    // it; a log read from a track file that changed since it was opened is
+    // offered to be saved as a .nav. False when the user cancels or the save
+    // failed, and the log stays.
     bool KeepChangedLog();
     // Closes the log and empties the tree (a sorted log is rewritten, one
     // changed on disk meanwhile kept and the user told); throws when the
@@ -109,6 +111,8 @@ public:
     QWidget* sPanel2 = nullptr;
     // Open menu's "Logger memory image..." (the device area's).
     QAction* ActionOpenMemoryImage = nullptr;
+    // Edit menu's "Undo" (Ctrl+Z) of the last photo mapping (the photo area's).
+    QAction* ActionUndo = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -167,6 +171,7 @@ private:
     QWidget* CreateFilterBar(QWidget* parent);
     void LayOutFilterBar();
     void CreateOpenMenu();
+    void CreateEditMenu();
     void CreateViewMenu();
     // TFrmMainPanels.cpp
     void CreateViewArea(QWidget* parent);
@@ -178,6 +183,9 @@ private:
     // Reads a log into the table and the tree and selects the node the tree
     // build chose (the first mode); throws when the log cannot be read.
     void LoadLog(const QString& file);
+    // KeepChangedLog for a .nav log with photo places: false when they
+    // could not be saved and the user keeps the log open.
+    bool KeepEditedLog();
     // At the first showing: the working folder's log from the last download,
     // so the user sees it again. One that does not load is reported and the
     // window starts empty.

@@ -84,6 +84,7 @@ void TFrmMain::CreateControls() {
     status->setSizeGripEnabled(false);
     setStatusBar(status);
     CreateOpenMenu();
+    CreateEditMenu();
     CreateViewMenu();
 }
 
@@ -243,6 +244,15 @@ void TFrmMain::CreateOpenMenu() {
     ActionOpenLogFile->setObjectName("ActionOpenLogFile");
     ActionOpenMemoryImage = open->addAction("Logger &memory image...");
     ActionOpenMemoryImage->setObjectName("ActionOpenMemoryImage");
+}
+
+void TFrmMain::CreateEditMenu() {
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->setObjectName("MenuEdit");
+    ActionUndo = edit->addAction("&Undo");
+    ActionUndo->setObjectName("ActionUndo");
+    ActionUndo->setShortcut(QKeySequence::Undo);
+    ActionUndo->setEnabled(false);
 }
 
 void TFrmMain::CreateViewMenu() {

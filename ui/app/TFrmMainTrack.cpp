@@ -100,8 +100,25 @@ void TFrmMain::LoadLogAgain(const QString& file) {
     ShowLogTitle();  // also when the opening failed and the table closed
 }
 
+bool TFrmMain::KeepEditedLog() {
+    const QString log = QFile::decodeName(dm_->LogFileName().c_str());
+    bool saved = false;
+    Guarded(
+        [&] {
+            SaveEditedLog(*dm_);
+            saved = true;
+        },
+        log);
+    // The error said why; leaving without the places is the user's choice.
+    return saved || desktop_->Confirm(this, windowTitle(),
+                                      "The photo places could not be saved into " + log +
+                                          ".\nClose the log without them?");
+}
+
 bool TFrmMain::KeepChangedLog() {
-    if (!dm_ || !dm_->ImportedLogChanged()) return true;
+    if (!dm_) return true;
+    if (!dm_->Imported && dm_->LogEdited()) return KeepEditedLog();
+    if (!dm_->ImportedLogChanged()) return true;
     const QFileInfo log(QFile::decodeName(dm_->LogFileName().c_str()));
     const QString text = QString("The log %1 has changed since it was opened (sorted, or photos mapped to it), and "
                                  "its file is never rewritten.\nSave the log as a .nav file?")

@@ -2,9 +2,9 @@
 // device library into the working folder's gps_log.nav and loads it; "Delete
 // Log" erases the logger. The library is loaded at the first use; its calls
 // run off the window's thread behind a modal progress dialog, the download's
-// with a Cancel. A cancelled download leaves the previous log as it was and
-// loads it again; closing the window meanwhile cancels it too, and the
-// window goes once the library has returned.
+// with a Cancel. A cancelled or failed download leaves the previous log as
+// it was and loads again what the window showed; closing the window
+// meanwhile cancels it too, and the window goes once the library has returned.
 #include "ui/device/TDeviceArea.h"
 
 #include "ui/common/TDesktop.h"
@@ -226,9 +226,9 @@ void TDeviceArea::FetchLog(const QString& image) {
     // Escape or the close box on the parameters means no: nothing has changed yet.
     if (Parameters && Parameters->exec() != QDialog::Accepted) return;
     if (BlankMapView) BlankMapView();
-    // The log in the window now: loaded again after a cancel, named after a failure.
-    const QString previous = dm_.CDSVelmora.Active() ? QFile::decodeName(dm_.CSVDSVelmora.FileName().c_str())
-                                                       : QString();
+    // What the window shows now (a .nav log or an imported track): loaded
+    // again after a cancel or a failure, and named.
+    const QString previous = QFile::decodeName(dm_.LogFileName().c_str());
     bool closed = false;
     Guarded([&] {
         host_.CloseLog();
@@ -266,18 +266,21 @@ void TDeviceArea::FetchLog(const QString& image) {
         if (report.Result >= 0) StoreDownloadSettings(daylightSaving, unit);
         return;
     }
-    if (report.Result == HalvoCancelledResult) {
+    if (report.Result < 0) {
+        // Nothing was replaced: what showed before shows again.
         if (!previous.isEmpty()) host_.LoadLog(previous);
+        else dm_.Statistics.ResetParameters();  // nothing shows: the summary has no totals either
+    }
+    if (report.Result == HalvoCancelledResult) {
         host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), "Download cancelled");
     } else if (report.Result < 0) {
         host_.Usage->setText("0");
-        // Nothing is loaded now: the summary shows no totals either.
-        dm_.Statistics.ResetParameters();
         QString text = (image.isEmpty() ? QString("The download from the logger failed.\n")
                                         : "The logger memory image " + image + " could not be read.\n") +
                        report.Why;
-        const QString kept = previous.isEmpty() ? host_.WorkingFolder + "/gps_log.nav" : previous;
-        if (QFileInfo::exists(kept)) text += "\nThe previous log is still on disk: " + kept;
+        if (!previous.isEmpty()) text += "\nThe log shown before is loaded again: " + previous;
+        else if (const QString log = host_.WorkingFolder + "/gps_log.nav"; QFileInfo::exists(log))
+            text += "\nThe previous log is still on disk: " + log;
         host_.Desktop().Error(host_.Window, text);
     } else {
         StoreDownloadSettings(daylightSaving, unit);

@@ -5,13 +5,14 @@
 
 namespace trelvix::ui {
 
-TPhotoMappingWorker::TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesystem::path> photos, QObject* parent)
-    : TWorkerThread(parent), dm_(dm), photos_(std::move(photos)) {}
+TPhotoMappingWorker::TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesystem::path> photos,
+                                         TMappingOptions options, QObject* parent)
+    : TWorkerThread(parent), dm_(dm), photos_(std::move(photos)), options_(options) {}
 
 void TPhotoMappingWorker::Work() {
     try {
         outcomes_ = PhotoGPSMapping(dm_, photos_, dm_.Flags.MappingRun,
-                                    [this](size_t done, size_t) { done_.store(static_cast<int>(done)); });
+                                    [this](size_t done, size_t) { done_.store(static_cast<int>(done)); }, options_);
     } catch (const std::exception& e) {
         // Anything else that went wrong (the table refused an edit) ends the run the same way.
         TPhotoOutcome failed;

@@ -19,7 +19,8 @@ namespace trelvix::ui {
 class TPhotoMappingWorker : public TWorkerThread {
     Q_OBJECT
 public:
-    TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesystem::path> photos, QObject* parent = nullptr);
+    TPhotoMappingWorker(TdmVelmora& dm, std::vector<std::filesystem::path> photos, TMappingOptions options = {},
+                        QObject* parent = nullptr);
 
     int PhotoCount() const { return static_cast<int>(photos_.size()); }
     // Photos done so far; read from any thread.
@@ -33,6 +34,7 @@ protected:
 private:
     TdmVelmora& dm_;
     std::vector<std::filesystem::path> photos_;
+    TMappingOptions options_;
     std::atomic<int> done_{0};
     std::vector<TPhotoOutcome> outcomes_;
 };

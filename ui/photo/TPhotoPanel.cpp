@@ -6,6 +6,7 @@
 #include "core/photo/ExifDateTime.h"
 #include "core/photo/PhotoMapping.h"
 #include "core/photo/PhotoReport.h"
+#include "core/photo/PhotoUndo.h"
 #include "core/photo/TPhotoExif.h"
 #include "ui/common/LocalPath.h"
 #include "ui/common/TDesktop.h"
@@ -20,7 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 #include <algorithm>
@@ -66,8 +69,16 @@ TPhotoPanel::TPhotoPanel(QWidget* place, TPhotoPanelHost host, TdmVelmora& dm)
         if (!thumbnails_->signalsBlocked() && row >= 0 && thumbnails_->hasFocus()) PhotoThumbnailsSelect(row);
     });
     connect(host_.Grid, &QAbstractItemView::clicked, this, [this] { dbgrd1CellClick(); });
+    undo_ = std::make_unique<TPhotoUndo>();
+    if (host_.ActionUndo) {
+        connect(host_.ActionUndo, &QAction::triggered, this, &TPhotoPanel::UndoClick);
+        // The log may have closed since: the menu says so when it opens.
+        if (auto* menu = qobject_cast<QMenu*>(host_.ActionUndo->parent()))
+            connect(menu, &QMenu::aboutToShow, this, &TPhotoPanel::RefreshUndo);
+    }
 }
 
+// The photos' kept bytes go with the session.
 TPhotoPanel::~TPhotoPanel() = default;
 
 bool TPhotoPanel::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }
@@ -162,6 +173,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
         return;
     }
     if (!HasPoints()) return;
+    BeginUndo("photo mapping");
     DeleteAllMapping(dm_);
     std::vector<std::filesystem::path> photos;
     for (int i = 0; i < thumbnails_->count(); ++i) photos.push_back(LocalPath(thumbnails_->PathAt(i)));
@@ -175,7 +187,9 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     host_.Grid->setEnabled(false);
     host_.Grid->SetTable(nullptr);
     host_.TreeModel()->Hold(true);
-    TPhotoMappingWorker worker(dm_, std::move(photos), host_.Window);
+    TMappingOptions options;
+    options.Undo = undo_.get();
+    TPhotoMappingWorker worker(dm_, std::move(photos), options, host_.Window);
     TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, host_.Window);
     progress.Run();
     worker.WaitForEnd();  // the window only closes once the worker has ended
@@ -187,6 +201,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     if (dm_.CDSVelmora.HasCurrent()) host_.Grid->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
     host_.Grid->setEnabled(true);
     running_ = false;
+    EndUndo();
     host_.Window->update();
     RefreshSelectedPhoto();
     // One closing message: how many were tagged, and why the others were not.
@@ -205,7 +220,11 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
     if (path.isEmpty()) return;
     host_.ShowGrid();
-    const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_, LocalPath(path));
+    BeginUndo("single photo mapping");
+    TMappingOptions options;
+    options.Undo = undo_.get();
+    const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_, LocalPath(path), options);
+    EndUndo();
     host_.Grid->viewport()->update();
     RefreshSelectedPhoto();
     // A photo that was not mapped says why (its time outside the points, no EXIF block, ...).
@@ -219,25 +238,37 @@ void TPhotoPanel::ButtonManualPhotoMappingClick() {
     const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
     if (path.isEmpty()) return;
     dm_.Flags.MapCurrent = false;
+    BeginUndo("photo mapping");
     try {
-        AddPicturePathManually(dm_, LocalPath(path));
+        undo_->KeepPhoto(LocalPath(path));
+        try {
+            AddPicturePathManually(dm_, LocalPath(path));
+        } catch (const ETrelvixError&) {
+            undo_->ForgetPhoto(LocalPath(path));  // it was left as it was
+            throw;
+        }
     } catch (const ETrelvixError& e) {
         host_.Desktop().Error(host_.Window, FromBytes(e.FullMessage()));
     }
+    EndUndo();
     host_.Grid->viewport()->update();
     RefreshSelectedPhoto();
 }
 
 void TPhotoPanel::ButtonDeleteSingleMappingClick() {
     if (running_ || !HasPoints()) return;
+    BeginUndo("removal of the mapping");
     if (DeleteSingleMapping(dm_)) dm_.Flags.MapCurrent = false;
+    EndUndo();
 }
 
 void TPhotoPanel::ButtonDeleteAllMappingClick() {
     if (running_ || !HasPoints()) return;
     const QString caption = Message(TMessage::MessageForOperation);
     if (!host_.Desktop().Confirm(host_.Window, caption, Message(TMessage::MessageForMappingDeletion))) return;
+    BeginUndo("removal of all mappings");
     DeleteAllMapping(dm_);
+    EndUndo();
     dm_.Flags.MapCurrent = false;
     host_.Desktop().Notice(host_.Window, caption, Message(TMessage::MessageForCompleted));
 }

@@ -16,14 +16,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QToolButton;
 class QWidget;
 
 namespace trelvix {
 class TdmVelmora;
+class TPhotoUndo;
 }
 
 namespace trelvix::ui {
@@ -42,6 +45,8 @@ struct TPhotoPanelHost {
     std::function<TJourneyTreeModel*()> TreeModel;
     // Brings the grid's page to the front.
     std::function<void()> ShowGrid;
+    // Edit menu's "Undo" (Ctrl+Z): the last mapping or removal taken back.
+    QAction* ActionUndo = nullptr;
 };
 
 class TPhotoPanel : public QObject {
@@ -57,6 +62,9 @@ public:
     void ButtonManualPhotoMappingClick();
     void ButtonDeleteSingleMappingClick();
     void ButtonDeleteAllMappingClick();
+    // Edit → Undo (TPhotoPanelUndo.cpp): the last mapping run, single or
+    // manual mapping, or removal taken back, places and photos as they were.
+    void UndoClick();
     // The user selected the thumbnail at `index`.
     void PhotoThumbnailsSelect(int index);
     // A click on a cell of the track grid.
@@ -88,6 +96,11 @@ private:
     void RefreshSelectedPhoto();
     void ClearLabels();
     void SelectThumbnail(int index);
+    // TPhotoPanelUndo.cpp: an action's start and end for the undo, and the
+    // menu item made to match.
+    void BeginUndo(const char* what);
+    void EndUndo();
+    void RefreshUndo();
 
     TPhotoPanelHost host_;
     TdmVelmora& dm_;
@@ -98,6 +111,7 @@ private:
                 *buttonDeleteSingle_ = nullptr, *buttonDeleteAll_ = nullptr, *buttonOpen_ = nullptr;
     TPhotoThumbnails* thumbnails_ = nullptr;
     bool running_ = false;
+    std::unique_ptr<TPhotoUndo> undo_;
 };
 
 }  // namespace trelvix::ui

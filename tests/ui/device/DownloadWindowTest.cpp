@@ -256,27 +256,58 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
                     .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52,1,1"));
 }
 
-TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndKeepsThePreviousLog) {
+TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain) {
     StartWith({"--stall", "1"});
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     ASSERT_EQ(Named<QLabel>("slblTotalDistance")->text(), "0.11 KMs");
+    const QStringList summary = SummaryValues();
     const TMeasureUnit unitBefore = Dm().Settings.MesureUnit;
     PressDownload(2);
     EXPECT_EQ(Window().slblUsage->text(), "0");
     ASSERT_EQ(desktop_->Errors.size(), 1);
     EXPECT_TRUE(desktop_->Errors[0].contains("stopped answering")) << desktop_->Errors[0].toStdString();
-    // The message names the log that is still there, and nothing shows its totals any more.
-    EXPECT_TRUE(desktop_->Errors[0].endsWith("\nThe previous log is still on disk: " + WorkPath("gps_log.nav")))
+    // The message names the log, which shows again as it did.
+    EXPECT_TRUE(desktop_->Errors[0].endsWith("\nThe log shown before is loaded again: " + WorkPath("gps_log.nav")))
         << desktop_->Errors[0].toStdString();
-    EXPECT_EQ(SummaryValues(),
-              QStringList({"0 KMs", "0:0:0", "0:0:0", "0 Meters", "0 Meters", "0 KMs/h", "0 KMs/h"}));
+    EXPECT_EQ(SummaryValues(), summary);
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
-    EXPECT_FALSE(Dm().CDSVelmora.Active());
-    EXPECT_EQ(Window().JourneyTreeModel()->rowCount(), 0);
+    EXPECT_TRUE(Dm().CDSVelmora.Active());
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
+    EXPECT_TRUE(NodeIndex("General").isValid());
     EXPECT_EQ(Dm().Settings.MesureUnit, unitBefore);
     EXPECT_EQ(Device().Parameters->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
     EXPECT_TRUE(Window().isEnabled());
+}
+
+// What showed was a phone's track, not the folder's log: a failed download
+// loads that track again and names it, and the folder's log is not read.
+TEST_F(DownloadWindow, AFailedDownloadLoadsAgainTheTrackThatShowedAndNamesIt) {
+    StartWith({"--stall", "1"});
+    WritePrevious(PreviousLog);
+    OpenLog(WorkPath("gps_log.nav"));
+    QFile gpx(WorkPath("walk.gpx"));
+    ASSERT_TRUE(gpx.open(QIODevice::WriteOnly));
+    gpx.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"phone\" "
+              "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+              "<trkpt lat=\"47.1\" lon=\"8.1\"><time>2024-05-01T07:00:00Z</time></trkpt>"
+              "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T07:10:00Z</time></trkpt>"
+              "<trkpt lat=\"47.3\" lon=\"8.3\"><time>2024-05-01T07:20:00Z</time></trkpt>"
+              "</trkseg></trk></gpx>\n");
+    gpx.close();
+    OpenLog(WorkPath("walk.gpx"));
+    ASSERT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+    const QStringList summary = SummaryValues();
+    const QString caption = Window().windowTitle();
+    PressDownload();
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors[0].endsWith("\nThe log shown before is loaded again: " + WorkPath("walk.gpx")))
+        << desktop_->Errors[0].toStdString();
+    EXPECT_EQ(Dm().LogFileName().string(), WorkPath("walk.gpx").toStdString());
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+    EXPECT_EQ(SummaryValues(), summary);
+    EXPECT_EQ(Window().windowTitle(), caption);
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
 }
 
 TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
@@ -507,7 +538,7 @@ TEST_F(DownloadWindow, ALoggerWithNoPointsSaysSoAndTheKeptLogOpensFromHistory) {
 // Open's "Logger memory image...": a saved memory becomes the folder's log
 // exactly as the download of that memory makes it, in the unit the
 // parameters dialog gives; an image that is no logger memory is named with
-// the reason, and the log in the window stays on disk.
+// the reason, and the log stays on disk and shows again.
 TEST_F(DownloadWindow, ALoggerMemoryImageOpensAsItsDownload) {
     halvo::TMtkDumpWriter writer(halvo::FieldUtc | halvo::FieldValid | halvo::FieldLatitude | halvo::FieldLongitude |
                                      halvo::FieldHeight | halvo::FieldSpeed,
@@ -547,20 +578,41 @@ TEST_F(DownloadWindow, ALoggerMemoryImageOpensAsItsDownload) {
     EXPECT_TRUE(Window().statusBar()->currentMessage().startsWith(
         "Opened the memory image; the previous log was kept as history/gps_log-"))
         << Window().statusBar()->currentMessage().toStdString();
+    const QStringList summary = SummaryValues();
 
-    QFile junk(WorkPath("junk.bin"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    desktop_->OpenAnswers = {WorkPath("junk.bin")};
-    PickFromMenu(Window(), "MenuOpen", Window().ActionOpenMemoryImage);
-    ASSERT_EQ(desktop_->Errors.size(), 1);
-    EXPECT_TRUE(desktop_->Errors.front().startsWith("The logger memory image " + WorkPath("junk.bin") +
-                                                    " could not be read.\n"))
-        << desktop_->Errors.front().toStdString();
-    EXPECT_TRUE(desktop_->Errors.front().endsWith("The previous log is still on disk: " + WorkPath("gps_log.nav")))
-        << desktop_->Errors.front().toStdString();
-    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), downloaded);
+    // Files that are no logger memory: a short text, and 4 KiB of other
+    // bytes. Each is refused with its reason, the log stays on disk and
+    // shows again.
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString Reason;
+    } junk[] = {
+        {"notes.bin", "just some notes, not a memory!\r\n\r\n", "but it is only 34 bytes long"},
+        {"junk.bin", QByteArray(4096, 'x'), "but its first 512 bytes do not end with the header's separator"},
+    };
+    for (const auto& j : junk) {
+        SCOPED_TRACE(j.Name);
+        QFile f(WorkPath(j.Name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(j.Bytes);
+        f.close();
+        desktop_->Errors.clear();
+        desktop_->OpenAnswers = {WorkPath(j.Name)};
+        PickFromMenu(Window(), "MenuOpen", Window().ActionOpenMemoryImage);
+        ASSERT_EQ(desktop_->Errors.size(), 1);
+        const QString error = desktop_->Errors.front();
+        EXPECT_TRUE(error.startsWith("The logger memory image " + WorkPath(j.Name) + " could not be read.\n"))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(" is no logger memory: it must start with a valid sector header, " + j.Reason))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith("The log shown before is loaded again: " + WorkPath("gps_log.nav")))
+            << error.toStdString();
+        EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), downloaded);
+        EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 40u);
+        EXPECT_TRUE(NodeIndex("General").isValid());
+        EXPECT_EQ(SummaryValues(), summary);
+    }
 }
 
 // The variant record layout through the same menu, in both its families:

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -372,6 +374,146 @@ TEST_F(PhotoPanel, AutomaticMappingWithoutPhotosOpensTheFolderDialog) {
     QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
     EXPECT_EQ(Thumbnails().count(), 4);
     EXPECT_EQ(FileNameAt(0), "");  // nothing mapped yet
+}
+
+// The downloaded log with photo places: closing the window saves them into
+// gps_log.nav without a question, the log as it was kept under history/ as
+// a download keeps it, and the window started again shows them.
+TEST_F(PhotoPanel, PhotoPlacesOnTheLogLastThroughARestartAndTheOldLogIsKeptInHistory) {
+    ASSERT_TRUE(QFile::copy(WorkPath("trip.nav"), WorkPath("gps_log.nav")));
+    const QByteArray before = ReadFile(WorkPath("gps_log.nav"));
+    OpenLog(WorkPath("gps_log.nav"));
+    OpenFolder("a.jpg");
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
+    ASSERT_EQ(FileNameAt(0), "a.jpg");
+    desktop_->Questions.clear();
+    desktop_->Errors.clear();
+    EXPECT_TRUE(Window().close());
+    EXPECT_EQ(desktop_->Questions, QStringList());
+    EXPECT_EQ(desktop_->Errors, QStringList());
+    const QStringList kept = QDir(WorkPath("history")).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^gps_log-\\d{8}-\\d{6}\\.nav$").match(kept[0]).hasMatch()) << kept[0].toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("history/" + kept[0])), before);
+    const QByteArray folder = QFile::encodeName(Photo("a.jpg")).chopped(6);
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), "2009/05/01 10:00:00,121,E,22.5,N,10,12.5,1,1," + folder + ",a.jpg,\r\n"
+                                                 "2009/05/01 10:01:00,122,E,23.5,N,11,13.5,1,1," + folder + ",b.jpg,\r\n"
+                                                 "2009/05/01 10:30:00,123,E,24.5,N,12,14.5,1,1,,,\r\n");
+
+    objects_.reset();
+    Start();
+    ASSERT_EQ(Dm().LogFileName().filename().string(), "gps_log.nav");
+    EXPECT_EQ(FileNameAt(0), "a.jpg");
+    EXPECT_EQ(FileNameAt(1), "b.jpg");
+    EXPECT_EQ(FileNameAt(2), "");
+    // Unchanged since, it closes as it is: no second copy.
+    EXPECT_TRUE(Window().close());
+    EXPECT_EQ(QDir(WorkPath("history")).entryList(QDir::Files), kept);
+}
+
+// Opening another log keeps the places the same way, beside the log they
+// were mapped onto; a log that cannot be written is said, and the user may
+// keep it open.
+TEST_F(PhotoPanel, OpeningAnotherLogSavesThePhotoPlacesOrAsksWhenTheyCannotBeWritten) {
+    const QByteArray before = ReadFile(WorkPath("trip.nav"));
+    ASSERT_TRUE(QFile::copy(WorkPath("trip.nav"), WorkPath("other.nav")));
+    OpenLog(WorkPath("trip.nav"));
+    OpenFolder("a.jpg");
+    ClickThumbnail(0);
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
+    ASSERT_EQ(FileNameAt(0), "a.jpg");
+    // A read-only log: the error, then the question; "keep it open" keeps it.
+    QFile::setPermissions(WorkPath("trip.nav"), QFile::ReadOwner);
+    desktop_->Errors.clear();
+    desktop_->Questions.clear();
+    desktop_->ConfirmAnswers = {false};
+    OpenLog(WorkPath("other.nav"));
+    ASSERT_EQ(desktop_->Errors.size(), 1);
+    EXPECT_TRUE(desktop_->Errors[0].contains(WorkPath("trip.nav"))) << desktop_->Errors[0].toStdString();
+    EXPECT_EQ(desktop_->Questions, QStringList{Window().windowTitle() + "|The photo places could not be saved into " +
+                                               WorkPath("trip.nav") + ".\nClose the log without them?"});
+    EXPECT_EQ(Dm().LogFileName().string(), WorkPath("trip.nav").toStdString());
+    EXPECT_EQ(FileNameAt(0), "a.jpg");
+    EXPECT_EQ(ReadFile(WorkPath("trip.nav")), before);
+    EXPECT_EQ(QDir(WorkPath("history")).entryList(QDir::Files), QStringList());
+    // Writable again: saved without a question.
+    QFile::setPermissions(WorkPath("trip.nav"), QFile::ReadOwner | QFile::WriteOwner);
+    desktop_->Errors.clear();
+    desktop_->Questions.clear();
+    OpenLog(WorkPath("other.nav"));
+    EXPECT_EQ(desktop_->Errors, QStringList());
+    EXPECT_EQ(desktop_->Questions, QStringList());
+    EXPECT_EQ(Dm().LogFileName().string(), WorkPath("other.nav").toStdString());
+    const QStringList kept = QDir(WorkPath("history")).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith("trip-")) << kept[0].toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("history/" + kept[0])), before);
+    EXPECT_TRUE(ReadFile(WorkPath("trip.nav")).contains(",a.jpg,"));
+    EXPECT_EQ(ReadFile(WorkPath("other.nav")), before);
+}
+
+// Edit → Undo (and Ctrl+Z) takes back the last action: a run with the
+// removal it starts with and the point it added, a single mapping, a
+// removal. The places and the photos' bytes are as they were before it.
+TEST_F(PhotoPanel, UndoTakesBackTheLastMappingRunSingleMappingOrRemoval) {
+    OpenLog(WorkPath("trip.nav"));
+    // d.jpg comes before the first point, which a.jpg takes: a point of its own.
+    trelvix::test::MakePhoto(photos / "d.jpg", "2009:05:01 09:59:50");
+    const std::string aBefore = trelvix::test::ReadBytes(photos / "a.jpg");
+    const std::string dBefore = trelvix::test::ReadBytes(photos / "d.jpg");
+    OpenFolder("a.jpg");
+    QAction* undo = Named<QAction>("ActionUndo");
+    EXPECT_FALSE(undo->isEnabled());
+    // b.jpg by hand onto the last point first.
+    ClickThumbnail(Thumbnails().IndexOf(Photo("b.jpg")));
+    QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {},
+                      Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0)).center());
+    QTest::mouseClick(Named<QToolButton>("ButtonManualPhotoMapping"), Qt::LeftButton);
+    ASSERT_EQ(FileNameAt(2), "b.jpg");
+    const std::string bByHand = trelvix::test::ReadBytes(photos / "b.jpg");
+
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
+    ASSERT_EQ(Dm().CDSVelmora.ViewCount(), 4u);
+    ASSERT_EQ((QStringList{FileNameAt(0), FileNameAt(1), FileNameAt(2), FileNameAt(3)}),
+              (QStringList{"d.jpg", "a.jpg", "b.jpg", ""}));
+    ASSERT_NE(trelvix::test::ReadBytes(photos / "a.jpg"), aBefore);
+    EXPECT_TRUE(undo->isEnabled());
+    PickFromMenu(Window(), "MenuEdit", undo);
+    EXPECT_EQ(desktop_->Errors, QStringList());
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+    EXPECT_EQ((QStringList{FileNameAt(0), FileNameAt(1), FileNameAt(2)}), (QStringList{"", "", "b.jpg"}));
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "a.jpg"), aBefore);
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "d.jpg"), dBefore);
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "b.jpg"), bByHand);
+    EXPECT_FALSE(undo->isEnabled());  // one action only
+
+    // A single mapping, taken back with Ctrl+Z.
+    ClickThumbnail(Thumbnails().IndexOf(Photo("a.jpg")));
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
+    ASSERT_EQ(FileNameAt(0), "a.jpg");
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(Window().dbgrd1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FileNameAt(0), "");
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "a.jpg"), aBefore);
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
+
+    // A removal: the place comes back, the photo was never touched.
+    QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {},
+                      Window().dbgrd1->visualRect(Window().dbgrd1->model()->index(2, 0)).center());
+    QTest::mouseClick(Named<QToolButton>("ButtonDeleteSingleMapping"), Qt::LeftButton);
+    ASSERT_EQ(FileNameAt(2), "");
+    PickFromMenu(Window(), "MenuEdit", undo);
+    EXPECT_EQ(FileNameAt(2), "b.jpg");
+    EXPECT_EQ(trelvix::test::ReadBytes(photos / "b.jpg"), bByHand);
+
+    // Another log opened since: nothing of this log's to undo.
+    QTest::mouseClick(Named<QToolButton>("ButtonDeleteSingleMapping"), Qt::LeftButton);
+    ASSERT_EQ(FileNameAt(2), "");
+    OpenLog(WorkPath("trip.nav"));
+    QTest::keyClick(Window().dbgrd1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(FileNameAt(2), "");
 }
 
 }  // namespace

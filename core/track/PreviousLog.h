@@ -1,17 +1,18 @@
 #pragma once
-// The previous log, kept before a download replaces it: a download from an
-// emptied logger, or from the wrong one, never costs the user the log they
-// had.
+// The previous log, kept before a download (or a save of the photo places
+// mapped to it) replaces it: a download from an emptied logger, or from the
+// wrong one, never costs the user the log they had.
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace trelvix::halvo {
+namespace trelvix {
 
 constexpr const char* HistoryFolder = "history";
 
-// Keeps `log` (folder/gps_log.nav) as folder/history/gps_log-YYYYMMDD-HHMMSS.nav,
+// Keeps `log` as history/<name>-YYYYMMDD-HHMMSS<extension> beside it
+// (folder/gps_log.nav as folder/history/gps_log-20240501-093000.nav),
 // named after the local time `when`, with "-2", "-3", ... when that name is
 // taken (a kept log is never replaced), written through the safe-file rules.
 // Nothing is kept when there is no previous log, when it is empty, or when
@@ -26,4 +27,4 @@ std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view r
 // neither reads nor replaces such a thing.
 void CheckLogTarget(const std::filesystem::path& log);
 
-}  // namespace trelvix::halvo
+}  // namespace trelvix

@@ -1,4 +1,4 @@
-#include "halvo/log/PreviousLog.h"
+#include "core/track/PreviousLog.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TimeZone.h"
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace trelvix::halvo {
+namespace trelvix {
 namespace {
 
 std::string KeptName(const std::filesystem::path& log, std::time_t when, int copy) {
@@ -59,4 +59,4 @@ std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view r
     }
 }
 
-}  // namespace trelvix::halvo
+}  // namespace trelvix

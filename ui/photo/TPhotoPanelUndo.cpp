@@ -1,0 +1,50 @@
+// TPhotoPanel: Edit → Undo of the last mapping run, single or manual
+// mapping, or removal. The places go back into the log's points and the
+// photos get their bytes back; the grid and the photo's labels show it.
+#include "ui/photo/TPhotoPanel.h"
+
+#include "core/datamodule/TdmVelmora.h"
+#include "core/photo/PhotoUndo.h"
+#include "ui/common/TDesktop.h"
+#include "ui/common/Text8Bit.h"
+#include "ui/track/TTrackGrid.h"
+
+#include <QAction>
+#include <QStringList>
+
+namespace trelvix::ui {
+
+void TPhotoPanel::BeginUndo(const char* what) { undo_->Begin(dm_, what); }
+
+void TPhotoPanel::EndUndo() {
+    undo_->End(dm_);
+    RefreshUndo();
+}
+
+void TPhotoPanel::RefreshUndo() {
+    if (!host_.ActionUndo) return;
+    const bool can = !running_ && undo_->CanUndo(dm_);
+    host_.ActionUndo->setEnabled(can);
+    host_.ActionUndo->setText(can ? "&Undo " + FromBytes(undo_->What()) : QString("&Undo"));
+}
+
+void TPhotoPanel::UndoClick() {
+    if (running_) return;
+    if (!undo_->CanUndo(dm_)) {
+        RefreshUndo();
+        return;
+    }
+    const TPhotoUndo::TResult result = undo_->Undo(dm_);
+    host_.Grid->viewport()->update();
+    if (dm_.CDSVelmora.HasCurrent()) host_.Grid->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
+    RefreshSelectedPhoto();
+    RefreshUndo();
+    if (!result.Failures.empty()) {
+        QStringList lines;
+        for (const std::string& f : result.Failures) lines << FromBytes(f);
+        host_.Desktop().Error(host_.Window, "The photo places were put back, but these photos keep their new tags:\n" +
+                                                lines.join("\n"));
+    }
+}
+
+}  // namespace trelvix::ui
