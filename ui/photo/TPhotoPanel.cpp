@@ -146,8 +146,12 @@ std::optional<TDateTime> TPhotoPanel::ShowPhotoDetails(int index) {
 
 void TPhotoPanel::PhotoThumbnailsSelect(int index) {
     const std::optional<TDateTime> taken = ShowPhotoDetails(index);
-    // A photo without a usable time leaves the grid where it is.
-    if (taken && HasPoints() && !running_) FindPictureInDB(dm_, *taken);
+    if (!HasPoints() || running_) return;
+    // The point the photo is recorded on, which a hand mapping may have put
+    // away from its time; else the point its time belongs to. A photo with
+    // neither leaves the grid where it is.
+    if (IsFileExistInDB(dm_, LocalPath(thumbnails_->PathAt(index)))) return;
+    if (taken) FindPictureInDB(dm_, *taken);
 }
 
 void TPhotoPanel::RefreshSelectedPhoto() {
@@ -161,7 +165,7 @@ void TPhotoPanel::dbgrd1CellClick() {
     if (!QFileInfo(name).isFile()) return;
     const int index = thumbnails_->IndexOf(name);
     if (index < 0) return;
-    PhotoThumbnailsSelect(index);
+    ShowPhotoDetails(index);  // the row the user clicked stays current
     SelectThumbnail(index);
     thumbnails_->scrollToItem(thumbnails_->item(index), QAbstractItemView::PositionAtCenter);
 }

@@ -496,7 +496,7 @@ TEST_F(PhotoPanel, UndoTakesBackTheLastMappingRunSingleMappingOrRemoval) {
     QTest::keyClick(Window().dbgrd1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(FileNameAt(0), "");
     EXPECT_EQ(trelvix::test::ReadBytes(photos / "a.jpg"), aBefore);
-    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude:  D: 0  M: 0. S: 0");
+    EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: not tagged");
 
     // A removal: the place comes back, the photo was never touched.
     QTest::mouseClick(Window().dbgrd1->viewport(), Qt::LeftButton, {},

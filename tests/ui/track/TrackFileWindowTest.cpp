@@ -132,8 +132,7 @@ TEST_F(TrackFileWindow, SpreadTimesAreSaidOnce) {
     OpenWithButton(WorkPath("flight.kml"));
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_EQ(desktop_->Notices,
-              QStringList({"Data Operation|Completed!",
-                           Window().windowTitle() + "|" + WorkPath("flight.kml") +
+              QStringList({Window().windowTitle() + "|" + WorkPath("flight.kml") +
                                ": the times of 4 LineString points are spread evenly from their TimeSpan's begin to "
                                "its end (the file gives no time for each point)"}));
 }
