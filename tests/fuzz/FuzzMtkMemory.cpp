@@ -1,5 +1,5 @@
 // A logger memory image as a download hands it over: the parser, the
-// conversion to track points (unit and time offset from the image's size)
+// conversion to track points (unit and time zone from the image's size)
 // and the log file's text, which the log reader must read back point for point.
 #include "tests/fuzz/FuzzSupport.h"
 #include "core/track/TNavFile.h"
@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TMtkParseResult parsed = ParseMtkMemory(data, size);
     for (const TMtkRecord& r : parsed.Records) FUZZ_CHECK(r.Offset < size);
 
-    const TTrackOptions options{static_cast<int>(size % 3), static_cast<double>(size % 27) - 13};
+    // Every quarter-hour offset from -14:00 to +14:00, and a zone with rules.
+    const TTimeZone zone = size % 114 == 113 ? *TTimeZone::Parse("Europe/Berlin")
+                                             : TTimeZone::Fixed(static_cast<int32_t>(size % 114) * 900 - 14 * 3600);
+    const TTrackOptions options{static_cast<int>(size % 3), zone};
     const std::vector<TTrackPoint> points = MtkTrackPoints(parsed.Records, options);
     FUZZ_CHECK(points.size() == parsed.Records.size());
     const std::string text = NavText(points);
