@@ -100,7 +100,7 @@ TEST_F(PlanEntryDialog, AddEditAndDeleteATrainingFromTheMonthView) {
     // The window shows it at once, the distance with its unit.
     ASSERT_EQ(Calendar().DayItems(day).size(), 1u);
     EXPECT_EQ(TPlanMonthView::ItemText(*Calendar().DayItems(day)[0]), "Morning run \u00B7 8.5 km");
-    EXPECT_EQ(Plan().sblDailyDistance->text(), "8.5");
+    EXPECT_EQ(Plan().sblDailyDistance->text(), "8.5 km");
 
     // A double click on its line edits it: now 23.1 miles.
     ASSERT_TRUE(WithDialog([&] { DoubleClick(Calendar().ItemRect(day, 0).center()); }, [&](TFrmPlanEntry& d) {
