@@ -36,6 +36,7 @@ TDaySummary DaySummary(TDateTime day, const std::vector<TPlanEntry>& rows) {
         energy += e.Consume;
     }
     s.DailyDistance = FloatToStr(distance.Value());
+    s.DailyDistanceSymbol = UnitSymbol(distance.UnitNumber());
     // A day's moving time of 24 hours or more keeps its whole hours.
     s.MovedTime = DurationText(moved);
     s.DailyConsume = FloatToStr(energy);

@@ -22,6 +22,8 @@ struct TDaySummary {
     // The day's distance (in kilometres when its entries name more than one
     // unit), without its unit, which the grid's total row shows.
     std::string DailyDistance = "0";
+    // Its unit's short name ("km", "mi", "nmi"); empty for a day without entries.
+    std::string DailyDistanceSymbol;
     std::string MovedTime = "00:00:00";
     std::string DailyConsume = "0";
     // The date row; then per entry a row; then an empty row and the three totals.

@@ -2,6 +2,7 @@
 // dialog as the erase's are (off the window's thread, no Cancel).
 #include "ui/device/TDeviceArea.h"
 
+#include "ui/common/StatusLine.h"
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
@@ -37,14 +38,20 @@ void TDeviceArea::ShowLoggerSettings(QWidget* over) {
     dialog.Query = [&](THalvoLoggerSettings& out) {
         return call("Reading the logger's settings...", [&] { return lib->QuerySettings(port, nullptr, &out); });
     };
+    bool written = false;
     dialog.Apply = [&](const THalvoLoggerSettings& s, int32_t which) {
-        return call("Writing the logger's settings...", [&] { return lib->ApplySettings(port, nullptr, &s, which); });
+        std::string why =
+            call("Writing the logger's settings...", [&] { return lib->ApplySettings(port, nullptr, &s, which); });
+        written = written || why.empty();
+        return why;
     };
     if (const std::string failed = dialog.Load(); !failed.empty()) {
         if (!closeAfterDeviceCall_) host_.Desktop().Error(over, "The logger's settings cannot be read.\n" + FromBytes(failed));
         return;
     }
     dialog.exec();
+    // The logger changed: the window says so, as after every change it makes.
+    if (written) ShowStatusLine(host_.Window, "The logger's settings were written");
 }
 
 }  // namespace trelvix::ui

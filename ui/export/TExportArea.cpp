@@ -57,8 +57,14 @@ void TExportArea::ButtonSaveFileClick() {
     if (!choice) return;
     Guarded(
         [&] {
-            const size_t points = ExportToFile(dm_, choice->FilterIndex, LocalPath(choice->FileName));
-            const QString written = choice->FileName + FromBytes(std::string(ExportExtension(choice->FilterIndex)));
+            // A name typed with the format's own extension gets it once: the
+            // dialog asked about that file, not about "trip.gpx.gpx".
+            const QString extension = FromBytes(std::string(ExportExtension(choice->FilterIndex)));
+            QString base = choice->FileName;
+            if (base.endsWith(extension) && QFileInfo(base).fileName().size() > extension.size())
+                base.chop(extension.size());
+            const size_t points = ExportToFile(dm_, choice->FilterIndex, LocalPath(base));
+            const QString written = base + extension;
             ShowStatusLine(host_.Window, QString("Saved %1 (%2)").arg(QFileInfo(written).fileName(), PointCount(points)));
         },
         choice->FileName);

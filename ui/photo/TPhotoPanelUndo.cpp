@@ -5,6 +5,7 @@
 
 #include "core/datamodule/TdmVelmora.h"
 #include "core/photo/PhotoUndo.h"
+#include "ui/common/StatusLine.h"
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/track/TTrackGrid.h"
@@ -34,11 +35,16 @@ void TPhotoPanel::UndoClick() {
         RefreshUndo();
         return;
     }
+    const QString what = FromBytes(undo_->What());
     const TPhotoUndo::TResult result = undo_->Undo(dm_);
     host_.Grid->viewport()->update();
     if (dm_.CDSVelmora.HasCurrent()) host_.Grid->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
     RefreshSelectedPhoto();
     RefreshUndo();
+    ShowStatusLine(host_.Window, QString("Undid the %1: %2 and %3 as they were")
+                                     .arg(what, PointCount(static_cast<qsizetype>(result.Places)),
+                                          result.Photos == 1 ? QString("1 photo")
+                                                             : QString("%1 photos").arg(result.Photos)));
     if (!result.Failures.empty()) {
         QStringList lines;
         for (const std::string& f : result.Failures) lines << FromBytes(f);

@@ -282,7 +282,9 @@ QString TFrmLogPlan::DaySummary(QDate day) {
     if (!dm_.Connected()) return {};
     try {
         const TDaySummary summary = trelvix::DaySummary(dm_, FromQDate(day));
-        sblDailyDistance->setText(Text(summary.DailyDistance));
+        // The day's distance with its unit, as the month's cells show theirs.
+        const std::string symbol = summary.DailyDistanceSymbol;
+        sblDailyDistance->setText(Text(summary.DailyDistance + (symbol.empty() ? "" : " " + symbol)));
         sblMovedTime->setText(Text(summary.MovedTime));
         sblDailyConsume->setText(Text(summary.DailyConsume));
         if (FrmDaySummary) FrmDaySummary->Fill(summary);

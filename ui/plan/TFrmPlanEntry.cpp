@@ -84,7 +84,10 @@ TFrmPlanEntry::TFrmPlanEntry(QWidget* parent) : QDialog(parent) {
     form->addRow("&Day:", DateEditDay);
     form->addRow("&Start:", TimeEditStart);
     form->addRow("&Kind:", ComboBoxKind);
-    form->addRow("D&istance:", distance);
+    // A row of two widgets takes no buddy by itself: the label names the edit.
+    auto* distanceLabel = new QLabel("D&istance:", this);
+    distanceLabel->setBuddy(EditDistance);
+    form->addRow(distanceLabel, distance);
     form->addRow("&Moving time:", TimeEditMoving);
     form->addRow("&Energy:", EditEnergy);
     form->addRow("S&ubject:", EditSubject);

@@ -454,6 +454,7 @@ TEST_F(DownloadWindow, LoggerSettingsFromTheParametersDialog) {
     EXPECT_EQ(messages[0], "The interval 0.0 s is out of range (0.1 s to 9999.9 s)");
     EXPECT_TRUE(messages[1].startsWith("The logger refused the speed 12.0 km/h")) << messages[1].toStdString();
     EXPECT_TRUE(closedAtTheEnd);
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "The logger's settings were written");
     // Out of range: nothing sent. Refused: the interval put back. Then the interval alone.
     EXPECT_EQ(sets(), QStringList({"PMTK182,1,3,10", "PMTK182,1,5,120", "PMTK182,1,3,50", "PMTK182,1,3,10"}));
     halvo::TSerialTransport line(emulator_->Terminal());

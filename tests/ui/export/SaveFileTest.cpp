@@ -36,6 +36,23 @@ TEST_F(SaveFile, JourneyNodeProposesItsTimeAndTheFileIsWritten) {
     EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);
 }
 
+// A name that ends in the chosen format's extension is written as typed;
+// any other ending is part of the name.
+TEST_F(SaveFile, ANameWithTheFormatsExtensionGetsItOnce) {
+    Select("007.2008/05/12 14:30:00");
+    desktop_->SaveAnswers.push_back({WorkPath("trip.nav"), 1});
+    Window().ButtonSaveFile->click();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("trip.nav")), ReadFile(TestData("ui/journey7.nav")));
+    EXPECT_FALSE(QFile::exists(WorkPath("trip.nav.nav")));
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Saved trip.nav (4 points)");
+
+    desktop_->SaveAnswers.push_back({WorkPath("walk.gpx"), 1});
+    Window().ButtonSaveFile->click();
+    EXPECT_EQ(ReadFile(WorkPath("walk.gpx.nav")), ReadFile(TestData("ui/journey7.nav")));
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Saved walk.gpx.nav (4 points)");
+}
+
 TEST_F(SaveFile, OtherNodesProposeGpsdataAndCancelWritesNothing) {
     for (const char* node : {"All", "Sport"}) {
         Select(node);

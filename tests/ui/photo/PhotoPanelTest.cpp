@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace trelvix::ui::test {
@@ -480,6 +481,7 @@ TEST_F(PhotoPanel, UndoTakesBackTheLastMappingRunSingleMappingOrRemoval) {
     EXPECT_TRUE(undo->isEnabled());
     PickFromMenu(Window(), "MenuEdit", undo);
     EXPECT_EQ(desktop_->Errors, QStringList());
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Undid the photo mapping: 4 points and 3 photos as they were");
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
     EXPECT_EQ((QStringList{FileNameAt(0), FileNameAt(1), FileNameAt(2)}), (QStringList{"", "", "b.jpg"}));
     EXPECT_EQ(trelvix::test::ReadBytes(photos / "a.jpg"), aBefore);

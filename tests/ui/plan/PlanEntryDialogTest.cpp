@@ -9,6 +9,7 @@
 #include "core/plan/TSqlite.h"
 #include "core/plan/TdmSta.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -75,6 +76,11 @@ TEST_F(PlanEntryDialog, AddEditAndDeleteATrainingFromTheMonthView) {
         EXPECT_FALSE(d.ButtonDelete->isVisible());
         d.TimeEditStart->setTime(QTime(7, 30));
         d.TimeEditMoving->setTime(QTime(0, 45, 10));
+        // The distance's label leads to its edit, as every other label does.
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(&d, Qt::Key_I, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.EditDistance);
         Type(d.EditDistance, "8.5");
         Type(d.EditEnergy, "600");
         Type(d.EditSubject, "Morning run");
@@ -94,7 +100,7 @@ TEST_F(PlanEntryDialog, AddEditAndDeleteATrainingFromTheMonthView) {
     // The window shows it at once, the distance with its unit.
     ASSERT_EQ(Calendar().DayItems(day).size(), 1u);
     EXPECT_EQ(TPlanMonthView::ItemText(*Calendar().DayItems(day)[0]), "Morning run \u00B7 8.5 km");
-    EXPECT_EQ(Plan().sblDailyDistance->text(), "8.5");
+    EXPECT_EQ(Plan().sblDailyDistance->text(), "8.5 km");
 
     // A double click on its line edits it: now 23.1 miles.
     ASSERT_TRUE(WithDialog([&] { DoubleClick(Calendar().ItemRect(day, 0).center()); }, [&](TFrmPlanEntry& d) {

@@ -61,13 +61,13 @@ TEST_F(PlanFigures, ADayOfKilometresAndMilesShowsItsTotalInKilometres) {
     EXPECT_EQ(grid->item(2, 1)->text(), "20 Miles");
     EXPECT_EQ(grid->item(4, 1)->text(), "Daily Distance:");
     EXPECT_EQ(grid->item(4, 2)->text(), "37.68688 KM");
-    EXPECT_EQ(Plan().sblDailyDistance->text(), "37.68688");
+    EXPECT_EQ(Plan().sblDailyDistance->text(), "37.68688 km");
     EXPECT_TRUE(HintOf(QDate(2011, 7, 17)).contains("\nDaily Distance: 37.68688\n"));
 
     // A day in miles alone reads as it always has.
     ClickDay(QDate(2011, 7, 18));
     EXPECT_EQ(grid->item(4, 2)->text(), "25 Miles");
-    EXPECT_EQ(Plan().sblDailyDistance->text(), "25");
+    EXPECT_EQ(Plan().sblDailyDistance->text(), "25 mi");
 
     // The month's lengths: jogging mixes units, biking is all miles.
     ShowPage(1);

@@ -96,7 +96,7 @@ TEST_F(PlanWindow, MonthNavigationRedrawsTheStatisticsAndADayFillsTheSummary) {
     EXPECT_EQ(GridRow(grid, 2), QStringList({"", "20 Miles", "01:28:00", "900 K"}));
     EXPECT_FALSE(grid->item(2, 0)->icon().isNull());
     EXPECT_EQ(GridRow(grid, 8), QStringList({"", "Daily Distance:", "58.68688 KM", ""}));  // a ride in miles
-    EXPECT_EQ(Plan().sblDailyDistance->text(), "58.68688");
+    EXPECT_EQ(Plan().sblDailyDistance->text(), "58.68688 km");
     EXPECT_EQ(Plan().sblMovedTime->text(), "03:53:00");
     EXPECT_EQ(Plan().sblDailyConsume->text(), "2400");
 
