@@ -7,6 +7,7 @@
 // window asked for during a device call cancels the call and is carried out
 // after it.
 #include "core/app/MeasureUnit.h"
+#include "core/device/DownloadCall.h"
 #include "ui/device/TDeviceCallDialog.h"
 
 #include <QObject>
@@ -98,7 +99,7 @@ private:
     int32_t ChosenPort() const;
     TDeviceLibrary* LoadedDeviceLibrary(QString& why);
     void LoadDownloadedLog(int32_t usage);
-    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
+    void StoreDownloadSettings(const TDownloadOptions& options);
     // The download's flow, from the logger (image empty) or from a saved memory image.
     void FetchLog(const QString& image);
     // Runs a library call behind its dialog; a close of the window asked for
