@@ -52,7 +52,8 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
     auto* charts = new TChartsArea(
         {FrmMain, desktop, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
-         bringToFront});
+         bringToFront},
+        dmVelmora_->CDSVelmora);
     TMapViewPlaces places{FrmMain,
                           desktop,
                           FrmMain->ButtonGMap,
@@ -66,7 +67,6 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
         new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
-    charts->Refresh = [mapView] { mapView->RefreshMapView(); };
     auto* device = new TDeviceArea({FrmMain, desktop, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
@@ -114,6 +114,7 @@ TApplicationObjects::~TApplicationObjects() {
     // The window and the KMZ export let go of the data module's table before the module goes.
     if (auto* exportArea = FrmMain->findChild<TExportArea*>()) exportArea->WaitForWorker();
     if (auto* map = FrmMain->findChild<TMapViewDriver*>()) map->Detach();
+    if (auto* charts = FrmMain->findChild<TChartsArea*>()) charts->Detach();
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;
