@@ -13,7 +13,9 @@
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TPlanArea.h"
+#include "ui/common/TDesktop.h"
 
 
 namespace trelvix::ui {
@@ -75,9 +77,9 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                     [this](const QString& log) { FrmMain->LoadLogAgain(log); }},
                                    *dmVelmora_);
     deviceArea_ = device;
-    device->BlankMapView = [mapView] {
+    QObject::connect(device, &TDeviceArea::LogReplacing, mapView, [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
-    };
+    });
     device->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
 
     // The download parameters dialog.
@@ -96,13 +98,14 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     frmPhysical = &planArea_->Physical();
     FrmLogPlan = &planArea_->LogPlan();
     FrmDaySummary = &planArea_->DaySummary();
-    device->CloseTrainingPlan = [this] { planArea_->CloseTrainingPlan(); };
-    device->ShowFirstDownloadProfile = [this] { planArea_->ShowFirstDownloadProfile(); };
+    // The plan's windows are the connections' context: they go with the plan area.
+    QObject::connect(device, &TDeviceArea::DownloadStarting, FrmLogPlan, [this] { planArea_->CloseTrainingPlan(); });
+    QObject::connect(device, &TDeviceArea::FirstDownload, FrmLogPlan, [this] {
+        FrmMain->Desktop().Guarded(FrmMain, [this] { planArea_->ShowFirstDownloadProfile(); });
+    });
 }
 
 TApplicationObjects::~TApplicationObjects() {
-    deviceArea_->CloseTrainingPlan = nullptr;
-    deviceArea_->ShowFirstDownloadProfile = nullptr;
     FrmDaySummary = nullptr;
     FrmLogPlan = nullptr;
     frmPhysical = nullptr;

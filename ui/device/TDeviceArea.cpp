@@ -213,12 +213,11 @@ void TDeviceArea::OpenMemoryImageClick() {
 
 void TDeviceArea::FetchLog(const QString& image) {
     if (!host_.KeepChangedLog()) return;
-    if (CloseTrainingPlan) CloseTrainingPlan();
-    if (!QFileInfo::exists(WorkingLogIn(host_.WorkingFolder)) && ShowFirstDownloadProfile)
-        Guarded(ShowFirstDownloadProfile);
+    emit DownloadStarting();
+    if (!QFileInfo::exists(WorkingLogIn(host_.WorkingFolder))) emit FirstDownload();
     // Escape or the close box on the parameters means no: nothing has changed yet.
     if (Parameters && Parameters->exec() != QDialog::Accepted) return;
-    if (BlankMapView) BlankMapView();
+    emit LogReplacing();
     // What the window shows now (a .nav log or an imported track): loaded
     // again after a cancel or a failure, and named.
     const QString previous = QFile::decodeName(dm_.LogFileName().c_str());

@@ -74,13 +74,6 @@ public:
 
     // The download parameters dialog (a long-lived object of its own).
     TFrmParameters* Parameters = nullptr;
-    // Closes the training plan window when it shows.
-    std::function<void()> CloseTrainingPlan;
-    // The first download into a folder: the physical profile dialog with the
-    // plan file open for it.
-    std::function<void()> ShowFirstDownloadProfile;
-    // Blanks the map browser (about:blank).
-    std::function<void()> BlankMapView;
     // Device paths named in the settings; they join the port list.
     std::function<std::vector<std::string>()> NamedSerialDevices;
     // The port table's names ("COM3"), by default from the machine's devices.
@@ -89,6 +82,16 @@ public:
     std::vector<std::filesystem::path> DeviceLibraryCandidates;
     // How long the logger may take to answer.
     int DeviceAnswerMilliseconds = 2000;
+
+signals:
+    // What the area announces; the composition (TApplicationObjects) connects
+    // them. A download or a memory image read begins (a changed log was kept).
+    void DownloadStarting();
+    // It is the folder's first: no log lies there yet. Sent before the
+    // parameters are asked for.
+    void FirstDownload();
+    // The parameters were accepted: the log shown is closed and replaced next.
+    void LogReplacing();
 
 protected:
     // The window's first showing fills the port list and the stored
