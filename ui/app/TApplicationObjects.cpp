@@ -42,22 +42,21 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its export, photo, device and charts areas and its map view, each
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
-    auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
+    auto* exportArea = new TExportArea({{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
                                         FrmMain->ComboBoxRecordInterval, FrmMain->ComboBoxTimeZone,
                                         [this] { return FrmMain->TreeView1->SelectedNode(); }},
                                        *dmVelmora_);
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
-                                  {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
+                                  {{FrmMain, desktop}, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    [this] { FrmMain->ShowGridPanel(); }, FrmMain->ActionUndo},
                                   *dmVelmora_);
     const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
     auto* charts = new TChartsArea(
-        {FrmMain, desktop, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
+        {{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
          bringToFront},
         dmVelmora_->CDSVelmora);
-    TMapViewPlaces places{FrmMain,
-                          desktop,
+    TMapViewPlaces places{{FrmMain, desktop},
                           FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
                           bringToFront,
@@ -69,7 +68,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
         new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
-    auto* device = new TDeviceArea({FrmMain, desktop, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
+    auto* device = new TDeviceArea({{FrmMain, desktop}, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
@@ -93,7 +92,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
 
     // The plan side (4 to 7): its own area, which the download reaches
     // through two calls.
-    planArea_ = std::make_unique<TPlanArea>(TPlanAreaHost{FrmMain, desktop, FrmMain->sbtnStatistic, WorkingFolder});
+    planArea_ = std::make_unique<TPlanArea>(TPlanAreaHost{{FrmMain, desktop}, FrmMain->sbtnStatistic, WorkingFolder});
     dmSta = &planArea_->DataModule();
     frmPhysical = &planArea_->Physical();
     FrmLogPlan = &planArea_->LogPlan();

@@ -8,6 +8,7 @@
 // is wider or narrower than the series were thinned for.
 // Owned by the main window (a child object), which hands it only what
 // TChartsAreaHost names and the track table it charts.
+#include "ui/common/TAreaHost.h"
 #include "core/track/TTrackTable.h"
 
 #include <QObject>
@@ -23,9 +24,8 @@ class TDesktop;
 class TTrackChart;
 
 // What the charts area asks of the main window.
-struct TChartsAreaHost {
-    QWidget* Window = nullptr;  // owns the area; the error messages' parent
-    std::function<TDesktop&()> Desktop;
+// Window: owns the area; the error messages' parent.
+struct TChartsAreaHost : TAreaHost {
     QToolButton *ButtonSpeed = nullptr, *ButtonAltitude = nullptr;
     // The panels the two charts fill.
     QWidget *SpeedPanel = nullptr, *AltitudePanel = nullptr;

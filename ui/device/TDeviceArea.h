@@ -6,6 +6,7 @@
 // object), which hands it only what TDeviceAreaHost names. A close of the
 // window asked for during a device call cancels the call and is carried out
 // after it.
+#include "ui/common/TAreaHost.h"
 #include "core/app/MeasureUnit.h"
 #include "core/device/DownloadCall.h"
 #include "ui/device/TDeviceCallDialog.h"
@@ -37,9 +38,8 @@ class TDesktop;
 class TFrmParameters;
 
 // What the device area asks of the main window.
-struct TDeviceAreaHost {
-    QWidget* Window = nullptr;  // owns the area; the dialogs' parent, its close waits for a device call
-    std::function<TDesktop&()> Desktop;
+// Window: owns the area; the dialogs' parent, its close waits for a device call.
+struct TDeviceAreaHost : TAreaHost {
     QToolButton *ButtonDownload = nullptr, *ButtonDeleteLog = nullptr;
     QAction* ActionOpenMemoryImage = nullptr;
     // The port box and the check that lets the user choose a port.

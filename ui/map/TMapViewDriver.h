@@ -10,6 +10,7 @@
 // TMapViewPlaces names; the browser and the charts it puts into the window's
 // panels belong to those panels. The data module must outlive every call of
 // RefreshMapView.
+#include "ui/common/TAreaHost.h"
 #include "core/map/TMapService.h"
 
 #include <QObject>
@@ -34,9 +35,8 @@ class TMapBrowser;
 class TTrackChart;
 
 // What the map view asks of the main window.
-struct TMapViewPlaces {
-    QWidget* Window = nullptr;  // owns the map view; the error messages' parent
-    std::function<TDesktop&()> Desktop;
+// Window: owns the map view; the error messages' parent.
+struct TMapViewPlaces : TAreaHost {
     QToolButton* ButtonGMap = nullptr;
     // The panel the browser fills.
     QWidget* MapPanel = nullptr;
