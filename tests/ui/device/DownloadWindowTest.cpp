@@ -256,6 +256,40 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
                     .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52,1,1"));
 }
 
+// A user who presses Download again the moment the first download is done
+// (its log on disk, its busy dialog gone, no dialog up) and before it has
+// loaded: that press comes after the first press's handling, never inside it,
+// where a second download would run within the first.
+TEST_F(DownloadWindow, ASecondPressAsADownloadEndsStartsNoDownloadInsideIt) {
+    StartWith({});
+    int pressing = 0, deepest = 0;
+    bool pressedAgain = false;
+    const auto press = [&] {
+        deepest = std::max(deepest, ++pressing);
+        PressDownload();
+        --pressing;
+    };
+    // The busy dialog lives until the library's call has returned: while it
+    // exists, even hidden, the press would still be inside its modal loop.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pressedAgain || QApplication::activeModalWidget() || Window().findChild<QWidget*>("DeviceCallDialog") ||
+            !QFile::exists(WorkPath("gps_log.nav")))
+            return;
+        pressedAgain = true;
+        press();
+    });
+    user.start(5);
+    press();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressedAgain && pressing == 0; }, 30000));
+    EXPECT_EQ(deepest, 1);
+    // The second press went through as a press of its own.
+    EXPECT_EQ(steps_, QStringList({"parameters", "parameters"}));
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+}
+
 TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain) {
     StartWith({"--stall", "1"});
     WritePrevious(PreviousLog);
