@@ -1,4 +1,5 @@
 #include "halvo/log/MemoryCache.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/OwnedFile.h"
 #include "core/app/SafeFile.h"
@@ -96,8 +97,8 @@ void WriteMemoryCache(const std::filesystem::path& file, const TMemoryCache& cac
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(file.c_str()) != 0)
         throw ETrelvixError(TErrorKind::FileWrite,
-                            "Cannot write the memory cache " + file.string(), std::strerror(errno));
-    WriteFileAtomically(file, out, "Cannot write the memory cache " + file.string());
+                            "Cannot write the memory cache " + FileNameText(file), std::strerror(errno));
+    WriteFileAtomically(file, out, "Cannot write the memory cache " + FileNameText(file));
 }
 
 }  // namespace trelvix::halvo
