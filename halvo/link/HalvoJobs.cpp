@@ -255,7 +255,11 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
         if (wasLogging) client.SetLogging(true);
     } catch (const ELinkError& e) {
         const std::string notLogging = RestoreLogging(client, wasLogging);
-        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText + notLogging);
+        // A cancel asked while a silent logger's last wait ran out is still
+        // the user's cancel: what they see is what they asked for.
+        const bool cancelAsked = request.Cancel && request.Cancel->load();
+        if (e.Kind() == TLinkFailure::Cancelled || cancelAsked)
+            return Failure(HalvoCancelled, CancelledText + notLogging);
         return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + device + ")" + notLogging);
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));
