@@ -6,6 +6,7 @@
 // reads a .nav log without a zone file; points left out for their
 // photographs are named on stderr.
 #include "core/export/ExportToFile.h"
+#include "core/app/FileNameText.h"
 #include "core/export/ExportToKMZ.h"
 #include "tool/Activity.h"
 #include "tool/Selection.h"
@@ -33,7 +34,7 @@ int RunExport(TArgs& args) {
     dm.Settings.RecordInterval = interval;
     dm.KeepStatistics = false;  // an export writes points, never the summary
     const std::string log = LoadSelection(dm, args);
-    const TActivity exporting("exporting " + log + " to " + *file);
+    const TActivity exporting("exporting " + FileNameText(log) + " to " + FileNameText(*file));
     if (kmz) {
         std::atomic<int> progress{0};
         const TKmzReport report =

@@ -4,6 +4,7 @@
 #include "tests/halvo/EmulatorProcess.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include "core/device/TPortList.h"
 #include "halvo/link/TFdTransport.h"
 #include "halvo/link/TMtkClient.h"
 #include "halvo/log/MtkLogFormat.h"
@@ -112,7 +113,21 @@ protected:
         const std::string terminal = emulator_->Terminal();
         Device().NamedSerialDevices = [terminal] { return std::vector<std::string>{terminal}; };
         Device().DeviceLibraryCandidates = {TRELVIX_HALVO_LIBRARY};
-        Device().DeviceAnswerMilliseconds = 400;
+        // The emulator's port, chosen as a user does: the list as a start
+        // with that device in the settings fills it, the manual box, then
+        // the last entry (the named devices come after the machine's ports).
+        // Asking every port would first wait out the machine's own serial
+        // ports, where no logger answers.
+        if (emulatorPortChosen_) {
+            Device().GetDownloadComport();
+            QTest::mouseClick(Window().CheckBoxEnableManualDownload, Qt::LeftButton);
+            Window().ComboBoxComport->setFocus();
+            QTest::keyClick(Window().ComboBoxComport, Qt::Key_End);
+            ASSERT_EQ(Window().ComboBoxComport->currentText(), QString::number(FirstSettingsPort));
+        }
+        // Generous: a loaded machine under the sanitizers must never make a
+        // sound logger look silent. The tests of a silent one set a short one.
+        Device().DeviceAnswerMilliseconds = 10000;
         // Answers the dialogs as a user does when they show: the profile
         // dialog is closed with Escape; in the parameters dialog the unit
         // `downs_` entries below the current one is picked with the keyboard,
@@ -199,13 +214,13 @@ protected:
         return QDir(work_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     QStringList SummaryValues() const {
-        const TFrmMain& w = Window();
         return {Named<QLabel>("slblTotalDistance")->text(), Named<QLabel>("slblTotalTime")->text(), Named<QLabel>("slblTotalMoveTime")->text(),
                 Named<QLabel>("slblMaxHeight")->text(),     Named<QLabel>("slblMinHeight")->text(), Named<QLabel>("slblMaxSpeed")->text(),
                 Named<QLabel>("slblAvgSpeed")->text()};
     }
 
     std::unique_ptr<halvo::test::TEmulatorProcess> emulator_;
+    bool emulatorPortChosen_ = true;  // false: the port list left as the window starts
     QStringList steps_;
     QTimer answer_;
     int downs_ = 0;
@@ -256,8 +271,43 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
                     .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52,1,1"));
 }
 
+// A user who presses Download again the moment the first download is done
+// (its log on disk, its busy dialog gone, no dialog up) and before it has
+// loaded: that press comes after the first press's handling, never inside it,
+// where a second download would run within the first.
+TEST_F(DownloadWindow, ASecondPressAsADownloadEndsStartsNoDownloadInsideIt) {
+    StartWith({});
+    int pressing = 0, deepest = 0;
+    bool pressedAgain = false;
+    const auto press = [&] {
+        deepest = std::max(deepest, ++pressing);
+        PressDownload();
+        --pressing;
+    };
+    // The busy dialog lives until the library's call has returned: while it
+    // exists, even hidden, the press would still be inside its modal loop.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pressedAgain || QApplication::activeModalWidget() || Window().findChild<QWidget*>("DeviceCallDialog") ||
+            !QFile::exists(WorkPath("gps_log.nav")))
+            return;
+        pressedAgain = true;
+        press();
+    });
+    user.start(5);
+    press();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressedAgain && pressing == 0; }, 30000));
+    EXPECT_EQ(deepest, 1);
+    // The second press went through as a press of its own.
+    EXPECT_EQ(steps_, QStringList({"parameters", "parameters"}));
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+}
+
 TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain) {
     StartWith({"--stall", "1"});
+    Device().DeviceAnswerMilliseconds = 400;  // the logger's silence is the fault here
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     ASSERT_EQ(Named<QLabel>("slblTotalDistance")->text(), "0.11 KMs");
@@ -284,6 +334,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain
 // loads that track again and names it, and the folder's log is not read.
 TEST_F(DownloadWindow, AFailedDownloadLoadsAgainTheTrackThatShowedAndNamesIt) {
     StartWith({"--stall", "1"});
+    Device().DeviceAnswerMilliseconds = 400;  // the logger's silence is the fault here
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     QFile gpx(WorkPath("walk.gpx"));
@@ -758,6 +809,7 @@ TEST_F(DownloadWindow, StatusBarScreenshot) {
 }
 
 TEST_F(DownloadWindow, PortListAndParametersDialog) {
+    emulatorPortChosen_ = false;
     StartWith({});
     Device().SerialPortNames = [] {
         return std::vector<std::string>{"COM3", "COM1", "COM3", "COM12", "COM0", "COM300", "COMx"};
