@@ -72,7 +72,8 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
                                     [this] { FrmMain->CloseLog(); },
-                                    [this](const QString& log) { FrmMain->LoadLogAgain(log); }},
+                                    [this](const QString& log) { FrmMain->LoadLogAgain(log); },
+                                    [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
                                    *dmVelmora_);
     deviceArea_ = device;
     device->BlankMapView = [mapView] {
