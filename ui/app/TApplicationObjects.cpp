@@ -41,7 +41,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
     auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
-                                        FrmMain->ComboBoxRecordInterval, FrmMain->ComboBoxTimeZone,
+                                        FrmMain->ComboBoxRecordInterval,
                                         [this] { return FrmMain->TreeView1->SelectedNode(); }},
                                        *dmVelmora_);
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
