@@ -38,7 +38,7 @@ int RunExport(TArgs& args) {
     if (kmz) {
         std::atomic<int> progress{0};
         const TKmzReport report =
-            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, 0}, progress);
+            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval}, progress);
         // The package is written all the same; the points left out are a warning.
         if (const std::string message = report.Message(); !message.empty())
             std::fprintf(stderr, "trelvix-tool: warning: %s\n", message.c_str());

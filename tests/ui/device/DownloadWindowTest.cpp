@@ -13,6 +13,7 @@
 #include "ui/app/TCloseOnSignal.h"
 
 #include "ui/common/TImage.h"
+#include "ui/common/TTimeZoneDialog.h"
 #include "ui/device/TFrmLoggerSettings.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
@@ -144,6 +145,23 @@ protected:
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
                 if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
+                if (!zoneSearch_.isEmpty()) {
+                    // "Change..." runs the time zone dialog inside the click:
+                    // another timer types the search and presses Enter.
+                    QObject::connect(&zoneAnswer_, &QTimer::timeout, [this] {
+                        auto* zone = qobject_cast<TTimeZoneDialog*>(QApplication::activeModalWidget());
+                        if (!zone) return;
+                        zoneAnswer_.stop();
+                        QTest::keyClicks(zone->focusWidget(), zoneSearch_);
+                        QTest::keyClick(zone->focusWidget(), Qt::Key_Return);
+                    });
+                    zoneAnswer_.start(20);
+                    QTest::mouseClick(dialog->ButtonTimeZone, Qt::LeftButton);
+                    zoneAnswer_.stop();
+                    zoneAnswer_.disconnect();
+                    zoneShown_ = dialog->LabelTimeZone->text();
+                    dialog->ComboBoxUnit->setFocus();
+                }
                 if (onLoggerSettings_) {
                     // The settings dialog runs its own loop inside the click:
                     // another timer answers it.
@@ -230,6 +248,11 @@ protected:
     std::function<void(TFrmLoggerSettings*)> onLoggerSettings_;
     QTimer settingsAnswer_;
     TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
+    // When set: "Change..." in the parameters dialog, this typed into the
+    // time zone dialog's search, Enter; then what the parameters showed.
+    QString zoneSearch_;
+    QTimer zoneAnswer_;
+    QString zoneShown_;
     std::function<void(QWidget*)> onBlocks_;
     TProgressSeen seenAtBlocks_, lastSeen_;
     QStringList openTyped_;
@@ -829,9 +852,11 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     // The unit box has a caption a user reads, and its shortcut leads to the box.
     EXPECT_EQ(dialog->LabelUnit->text(), "&Unit of the log:");
     EXPECT_EQ(dialog->LabelUnit->buddy(), dialog->ComboBoxUnit);
-    EXPECT_EQ(dialog->ComboBoxDaylightSaving->count(), 27);
-    EXPECT_EQ(dialog->ComboBoxDaylightSaving->currentText(), "0");  // the stored value, 0
-    EXPECT_FALSE(dialog->ComboBoxDaylightSaving->isVisibleTo(dialog));
+    // The zone shows with its offset now, beside the button that changes it.
+    dialog->ShowZone(*TTimeZone::Parse("+05:45"));
+    EXPECT_EQ(dialog->LabelTimeZone->text(), "Time zone: UTC+05:45");
+    EXPECT_TRUE(dialog->LabelTimeZone->isVisibleTo(dialog));
+    EXPECT_TRUE(dialog->ButtonTimeZone->isVisibleTo(dialog));
 
     // Its hints come from the language file at every showing.
     QFile language(WorkPath("1033.lng"));
@@ -842,6 +867,33 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     EXPECT_EQ(dialog->ComboBoxUnit->toolTip(), "Einheit");
     EXPECT_EQ(dialog->ImageUnit->toolTip(), "Bild");
     dialog->hide();
+}
+
+// The zone picked in the parameters is the download's and becomes the
+// program's; Escape on the parameters leaves the zone as it was.
+TEST_F(DownloadWindow, TheZonePickedInTheParametersIsTheDownloadsAndStays) {
+    StartWith({});
+    const std::string before = Dm().Settings.Zone.Name();
+    zoneSearch_ = "+05:30";
+    parametersAnswer_ = TParametersAnswer::Escape;
+    PressDownload();
+    EXPECT_EQ(zoneShown_, "Time zone: UTC+05:30");
+    EXPECT_EQ(Dm().Settings.Zone.Name(), before);
+
+    parametersAnswer_ = TParametersAnswer::Ok;
+    PressDownload();
+    ASSERT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(Dm().Settings.Zone.Name(), "+05:30");
+    EXPECT_EQ(Window().LabelStatusZone->text(), "Time zone: UTC+05:30");
+    // The logger's 07:00:00 UTC is 12:30:00 in the log.
+    EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 12:30:00,"))
+        << ReadFile(WorkPath("gps_log.nav")).left(40).toStdString();
+
+    // The next showing of the parameters opens with it.
+    zoneSearch_.clear();
+    parametersAnswer_ = TParametersAnswer::Escape;
+    PressDownload();
+    EXPECT_EQ(Device().Parameters->LabelTimeZone->text(), "Time zone: UTC+05:30");
 }
 
 }  // namespace trelvix::ui::test
