@@ -5,6 +5,7 @@
 // rest, the damaged records skipped, and where the
 // previous log was kept.
 #include "tool/DeviceLink.h"
+#include "core/app/FileNameText.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
 #include "core/device/DownloadCall.h"
@@ -28,7 +29,7 @@ int RunDownload(TArgs& args) {
     TDeviceLibrary lib;
     LoadDeviceLibrary(lib);
     if ((full || memoryCopy) && !lib.DownloadTo)
-        throw ETrelvixError(TErrorKind::Device, "The device library " + lib.Path().string() +
+        throw ETrelvixError(TErrorKind::Device, "The device library " + FileNameText(lib.Path()) +
                                                     " is too old for --full and --save-memory");
     if (!(byDevice && (lib.DownloadDevice || lib.DownloadTo)) && folder.size() > MaxDownloadFolderLength)
         throw EUsage("the folder's path is longer than 255 characters");
@@ -45,8 +46,8 @@ int RunDownload(TArgs& args) {
     // A download that finished before the signal could stop it stands.
     if (result < 0 && signals.Signal()) return SignalledExit(lib, "Download", signals.Signal());
     if (result < 0) DeviceFailure(lib, "Download", result);
-    std::fprintf(stderr, "Wrote %s\n", WorkingLogPath(folder).c_str());
-    if (memoryCopy) std::fprintf(stderr, "Wrote %s\n", memoryCopy->c_str());
+    std::fprintf(stderr, "Wrote %s\n", FileNameText(WorkingLogPath(folder)).c_str());
+    if (memoryCopy) std::fprintf(stderr, "Wrote %s\n", FileNameText(*memoryCopy).c_str());
     std::printf("Memory usage: %d%%\n", result);
     if (lib.LastFromCache && lib.LastFromCache() && lib.LastBytesRead)
         std::printf("Read %d bytes from the logger, the rest of its memory from the last download\n",

@@ -33,6 +33,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <ctime>
+
 #include <optional>
 
 namespace trelvix::ui {
@@ -187,7 +189,7 @@ bool TDeviceArea::eventFilter(QObject* watched, QEvent* event) {
     if (watched != host_.Window) return false;
     if (event->type() == QEvent::Show && !shown_) {
         shown_ = true;
-        if (Parameters) Parameters->SelectStored(dm_.Settings.MesureUnit, dm_.Settings.DayLightSavingTime);
+        if (Parameters) Parameters->SelectStored(dm_.Settings.MesureUnit);
         GetDownloadComport();
     } else if (event->type() == QEvent::Close) {
         // While the logger's memory is read its logging is off: the download
@@ -216,6 +218,7 @@ void TDeviceArea::FetchLog(const QString& image) {
     emit DownloadStarting();
     if (!QFileInfo::exists(WorkingLogIn(host_.WorkingFolder))) emit FirstDownload();
     // Escape or the close box on the parameters means no: nothing has changed yet.
+    if (Parameters) Parameters->ShowZone(dm_.Settings.Zone);
     if (Parameters && Parameters->exec() != QDialog::Accepted) return;
     emit LogReplacing();
     // What the window shows now (a .nav log or an imported track): loaded
@@ -227,10 +230,18 @@ void TDeviceArea::FetchLog(const QString& image) {
         closed = true;
     });
     if (!closed) return;
+    // The zone chosen in the parameters becomes the program's; the log is
+    // closed, so nothing is read again.
+    if (Parameters && !(Parameters->Zone() == dm_.Settings.Zone) && host_.ChangeZone &&
+        !host_.ChangeZone(Parameters->Zone())) {
+        if (!previous.isEmpty()) host_.LoadLog(previous);
+        return;
+    }
 
     TDownloadOptions options;
     options.Port = ChosenPort();
-    options.DaylightSaving = Parameters ? Parameters->DaylightSaving() : 0.0;
+    // A library without zones takes the offset in force now, in hours.
+    options.DaylightSaving = dm_.Settings.Zone.OffsetAt(std::time(nullptr)) / 3600.0;
     options.Unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
     options.FullRead = Parameters && Parameters->FullRead();
     options.Folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();

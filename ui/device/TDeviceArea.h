@@ -8,6 +8,7 @@
 // after it.
 #include "ui/common/TAreaHost.h"
 #include "core/app/MeasureUnit.h"
+#include "core/app/TimeZone.h"
 #include "core/device/DownloadCall.h"
 #include "ui/device/TDeviceCallDialog.h"
 
@@ -55,6 +56,9 @@ struct TDeviceAreaHost : TAreaHost {
     std::function<void()> CloseLog;
     // Loads a log again and names it in the caption; a failure reaches the user.
     std::function<void(const QString&)> LoadLog;
+    // Makes a zone the program's (the parameters dialog's choice); false when
+    // it could not be stored.
+    std::function<bool(const TTimeZone&)> ChangeZone;
 };
 
 class TDeviceArea : public QObject {
