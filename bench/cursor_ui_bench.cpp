@@ -12,6 +12,7 @@
 
 #include "core/export/ExportFormat.h"
 #include "core/map/NearestPoint.h"
+#include "core/stats/ChartSeries.h"
 #include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
 #include "ui/stats/TTrackChart.h"
@@ -44,7 +45,8 @@ void BM_ChartClickToMapMarker(benchmark::State& state) {
     BenchApplication();
     TdmVelmora dm;
     const std::filesystem::path folder = LoadMapJourney(dm, "bench_cursor_ui", static_cast<size_t>(state.range(0)));
-    const TMapSeries series = MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
+    MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
+    const TChartSeries series = ChartSeries(dm.CDSVelmora, 800);
     ExportToFile(dm, ExportGpx, folder / "gmap");
 
     ui::TTrackChart speed(ui::TTrackChart::TKind::Speed), altitude(ui::TTrackChart::TKind::Altitude);

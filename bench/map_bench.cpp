@@ -1,7 +1,8 @@
 // The map walk over a 1,000,000-point view: gmap.html with a photo marker
 // every 2,500 points (their photos are missing, so each copy fails as fast
-// as the system allows), and the speed and altitude pairs.
+// as the system allows); and the charts' series of the same view.
 #include "core/map/MakeGoogleMap.h"
+#include "core/stats/ChartSeries.h"
 #include "bench/BenchLog.h"
 
 #include "core/datamodule/TdmVelmora.h"
@@ -24,19 +25,32 @@ struct TLoaded {
     }
 };
 
-void BM_MakeGoogleMap(benchmark::State& state) {
+TLoaded& Loaded() {
     static TLoaded loaded;
+    return loaded;
+}
+
+void BM_MakeGoogleMap(benchmark::State& state) {
+    TLoaded& loaded = Loaded();
+    for (auto _ : state) MakeGoogleMap(loaded.dm, {loaded.folder, 800, 600, TMapService{}});
+    state.counters["points"] = static_cast<double>(loaded.dm.CDSVelmora.ViewCount());
+    state.counters["page KB"] = static_cast<double>(std::filesystem::file_size(loaded.folder / "gmap.html")) / 1e3;
+}
+BENCHMARK(BM_MakeGoogleMap)->Unit(benchmark::kMillisecond);
+
+// The charts' series of the same view, thinned for a 1280-pixel panel.
+void BM_ChartSeries(benchmark::State& state) {
+    TLoaded& loaded = Loaded();
     size_t pairs = 0;
     for (auto _ : state) {
-        const TMapSeries series = MakeGoogleMap(loaded.dm, {loaded.folder, 800, 600, TMapService{}});
+        const TChartSeries series = ChartSeries(loaded.dm.CDSVelmora, 1280);
         pairs = series.Speed.size();
         benchmark::DoNotOptimize(series.Altitude.data());
     }
     state.counters["points"] = static_cast<double>(loaded.dm.CDSVelmora.ViewCount());
-    state.counters["pairs"] = static_cast<double>(pairs);
-    state.counters["page KB"] = static_cast<double>(std::filesystem::file_size(loaded.folder / "gmap.html")) / 1e3;
+    state.counters["speed pairs"] = static_cast<double>(pairs);
 }
-BENCHMARK(BM_MakeGoogleMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartSeries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trelvix::bench

@@ -69,7 +69,7 @@ TPortChoice TakePortChoice(TArgs& args) {
 
 TLogOptions TakeLogOptions(TArgs& args) {
     TLogOptions o;
-    o.Unit = MeasureUnitNumber(TakeMeasureUnit(args));
+    o.Unit = TakeMeasureUnit(args);
     o.Zone = TakeTimeZone(args);
     return o;
 }

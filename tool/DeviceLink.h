@@ -3,6 +3,7 @@
 // time as the program loads it, the port or device options, and progress
 // lines on standard error.
 #include "tool/ToolArgs.h"
+#include "core/device/DownloadCall.h"
 #include "core/device/TDeviceLibrary.h"
 
 #include <string>
@@ -19,10 +20,18 @@ TPortChoice TakePortChoice(TArgs& args);
 
 // How a log is written from the logger's memory: --unit 0|1|2 and --tz ZONE.
 struct TLogOptions {
-    int32_t Unit = 0;  // the unit's number, as the library takes it
+    TMeasureUnit Unit = TMeasureUnit::Metric;
     TTimeZone Zone;
     // The zone's hours for a library without HalvoSetTimeZone (a fixed offset only).
     double Hours() const { return Zone.OffsetAt(0) / 3600.0; }
+    // A download's or an image read's options into `folder`, in this unit and these hours.
+    TDownloadOptions Options(const std::string& folder) const {
+        TDownloadOptions o;
+        o.Unit = Unit;
+        o.DaylightSaving = Hours();
+        o.Folder = folder;
+        return o;
+    }
 };
 TLogOptions TakeLogOptions(TArgs& args);
 // Hands the zone to the library before a download or an image read; a

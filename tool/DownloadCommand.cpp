@@ -8,6 +8,8 @@
 #include "core/app/FileNameText.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
+#include "core/device/DownloadCall.h"
+#include "core/track/WorkingLog.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,24 +36,17 @@ int RunDownload(TArgs& args) {
     SetLogZone(lib, log);
     ShowProgressOnStderr(lib);
     const TCancelOnSignal signals(lib);
-    int32_t result = HalvoCancelledResult;
+    TDownloadOptions options = log.Options(folder);
+    options.Port = port.Port;
+    options.Device = port.Device;
+    options.FullRead = full;
+    if (memoryCopy) options.MemoryCopy = *memoryCopy;
     // A signal before the call would be dropped by the library: none is made.
-    if (signals.Signal() == 0) {
-        if (lib.DownloadTo) {
-            result = lib.DownloadTo(port.Port, byDevice ? port.Device.c_str() : nullptr, log.Unit, log.Hours(),
-                                    folder.c_str(), full ? HalvoFullRead : 0,
-                                    memoryCopy ? memoryCopy->c_str() : nullptr);
-        } else if (byDevice && lib.DownloadDevice) {
-            result = lib.DownloadDevice(port.Device.c_str(), log.Unit, log.Hours(), folder.c_str());
-        } else {
-            const std::string text = LengthPrefixedText(folder);
-            result = lib.Download(port.Port, log.Unit, log.Hours(), reinterpret_cast<const unsigned char*>(text.data()));
-        }
-    }
+    const int32_t result = signals.Signal() == 0 ? Download(lib, options) : HalvoCancelledResult;
     // A download that finished before the signal could stop it stands.
     if (result < 0 && signals.Signal()) return SignalledExit(lib, "Download", signals.Signal());
     if (result < 0) DeviceFailure(lib, "Download", result);
-    std::fprintf(stderr, "Wrote %s\n", FileNameText(std::filesystem::path(folder) / "gps_log.nav").c_str());
+    std::fprintf(stderr, "Wrote %s\n", FileNameText(WorkingLogPath(folder)).c_str());
     if (memoryCopy) std::fprintf(stderr, "Wrote %s\n", FileNameText(*memoryCopy).c_str());
     std::printf("Memory usage: %d%%\n", result);
     if (lib.LastFromCache && lib.LastFromCache() && lib.LastBytesRead)

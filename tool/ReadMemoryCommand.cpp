@@ -6,6 +6,8 @@
 #include "core/app/FileNameText.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
+#include "core/device/DownloadCall.h"
+#include "core/track/WorkingLog.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -21,9 +23,9 @@ int RunReadMemory(TArgs& args) {
         throw ETrelvixError(TErrorKind::Device,
                             "The device library " + FileNameText(lib.Path()) + " cannot read memory images");
     SetLogZone(lib, log);
-    const int32_t result = lib.ReadMemoryImage(files[0].c_str(), log.Unit, log.Hours(), files[1].c_str());
+    const int32_t result = ReadMemoryImage(lib, files[0], log.Options(files[1]));
     if (result < 0) DeviceFailure(lib, "Reading the memory image " + FileNameText(files[0]), result);
-    std::fprintf(stderr, "Wrote %s\n", FileNameText(std::filesystem::path(files[1]) / "gps_log.nav").c_str());
+    std::fprintf(stderr, "Wrote %s\n", FileNameText(WorkingLogPath(files[1])).c_str());
     PrintFindings(lib);
     return ExitDone;
 }

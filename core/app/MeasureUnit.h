@@ -21,4 +21,30 @@ constexpr std::optional<TMeasureUnit> MeasureUnitOf(int64_t number) {
 // The number the settings, the dialog and the logger call know the unit by.
 constexpr int32_t MeasureUnitNumber(TMeasureUnit unit) { return static_cast<int32_t>(unit); }
 
+// The factors between units, each written here once. The mile is kept in
+// long double for the geodesic distance's extended sums; its double is the
+// same decimal rounded once, so every other reader sees the literal's value.
+inline constexpr long double KmPerMileExtended = 1.609344L;
+inline constexpr double KmPerMile = static_cast<double>(KmPerMileExtended);
+inline constexpr double KmPerNauticalMile = 1.852;
+inline constexpr double MetresPerKm = 1000.0;
+inline constexpr double MetresPerMile = KmPerMile * MetresPerKm;
+inline constexpr double MetresPerNauticalMile = KmPerNauticalMile * MetresPerKm;
+inline constexpr double MetresPerFoot = 0.3048;
+inline constexpr double SecondsPerHour = 3600.0;
+// km/h in one m/s.
+inline constexpr double KmhPerMetresPerSecond = 3.6;
+// m/s in one km/h, one mile an hour, one knot.
+inline constexpr double MetresPerSecondPerKmh = MetresPerKm / SecondsPerHour;
+inline constexpr double MetresPerSecondPerMph = MetresPerMile / SecondsPerHour;
+inline constexpr double MetresPerSecondPerKnot = MetresPerNauticalMile / SecondsPerHour;
+// The journey statistics' nautical miles in a mile: their own rounded factor
+// (a mile is 0.86898 nautical miles), kept so their totals read as they always have.
+inline constexpr long double StatisticsNauticalPerMile = 0.8684L;
+
+// Kilometres in one unit of distance: a kilometre, a mile, a nautical mile.
+constexpr double KmPerUnit(TMeasureUnit unit) {
+    return unit == TMeasureUnit::Imperial ? KmPerMile : unit == TMeasureUnit::Nautical ? KmPerNauticalMile : 1.0;
+}
+
 }  // namespace trelvix

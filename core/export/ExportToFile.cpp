@@ -3,6 +3,7 @@
 // is written) in one of the five formats.
 #include "core/export/ExportToFile.h"
 
+#include "core/app/MeasureUnit.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "core/export/ExportFormat.h"
 #include "core/export/KeepRule.h"
@@ -113,9 +114,9 @@ void AppendDecimal(std::string& out, double value) {
 // Metres a second in a log speed unit, and the unit's name.
 double MetresPerSecondOf(TMeasureUnit unit) {
     switch (unit) {
-    case TMeasureUnit::Imperial: return 1609.344 / 3600.0;
-    case TMeasureUnit::Nautical: return 1852.0 / 3600.0;
-    default: return 1000.0 / 3600.0;
+    case TMeasureUnit::Imperial: return MetresPerSecondPerMph;
+    case TMeasureUnit::Nautical: return MetresPerSecondPerKnot;
+    default: return MetresPerSecondPerKmh;
     }
 }
 const char* SpeedUnitName(TMeasureUnit unit) {
@@ -150,7 +151,7 @@ public:
         Set(elevation_, [&](std::string& s) {
             if (p.IsNull(TField::ALTITUDE)) return;
             if (unit == TMeasureUnit::Metric) s = altitude_;
-            else AppendDecimal(s, static_cast<double>(RoundHalfEvenTo(p.ALTITUDE * 0.3048, 2)));
+            else AppendDecimal(s, static_cast<double>(RoundHalfEvenTo(p.ALTITUDE * MetresPerFoot, 2)));
         });
         gpx_.trkLatitude = latitude_;
         gpx_.trkLongitude = longitude_;
@@ -200,7 +201,7 @@ public:
             nmea_.SetSpeed(Text(p, TField::SPEED));
         } else {
             scratch_.clear();
-            AppendFloat(scratch_, p.SPEED * MetresPerSecondOf(dm_.Settings.MesureUnit) * 3.6);
+            AppendFloat(scratch_, p.SPEED * MetresPerSecondOf(dm_.Settings.MesureUnit) * KmhPerMetresPerSecond);
             nmea_.SetSpeed(scratch_);
         }
         nmea_.SetNS(Text(p, TField::NS));

@@ -1,5 +1,6 @@
 #include "core/export/TNMEA.h"
 
+#include "core/app/MeasureUnit.h"
 #include "core/app/NumberFormat.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ std::string TNMEA::ConvertLongitude(std::string_view text) {
 std::string TNMEA::SpeedToKnots(std::string_view text) {
     const double speed = ReadNumber(text, 0);
     if (speed == 0) return "0";
-    return FloatToStr(RoundTo(speed / 1.852, Millionths));
+    return FloatToStr(RoundTo(speed / KmPerNauticalMile, Millionths));
 }
 
 std::string TNMEA::NmeaChecksum(std::string_view body) {

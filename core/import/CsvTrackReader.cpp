@@ -1,5 +1,6 @@
 #include "core/import/CsvTrackReader.h"
 
+#include "core/app/MeasureUnit.h"
 #include "core/import/TTrackFileStream.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/FileNameText.h"
@@ -17,9 +18,6 @@ namespace trelvix {
 namespace {
 
 constexpr size_t NoColumn = SIZE_MAX;
-constexpr double MetresPerFoot = 0.3048;
-constexpr double KmPerMile = 1.609344;
-constexpr double MetresPerNauticalMile = 1852.0;
 // A header is looked for this far down: a title line may stand above it.
 constexpr uint64_t HeaderLines = 3;
 
@@ -80,9 +78,9 @@ TColumnName NameOf(std::string_view text) {
 
 enum class TRole : uint8_t { Latitude, Longitude, NorthSouth, EastWest, Date, Time, Altitude, Speed };
 
-constexpr double KmPerHour = 1.0 / 3.6;
-constexpr double MilesPerHour = KmPerMile / 3.6;
-constexpr double Knots = MetresPerNauticalMile / 3600.0;
+constexpr double KmPerHour = 1.0 / KmhPerMetresPerSecond;
+constexpr double MilesPerHour = MetresPerSecondPerMph;
+constexpr double Knots = MetresPerSecondPerKnot;
 // The unit a name in brackets gives ("Speed (km/h)"): 0 for the column's own.
 constexpr double BracketUnit = 0.0;
 

@@ -1,6 +1,7 @@
 #include "core/import/NmeaReader.h"
 #include "core/app/FileNameText.h"
 
+#include "core/app/MeasureUnit.h"
 #include "core/import/TTrackFileStream.h"
 #include "core/app/NumberFormat.h"
 
@@ -15,8 +16,6 @@ namespace trelvix {
 
 namespace {
 
-constexpr double MetresPerSecondPerKnot = 1852.0 / 3600.0;
-constexpr double KmPerNauticalMile = 1.852;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -1,5 +1,6 @@
 #include "core/import/TTrackBuilder.h"
 
+#include "core/app/MeasureUnit.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/FileNameText.h"
 #include "core/app/TrelvixError.h"
@@ -13,9 +14,6 @@ namespace trelvix {
 namespace {
 
 // The device library's own conversions, so an imported log reads like a download.
-constexpr double KmPerMile = 1.609344;
-constexpr double KmPerNauticalMile = 1.852;
-constexpr double MetresPerFoot = 0.3048;
 constexpr int32_t GeneralMode = 1;
 constexpr int32_t LandmarkMode = -1;
 
@@ -89,7 +87,7 @@ TTrackPoint TTrackBuilder::MakePoint(const TImportPoint& p, int32_t mode, int32_
 
 double TTrackBuilder::SpeedInUnit(double metresPerSecond) const {
     if (native_) return metresPerSecond;
-    const double kmh = metresPerSecond * 3.6;
+    const double kmh = metresPerSecond * KmhPerMetresPerSecond;
     if (options_.MesureUnit == TMeasureUnit::Imperial) return TwoDecimals(kmh / KmPerMile);
     if (options_.MesureUnit == TMeasureUnit::Nautical) return TwoDecimals(kmh / KmPerNauticalMile);
     return TwoDecimals(kmh);
@@ -104,7 +102,7 @@ double TTrackBuilder::StepSpeed(const TImportPoint& from, const TImportPoint& to
     const long double distance =
         options_.Distance(options_.MesureUnit, from.Latitude, from.Longitude, to.Latitude, to.Longitude);
     if (!std::isfinite(static_cast<double>(distance))) return 0.0;
-    return TwoDecimals(static_cast<double>(distance * 3600.0L / static_cast<long double>(seconds)));
+    return TwoDecimals(static_cast<double>(distance * static_cast<long double>(SecondsPerHour) / static_cast<long double>(seconds)));
 }
 
 void TTrackBuilder::SetSpeed(TTrackPoint& row, const TImportPoint& p, bool first) {

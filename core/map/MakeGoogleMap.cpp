@@ -1,5 +1,5 @@
-// The map walk of the track data module: gmap.html, the TempPhoto copies and
-// the chart pairs from one pass over the current view.
+// The map walk of the track data module: gmap.html and the TempPhoto copies
+// from one pass over the current view.
 #include "core/map/MakeGoogleMap.h"
 
 #include "core/datamodule/TdmVelmora.h"
@@ -65,13 +65,10 @@ void DeletePhotoCopies(const std::filesystem::path& folder) {
         if (IsPhotoCopyName(it->path().filename().string())) ::unlink(it->path().c_str());  // a folder stays
 }
 
-TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgress& progress) {
-    TMapSeries series;
+void MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgress& progress) {
     TTrackTable& table = dm.CDSVelmora;
-    if (!table.HasPoints()) return series;
+    if (!table.HasPoints()) return;
     const size_t total = table.ViewCount();
-    series.Speed.reserve(total);
-    series.Altitude.reserve(total);
     if (progress) progress(0, total);
 
     const std::filesystem::path photoFolder = walk.WorkingFolder / "TempPhoto";
@@ -108,10 +105,6 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
             map.PhotoFile = copy.string();
             map.WritePhotoMarker();
         }
-        if (!p.IsNull(TField::GPS_DATETIME)) {
-            if (const auto speed = RoundedSpeed(p)) series.Speed.push_back({p.GPS_DATETIME, *speed});
-            if (!p.IsNull(TField::ALTITUDE)) series.Altitude.push_back({p.GPS_DATETIME, double(p.ALTITUDE)});
-        }
         if (progress && (position % ProgressStep == 0 || position == total)) progress(position, total);
     }
 
@@ -121,7 +114,6 @@ TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgre
     map.EndLatitude = CoordinateText(last, TField::LATITUDE);
     map.EndLongitude = CoordinateText(last, TField::LONGITUDE);
     map.WriteFooter(walk.BrowserWidth, walk.BrowserHeight);
-    return series;
 }
 
 }  // namespace trelvix

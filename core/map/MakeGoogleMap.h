@@ -8,10 +8,9 @@ class TdmVelmora;
 
 // One walk over the current view writes gmap.html into the working folder,
 // copies each point's photo (a JPEG picture, through its links; see
-// CheckPhotoSource) to TempPhoto/<position>.jpg and returns the
-// pairs for the speed and altitude charts. The table ends on its last point
-// (on a failure it goes back to where it was). An empty view writes nothing.
+// CheckPhotoSource) to TempPhoto/<position>.jpg. The table's cursor stays
+// where it was (also on a failure). An empty view writes nothing.
 // A page that cannot be written throws ETrelvixError.
-TMapSeries MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgress& progress = {});
+void MakeGoogleMap(TdmVelmora& dm, const TMapWalk& walk, const TWalkProgress& progress = {});
 
 }  // namespace trelvix

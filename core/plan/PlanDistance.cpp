@@ -1,5 +1,7 @@
 #include "core/plan/PlanDistance.h"
 
+#include "core/app/MeasureUnit.h"
+
 #include <bit>
 #include <cstdio>
 
@@ -8,7 +10,7 @@ namespace {
 
 // Kilometres in one unit of MUNIT 0, 1, 2: a kilometre, a statute mile, a
 // nautical mile (the "Knots" of a plan distance).
-constexpr double KilometresPer[3] = {1.0, 1.609344, 1.852};
+constexpr double KilometresPer[3] = {1.0, KmPerMile, KmPerNauticalMile};
 
 }  // namespace
 

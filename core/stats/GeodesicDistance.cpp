@@ -1,5 +1,7 @@
 #include "core/stats/GeodesicDistance.h"
 
+#include "core/app/MeasureUnit.h"
+
 #include <cmath>
 
 namespace trelvix {
@@ -9,8 +11,6 @@ namespace {
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr long double EquatorialRadius = 6378.135L;  // km
 constexpr long double Flattening = 1.0L / 298.257223563L;
-constexpr long double KmPerMile = 1.609344L;
-constexpr long double NauticalPerMile = 0.8684L;
 // Degrees to half angles in radians. The hot loop multiplies by this folded
 // constant instead of dividing: x87 divisions cost more than the rest.
 constexpr long double HalfRadian = Pi / 180 / 2;
@@ -73,8 +73,8 @@ inline long double Andoyer(TMeasureUnit mesureUnit, long double sinF, long doubl
     const long double H2 = (3 * R + 1) * (2 * C) * q;
     const long double s = D * (1 + Flattening * H1 * sin2F * cos2G - Flattening * H2 * cos2F * sin2G);
     switch (mesureUnit) {
-        case TMeasureUnit::Imperial: return s / KmPerMile;
-        case TMeasureUnit::Nautical: return s / KmPerMile * NauticalPerMile;
+        case TMeasureUnit::Imperial: return s / KmPerMileExtended;
+        case TMeasureUnit::Nautical: return s / KmPerMileExtended * StatisticsNauticalPerMile;
         case TMeasureUnit::Metric: break;
     }
     return s;

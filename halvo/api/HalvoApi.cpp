@@ -1,6 +1,7 @@
 // libhalvo.so's C calls. Each call runs to its end on the calling thread;
 // settings given by the Set calls hold for the calls that follow, and
 // HalvoCancel stops the calls running on other threads.
+#include "core/app/MeasureUnit.h"
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
 #include "halvo/link/HalvoJobs.h"
@@ -107,6 +108,13 @@ std::optional<TTimeZone> ZoneOf(double daylightSaving) {
     return TTimeZone::Fixed(static_cast<int32_t>(std::llround(daylightSaving * 3600)));
 }
 
+// The unit a call names by its number; nullopt, with the reason, for any other number.
+std::optional<TMeasureUnit> UnitOf(int32_t number) {
+    const std::optional<TMeasureUnit> unit = MeasureUnitOf(number);
+    if (!unit) lastMessage = "The measurement unit " + std::to_string(number) + " is unknown";
+    return unit;
+}
+
 void ForgetLastDownload() {
     lastPoints = 0;
     lastSkipped = 0;
@@ -139,7 +147,9 @@ HALVO_EXPORT int32_t Download(int32_t port, int32_t unit, double daylightSaving,
         const std::string path(reinterpret_cast<const char*>(folder + 1), folder[0]);
         const auto zone = ZoneOf(daylightSaving);
         if (!zone) return static_cast<int32_t>(HalvoBadArgument);
-        return FinishDownload(DownloadLog(Request(port, nullptr), unit, *zone, path));
+        const auto measure = UnitOf(unit);
+        if (!measure) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(DownloadLog(Request(port, nullptr), *measure, *zone, path));
     });
 }
 
@@ -153,7 +163,9 @@ HALVO_EXPORT int32_t HalvoDownloadDevice(const char* device, int32_t unit, doubl
         if (!folder) return NoFolder();
         const auto zone = ZoneOf(daylightSaving);
         if (!zone) return static_cast<int32_t>(HalvoBadArgument);
-        return FinishDownload(DownloadLog(Request(0, device), unit, *zone, folder));
+        const auto measure = UnitOf(unit);
+        if (!measure) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(DownloadLog(Request(0, device), *measure, *zone, folder));
     });
 }
 
@@ -167,7 +179,9 @@ HALVO_EXPORT int32_t HalvoDownloadTo(int32_t port, const char* device, int32_t u
         if (memoryCopy) r.MemoryCopy = memoryCopy;
         const auto zone = ZoneOf(daylightSaving);
         if (!zone) return static_cast<int32_t>(HalvoBadArgument);
-        return FinishDownload(DownloadLog(r, unit, *zone, folder));
+        const auto measure = UnitOf(unit);
+        if (!measure) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(DownloadLog(r, *measure, *zone, folder));
     });
 }
 
@@ -181,7 +195,9 @@ HALVO_EXPORT int32_t HalvoReadMemoryImage(const char* image, int32_t unit, doubl
         }
         const auto zone = ZoneOf(daylightSaving);
         if (!zone) return static_cast<int32_t>(HalvoBadArgument);
-        return FinishDownload(ReadMemoryImage(image, unit, *zone, folder, &cancelAsked));
+        const auto measure = UnitOf(unit);
+        if (!measure) return static_cast<int32_t>(HalvoBadArgument);
+        return FinishDownload(ReadMemoryImage(image, *measure, *zone, folder, &cancelAsked));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "halvo/log/MtkMemoryParser.h"
 #include "halvo/log/MtkTrackPoints.h"
 #include "core/track/PreviousLog.h"
+#include "core/track/WorkingLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,18 +140,16 @@ std::string RestoreLogging(TMtkClient& client, bool wasLogging) {
     }
 }
 
-// Checks the unit, offset and folder of a download (or an image read);
-// empty when they hold, otherwise the failure.
-std::optional<TJobOutcome> BadLogArguments(int unit, const std::filesystem::path& folder) {
+// Checks the folder of a download (or an image read); empty when it holds,
+// otherwise the failure.
+std::optional<TJobOutcome> BadLogArguments(const std::filesystem::path& folder) {
     std::error_code ec;
-    if (unit < 0 || unit > 2)
-        return Failure(HalvoBadArgument, "The measurement unit " + std::to_string(unit) + " is unknown");
     if (!std::filesystem::is_directory(folder, ec))
         return Failure(HalvoBadArgument, "The folder " + FileNameText(folder) + " does not exist");
     // Refused before the logger is touched: nothing is switched off for a
     // download that could not be written.
     try {
-        CheckLogTarget(folder / LogFileName);
+        CheckLogTarget(WorkingLogPath(folder));
     } catch (const ETrelvixError& e) {
         return Failure(HalvoFileError, e.FullMessage());
     }
@@ -168,7 +167,7 @@ std::optional<std::string> MemoryCopyClash(const std::filesystem::path& copy, co
     if (target.empty() || home.empty()) return std::nullopt;
     const std::string name = target.filename().string();
     if (target.parent_path() == home) {
-        if (name == LogFileName) return "it is the log the download writes";
+        if (name == WorkingLogName) return "it is the log the download writes";
         if (name.starts_with("gps_log-") && name.ends_with(".memory"))
             return "it is the memory kept beside the log for the next download";
     }
@@ -180,7 +179,7 @@ std::optional<std::string> MemoryCopyClash(const std::filesystem::path& copy, co
 
 // The memory into folder/gps_log.nav, the previous log kept; `source` names
 // where the memory came from in the messages.
-TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& source, int unit, const TTimeZone& zone,
+TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& source, TMeasureUnit unit, const TTimeZone& zone,
                        const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
     TJobOutcome outcome;
     const TMtkParseResult parsed = ParseMtkMemory(image.data(), image.size());
@@ -190,7 +189,7 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
     const std::string text = NavText(MtkTrackPoints(parsed.Records, {unit, zone}, &offsets));
     // The last moment a cancel keeps the previous log.
     if (cancel && cancel->load()) return Failure(HalvoCancelled, CancelledText);
-    const std::filesystem::path target = folder / LogFileName;
+    const std::filesystem::path target = WorkingLogPath(folder);
     try {
         outcome.Kept = KeepPreviousLog(target, text, std::time(nullptr));
     } catch (const ETrelvixError& e) {
@@ -221,9 +220,9 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
 
 }  // namespace
 
-TJobOutcome DownloadLog(const TLinkRequest& request, int unit, const TTimeZone& zone,
+TJobOutcome DownloadLog(const TLinkRequest& request, TMeasureUnit unit, const TTimeZone& zone,
                         const std::filesystem::path& folder) {
-    if (auto bad = BadLogArguments(unit, folder)) return *bad;
+    if (auto bad = BadLogArguments(folder)) return *bad;
     // The memory copy's target too, before the logger is touched.
     if (!request.MemoryCopy.empty()) {
         std::error_code ec;
@@ -241,7 +240,7 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, const TTimeZone& 
     return DownloadWith(*c.Client, outcome.Device, request, unit, zone, folder);
 }
 
-TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
+TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, TMeasureUnit unit,
                          const TTimeZone& zone, const std::filesystem::path& folder) {
     TFetchedMemory memory;
     bool wasLogging = false;
@@ -305,9 +304,9 @@ TJobOutcome WithLogger(const TLinkRequest& request,
     }
 }
 
-TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, const TTimeZone& zone,
+TJobOutcome ReadMemoryImage(const std::filesystem::path& image, TMeasureUnit unit, const TTimeZone& zone,
                             const std::filesystem::path& folder, const std::atomic<bool>* cancel) {
-    if (auto bad = BadLogArguments(unit, folder)) return *bad;
+    if (auto bad = BadLogArguments(folder)) return *bad;
     std::string bytes;
     try {
         if (NotRegularFileReason(image) || std::filesystem::is_directory(image))

@@ -1,6 +1,7 @@
 #pragma once
 // What the library's calls do, apart from their C face: find the logger,
 // fetch its memory, turn it into the log file, or erase it.
+#include "core/app/MeasureUnit.h"
 #include "core/app/TimeZone.h"
 #include "halvo/link/TMtkClient.h"
 
@@ -53,11 +54,11 @@ struct TJobOutcome {
 
 // Downloads the log into folder/gps_log.nav (through a temporary file,
 // renamed into place only when the whole memory arrived and was parsed).
-TJobOutcome DownloadLog(const TLinkRequest& request, int unit, const TTimeZone& zone, const std::filesystem::path& folder);
+TJobOutcome DownloadLog(const TLinkRequest& request, TMeasureUnit unit, const TTimeZone& zone, const std::filesystem::path& folder);
 // The same once a logger answered on `client` (`device` names it in the
 // messages): the arguments are taken as checked. Apart so that a line other
 // than a serial port can carry the conversation.
-TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, int unit,
+TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TLinkRequest& request, TMeasureUnit unit,
                          const TTimeZone& zone, const std::filesystem::path& folder);
 TJobOutcome PurgeLog(const TLinkRequest& request);
 // Runs `work` with the logger the request names once one answered; the
@@ -68,9 +69,7 @@ TJobOutcome WithLogger(const TLinkRequest& request,
 // A memory image saved by a download (or by another MTK tool: the whole
 // flash) into folder/gps_log.nav exactly as a download of that memory would
 // write it, the previous log kept the same way.
-TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, const TTimeZone& zone,
+TJobOutcome ReadMemoryImage(const std::filesystem::path& image, TMeasureUnit unit, const TTimeZone& zone,
                             const std::filesystem::path& folder, const std::atomic<bool>* cancel = nullptr);
-
-constexpr const char* LogFileName = "gps_log.nav";
 
 }  // namespace trelvix::halvo

@@ -1,5 +1,6 @@
 #include "halvo/log/MtkTrackPoints.h"
 
+#include "core/app/MeasureUnit.h"
 #include "core/app/NumberFormat.h"
 #include "core/track/FieldText.h"
 
@@ -10,20 +11,16 @@
 namespace trelvix::halvo {
 namespace {
 
-constexpr double MetresPerFoot = 0.3048;
-constexpr double KmPerMile = 1.609344;
-constexpr double KmPerNauticalMile = 1.852;
-
 // At most two decimals, halves to even: a logger measures no finer, and a
 // converted speed (10 km/h is 6.21371192237334 mi/h) would otherwise carry
 // digits of the conversion into the grid and every export.
-double Speed(double kmh, int unit) {
-    const double value = unit == 1 ? kmh / KmPerMile : unit == 2 ? kmh / KmPerNauticalMile : kmh;
+double Speed(double kmh, TMeasureUnit unit) {
+    const double value = kmh / KmPerUnit(unit);
     return static_cast<double>(RoundHalfEvenTo(value, 2));
 }
 
-int32_t Altitude(double metres, int unit) {
-    const double value = unit == 0 ? metres : metres / MetresPerFoot;
+int32_t Altitude(double metres, TMeasureUnit unit) {
+    const double value = unit == TMeasureUnit::Metric ? metres : metres / MetresPerFoot;
     return static_cast<int32_t>(RoundHalfEven(value));
 }
 

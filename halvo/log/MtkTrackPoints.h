@@ -10,6 +10,7 @@
 // change, and the offsets are handed out for the log's sidecar.
 // Modes: a button-press record is a landmark (MODE -1); every other point
 // gets DefaultMode, the first mode ("General").
+#include "core/app/MeasureUnit.h"
 #include "core/app/TimeZone.h"
 #include "core/track/TTrackPoint.h"
 #include "halvo/log/MtkMemoryParser.h"
@@ -25,7 +26,7 @@ constexpr int32_t DefaultMode = 1;
 constexpr int32_t LandmarkMode = -1;
 
 struct TTrackOptions {
-    int Unit = 0;            // 0 metric, 1 imperial (mi/h, ft), 2 nautical (knots, ft)
+    TMeasureUnit Unit = TMeasureUnit::Metric;  // imperial: mi/h and ft; nautical: knots and ft
     TTimeZone Zone;          // UTC unless given
 };
 

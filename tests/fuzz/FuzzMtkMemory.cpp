@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every quarter-hour offset from -14:00 to +14:00, and a zone with rules.
     const TTimeZone zone = size % 114 == 113 ? *TTimeZone::Parse("Europe/Berlin")
                                              : TTimeZone::Fixed(static_cast<int32_t>(size % 114) * 900 - 14 * 3600);
-    const TTrackOptions options{static_cast<int>(size % 3), zone};
+    const TTrackOptions options{MeasureUnits[size % 3], zone};
     const std::vector<TTrackPoint> points = MtkTrackPoints(parsed.Records, options);
     FUZZ_CHECK(points.size() == parsed.Records.size());
     const std::string text = NavText(points);

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(done <= total && done > lastDone);
         lastDone = done;
     };
-    const TJobOutcome outcome = DownloadWith(client, "fuzz line", request, static_cast<int>(size % 3), TTimeZone(), folder);
+    const TJobOutcome outcome = DownloadWith(client, "fuzz line", request, MeasureUnits[size % 3], TTimeZone(), folder);
     if (outcome.Result < 0) {
         FUZZ_CHECK(!outcome.Message.empty());
         return 0;

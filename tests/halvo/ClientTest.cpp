@@ -157,7 +157,7 @@ TEST(ClientTest, AFailedDownloadLeavesTheLoggerLogging) {
     TLinkRequest request;
     request.Device = pty.TerminalPath();
     request.Timeouts.Answer = std::chrono::milliseconds(300);
-    const TJobOutcome outcome = DownloadLog(request, 0, TTimeZone(), std::filesystem::temp_directory_path());
+    const TJobOutcome outcome = DownloadLog(request, TMeasureUnit::Metric, TTimeZone(), std::filesystem::temp_directory_path());
     stop = true;
     serve.join();
     EXPECT_EQ(HalvoBadData, outcome.Result);

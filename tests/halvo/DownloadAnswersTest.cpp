@@ -1,5 +1,6 @@
 // The download's work on a logger's answers given in advance (no device, no
 // emulator): what it makes of a logger that answers with sizes no logger has.
+#include "core/track/WorkingLog.h"
 #include "halvo/link/HalvoJobs.h"
 #include "halvo/link/Nmea.h"
 #include "halvo/log/MtkLogFormat.h"
@@ -83,8 +84,8 @@ TEST(DownloadAnswersTest, AMemorySizeNoLoggerHasIsDamagedDataNotAReservation) {
         test::TScratchDir dir;
         TAnswersLine line(Answers(c.Next, c.Flash, c.Header, image));
         TMtkClient client(line);
-        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, TTimeZone(), dir.Path());
-        EXPECT_EQ(c.Done, std::filesystem::exists(dir / LogFileName));
+        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, TMeasureUnit::Metric, TTimeZone(), dir.Path());
+        EXPECT_EQ(c.Done, std::filesystem::exists(WorkingLogPath(dir.Path())));
         if (c.Done) {
             EXPECT_GE(outcome.Result, 0) << outcome.Message;
             EXPECT_EQ(3u, outcome.Points);
@@ -113,13 +114,13 @@ TEST(DownloadAnswersTest, AnAnswerThatIsNoHexNumberIsDamagedData) {
                           TCase{"00000000", "00000300", "1G000", "memory size"}}) {
         SCOPED_TRACE(std::string(c.Status) + " " + c.Next + " " + c.Flash);
         test::TScratchDir dir;
-        std::ofstream(dir / LogFileName, std::ios::binary) << test::OldLog;
+        std::ofstream(WorkingLogPath(dir.Path()), std::ios::binary) << test::OldLog;
         TAnswersLine line(Answers(c.Next, c.Flash, false, image, c.Status));
         TMtkClient client(line);
-        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, 0, TTimeZone(), dir.Path());
+        const TJobOutcome outcome = DownloadWith(client, "answers line", {}, TMeasureUnit::Metric, TTimeZone(), dir.Path());
         EXPECT_EQ(HalvoBadData, outcome.Result);
         EXPECT_NE(std::string::npos, outcome.Message.find(c.Named)) << outcome.Message;
-        EXPECT_EQ(test::OldLog, test::ReadText(dir / LogFileName));
+        EXPECT_EQ(test::OldLog, test::ReadText(WorkingLogPath(dir.Path())));
     }
 }
 

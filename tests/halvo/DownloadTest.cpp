@@ -50,6 +50,23 @@ TEST_F(DownloadTest, UnitAndTimeOffsetApply) {
     EXPECT_EQ("2024/05/01 03:30:03,8.5,E,47.25,N,1247,6.52,1,1,,,\r\n", log.substr(0, log.find('\n') + 1));
 }
 
+// A unit number past the three is refused before any logger is asked, by
+// every call that takes one; the last known unit is taken.
+TEST_F(DownloadTest, AnUnknownUnitIsRefusedBeforeTheLoggerIsAsked) {
+    const std::string folder = target_.string();
+    for (const int32_t unit : {-1, 3}) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(-6, lib_.DownloadTo(0, "/dev/nonexistent-logger", unit, 0, folder.c_str(), 0, nullptr));
+        EXPECT_EQ("The measurement unit " + std::to_string(unit) + " is unknown", std::string(lib_.LastMessage()));
+        EXPECT_EQ(-6, lib_.ReadMemoryImage("/nonexistent.bin", unit, 0, folder.c_str()));
+        EXPECT_EQ("The measurement unit " + std::to_string(unit) + " is unknown", std::string(lib_.LastMessage()));
+    }
+    // Nautical, the last unit, passes the check: the missing device is the failure.
+    EXPECT_GT(0, lib_.DownloadTo(0, "/dev/nonexistent-logger", 2, 0, folder.c_str(), 0, nullptr));
+    EXPECT_EQ(std::string::npos, std::string(lib_.LastMessage()).find("measurement unit"));
+    EXPECT_TRUE(test::FolderEntries(target_).empty());
+}
+
 TEST_F(DownloadTest, GpsbabelDownloadsTheSamePointsFromTheEmulator) {
     if (!test::GpsbabelAvailable()) GTEST_SKIP() << "gpsbabel is not installed";
     TEmulatorProcess emulator({"--nav", source_.string()});

@@ -33,7 +33,7 @@ const std::vector<TMtkRecord> Log = {
 };
 
 TEST(TrackPointsTest, MetricWithoutOffset) {
-    const std::string nav = NavText(MtkTrackPoints(Log, {0, {}}));
+    const std::string nav = NavText(MtkTrackPoints(Log, {TMeasureUnit::Metric, {}}));
     EXPECT_EQ(
         "2008/05/01 07:09:05,120.654321,E,24.123456,N,35,12.5,1,1,,,\r\n"
         "2008/05/01 07:09:10,120.6544,E,24.1235,N,36,18.2,-1,1,,,\r\n"
@@ -52,16 +52,16 @@ TEST(TrackPointsTest, ClockJumpingBackOpensAJourney) {
         "2008/05/01 07:09:05,2,E,1,N,0,0,1,1,,,\r\n"
         "2008/05/01 06:39:04,2,E,1,N,0,0,1,2,,,\r\n"
         "2008/05/01 06:09:04,2,E,1,N,0,0,1,2,,,\r\n",
-        NavText(MtkTrackPoints(back, {0, {}})));
+        NavText(MtkTrackPoints(back, {TMeasureUnit::Metric, {}})));
 }
 
 TEST(TrackPointsTest, ImperialAndNauticalWithOffsets) {
     const std::vector<TMtkRecord> one = {Rec(T0, 1, 2, 100.0f, 16.09344f)};
-    EXPECT_EQ("2008/05/01 15:09:05,2,E,1,N,328,10,1,1,,,\r\n", NavText(MtkTrackPoints(one, {1, TTimeZone::Fixed(8 * 3600)})));
-    EXPECT_EQ("2008/05/01 03:39:05,2,E,1,N,328,8.69,1,1,,,\r\n", NavText(MtkTrackPoints(one, {2, TTimeZone::Fixed(-12600)})));
+    EXPECT_EQ("2008/05/01 15:09:05,2,E,1,N,328,10,1,1,,,\r\n", NavText(MtkTrackPoints(one, {TMeasureUnit::Imperial, TTimeZone::Fixed(8 * 3600)})));
+    EXPECT_EQ("2008/05/01 03:39:05,2,E,1,N,328,8.69,1,1,,,\r\n", NavText(MtkTrackPoints(one, {TMeasureUnit::Nautical, TTimeZone::Fixed(-12600)})));
     // An offset that crosses midnight backwards.
     const std::vector<TMtkRecord> early = {Rec(T0 - 7 * 3600, 1, 2, 0.0f, 0.0f)};
-    EXPECT_EQ("2008/04/30 12:09:05,2,E,1,N,0,0,1,1,,,\r\n", NavText(MtkTrackPoints(early, {0, TTimeZone::Fixed(-12 * 3600)})));
+    EXPECT_EQ("2008/04/30 12:09:05,2,E,1,N,0,0,1,1,,,\r\n", NavText(MtkTrackPoints(early, {TMeasureUnit::Metric, TTimeZone::Fixed(-12 * 3600)})));
 }
 
 TEST(TrackPointsTest, MissingHeightAndSpeedStayEmpty) {
@@ -77,13 +77,15 @@ TEST(TrackPointsTest, MissingHeightAndSpeedStayEmpty) {
 TEST(TrackPointsTest, SpeedsHaveAtMostTwoDecimals) {
     struct TCase {
         float Kmh;
-        int Unit;
+        TMeasureUnit Unit;
         const char* Speed;
     };
-    for (const TCase c : {TCase{10.0f, 1, "6.21"}, TCase{10.0f, 2, "5.4"}, TCase{10.125f, 0, "10.12"},
-                          TCase{10.375f, 0, "10.38"}, TCase{3.14159274f, 0, "3.14"}, TCase{0.004f, 0, "0"},
-                          TCase{99.999f, 1, "62.14"}, TCase{25.3f, 0, "25.3"}}) {
-        SCOPED_TRACE(std::to_string(c.Kmh) + " unit " + std::to_string(c.Unit));
+    for (const TCase c : {TCase{10.0f, TMeasureUnit::Imperial, "6.21"}, TCase{10.0f, TMeasureUnit::Nautical, "5.4"},
+                          TCase{10.125f, TMeasureUnit::Metric, "10.12"},
+                          TCase{10.375f, TMeasureUnit::Metric, "10.38"}, TCase{3.14159274f, TMeasureUnit::Metric, "3.14"},
+                          TCase{0.004f, TMeasureUnit::Metric, "0"}, TCase{99.999f, TMeasureUnit::Imperial, "62.14"},
+                          TCase{25.3f, TMeasureUnit::Metric, "25.3"}}) {
+        SCOPED_TRACE(std::to_string(c.Kmh) + " unit " + std::to_string(MeasureUnitNumber(c.Unit)));
         const std::string line = NavText(MtkTrackPoints({Rec(T0, 1, 2, 0.0f, c.Kmh)}, {c.Unit, {}}));
         EXPECT_EQ(std::string("2008/05/01 07:09:05,2,E,1,N,0,") + c.Speed + ",1,1,,,\r\n", line);
     }

@@ -13,7 +13,12 @@
 #   only the ground floor; an area (charts, device, export, map, photo, plan)
 #   includes no other area and not the main window; only the main window and
 #   its composition (app) and ui/main.cpp include the areas.
-# A new core or ui folder must be given its rank here before it builds green.
+# - a file in halvo/<folder> includes a halvo folder that is not below its own
+#   in the device library's order: the log format (log) knows no transport;
+#   the protocol and its jobs (link) read logs; the emulated logger (logger)
+#   answers over the link; the library's C calls (api) and the emulator
+#   program (emulator) sit on top and include each other never.
+# A new core, ui or halvo folder must be given its rank here before it builds green.
 cmake_minimum_required(VERSION 3.25)
 set(CORE_ORDER
   "app:0" "track:1" "stats:2" "import:2" "datamodule:3" "export:4"
@@ -21,6 +26,8 @@ set(CORE_ORDER
 set(UI_ORDER
   "common:0" "track:1" "stats:1"
   "charts:2" "device:2" "export:2" "map:2" "photo:2" "plan:2" "app:3")
+set(HALVO_ORDER
+  "log:0" "link:1" "logger:2" "api:3" "emulator:3")
 set(LAYERS core ui tool tests bench halvo)
 
 # Sets RANK_<layer>_<folder> for each "folder:rank" entry.
@@ -34,6 +41,7 @@ function(set_ranks layer)
 endfunction()
 set_ranks(core ${CORE_ORDER})
 set_ranks(ui ${UI_ORDER})
+set_ranks(halvo ${HALVO_ORDER})
 
 # Notes a problem when <layer>/<from> may not include <target> in <layer>/<to>.
 macro(check_rank layer from to target order)
@@ -61,6 +69,8 @@ foreach(layer IN LISTS LAYERS)
     set(folder "${CMAKE_MATCH_1}")
     string(REGEX MATCH "^ui/([^/]+)/" in_ui "${source}")
     set(ui_folder "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "^halvo/([^/]+)/" in_halvo "${source}")
+    set(halvo_folder "${CMAKE_MATCH_1}")
     foreach(line IN LISTS lines)
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(target "${CMAKE_MATCH_1}")
@@ -81,6 +91,8 @@ foreach(layer IN LISTS LAYERS)
           endif()
         elseif(in_ui AND target MATCHES "^ui/([^/]+)/")
           check_rank(ui "${ui_folder}" "${CMAKE_MATCH_1}" "${target}" "window order")
+        elseif(in_halvo AND target MATCHES "^halvo/([^/]+)/")
+          check_rank(halvo "${halvo_folder}" "${CMAKE_MATCH_1}" "${target}" "device library's order")
         endif()
       elseif(in_core AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*(/[^>]*)?|qt[^>]*)>")
         list(APPEND problems "${source}: core includes the Qt header <${CMAKE_MATCH_1}>")

@@ -13,7 +13,9 @@
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TPlanArea.h"
+#include "ui/common/TDesktop.h"
 
 
 namespace trelvix::ui {
@@ -40,21 +42,21 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its export, photo, device and charts areas and its map view, each
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
-    auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
+    auto* exportArea = new TExportArea({{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
                                         FrmMain->ComboBoxRecordInterval,
                                         [this] { return FrmMain->TreeView1->SelectedNode(); }},
                                        *dmVelmora_);
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
-                                  {FrmMain, desktop, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
+                                  {{FrmMain, desktop}, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    [this] { FrmMain->ShowGridPanel(); }, FrmMain->ActionUndo},
                                   *dmVelmora_);
     const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
     auto* charts = new TChartsArea(
-        {FrmMain, desktop, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
-         bringToFront});
-    TMapViewPlaces places{FrmMain,
-                          desktop,
+        {{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
+         bringToFront},
+        dmVelmora_->CDSVelmora);
+    TMapViewPlaces places{{FrmMain, desktop},
                           FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
                           bringToFront,
@@ -66,8 +68,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
         new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
-    charts->Refresh = [mapView] { mapView->RefreshMapView(); };
-    auto* device = new TDeviceArea({FrmMain, desktop, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
+    auto* device = new TDeviceArea({{FrmMain, desktop}, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
@@ -76,9 +77,9 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                     [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
                                    *dmVelmora_);
     deviceArea_ = device;
-    device->BlankMapView = [mapView] {
+    QObject::connect(device, &TDeviceArea::LogReplacing, mapView, [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
-    };
+    });
     device->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
 
     // The download parameters dialog.
@@ -92,18 +93,19 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
 
     // The plan side (4 to 7): its own area, which the download reaches
     // through two calls.
-    planArea_ = std::make_unique<TPlanArea>(TPlanAreaHost{FrmMain, desktop, FrmMain->sbtnStatistic, WorkingFolder});
+    planArea_ = std::make_unique<TPlanArea>(TPlanAreaHost{{FrmMain, desktop}, FrmMain->sbtnStatistic, WorkingFolder});
     dmSta = &planArea_->DataModule();
     frmPhysical = &planArea_->Physical();
     FrmLogPlan = &planArea_->LogPlan();
     FrmDaySummary = &planArea_->DaySummary();
-    device->CloseTrainingPlan = [this] { planArea_->CloseTrainingPlan(); };
-    device->ShowFirstDownloadProfile = [this] { planArea_->ShowFirstDownloadProfile(); };
+    // The plan's windows are the connections' context: they go with the plan area.
+    QObject::connect(device, &TDeviceArea::DownloadStarting, FrmLogPlan, [this] { planArea_->CloseTrainingPlan(); });
+    QObject::connect(device, &TDeviceArea::FirstDownload, FrmLogPlan, [this] {
+        FrmMain->Desktop().Guarded(FrmMain, [this] { planArea_->ShowFirstDownloadProfile(); });
+    });
 }
 
 TApplicationObjects::~TApplicationObjects() {
-    deviceArea_->CloseTrainingPlan = nullptr;
-    deviceArea_->ShowFirstDownloadProfile = nullptr;
     FrmDaySummary = nullptr;
     FrmLogPlan = nullptr;
     frmPhysical = nullptr;
@@ -115,6 +117,7 @@ TApplicationObjects::~TApplicationObjects() {
     // The window and the KMZ export let go of the data module's table before the module goes.
     if (auto* exportArea = FrmMain->findChild<TExportArea*>()) exportArea->WaitForWorker();
     if (auto* map = FrmMain->findChild<TMapViewDriver*>()) map->Detach();
+    if (auto* charts = FrmMain->findChild<TChartsArea*>()) charts->Detach();
     FrmMain->Detach();
     dmVelmora_.reset();
     dmVelmora = nullptr;

@@ -87,7 +87,7 @@ void TFrmMain::ButtonOpenFileClick() {
 
 void TFrmMain::LoadLastLog() {
     if (!dm_) return;
-    const QString log = workingFolder_ + "/gps_log.nav";
+    const QString log = WorkingLogIn(workingFolder_);
     if (!QFileInfo::exists(log)) return;
     Guarded([&] { LoadLog(log); }, log);
 }

@@ -15,6 +15,7 @@
 #include "ui/device/TFrmParameters.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/TInterfaceTexts.h"
+#include "core/device/DownloadCall.h"
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
 #include "core/datamodule/TdmVelmora.h"
@@ -69,8 +70,8 @@ TDownloadReport Reported(TDeviceLibrary& lib, TDownloadReport r) {
 
 // A full read needs the library's download with options; an older library
 // reads the whole memory anyway.
-TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters, int32_t port,
-                             TMeasureUnit unit, double daylightSaving, const std::string& folder, bool fullRead) {
+TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& counters,
+                             const TDownloadOptions& options) {
     if (lib.SetProgress)
         lib.SetProgress(
             [](void* context, int32_t done, int32_t total) {
@@ -80,29 +81,21 @@ TDownloadReport CallDownload(TDeviceLibrary& lib, TDeviceCallDialog::TCounters& 
             },
             &counters);
     TDownloadReport r;
-    if (lib.DownloadTo) {
-        r.Result = lib.DownloadTo(port, nullptr, MeasureUnitNumber(unit), daylightSaving, folder.c_str(),
-                                  fullRead ? HalvoFullRead : 0, nullptr);
-    } else {
-        const std::string text = LengthPrefixedText(folder);
-        r.Result = lib.Download(port, MeasureUnitNumber(unit), daylightSaving,
-                                reinterpret_cast<const unsigned char*>(text.data()));
-    }
+    r.Result = Download(lib, options);
     if (lib.SetProgress) lib.SetProgress(nullptr, nullptr);
     return Reported(lib, r);
 }
 
 // A saved memory goes the download's way from its bytes on; an older
 // library cannot read one.
-TDownloadReport CallReadImage(TDeviceLibrary& lib, const std::string& image, TMeasureUnit unit,
-                              double daylightSaving, const std::string& folder) {
+TDownloadReport CallReadImage(TDeviceLibrary& lib, const std::string& image, const TDownloadOptions& options) {
     TDownloadReport r;
     if (!lib.ReadMemoryImage) {
         r.Why = "The device library " + FromLocalPath(lib.Path()) +
                 " cannot read logger memory images";
         return r;
     }
-    r.Result = lib.ReadMemoryImage(image.c_str(), MeasureUnitNumber(unit), daylightSaving, folder.c_str());
+    r.Result = ReadMemoryImage(lib, image, options);
     return Reported(lib, r);
 }
 
@@ -180,7 +173,7 @@ void TDeviceArea::LoadDownloadedLog(int32_t usage) {
     // At once: the library has renamed the whole log into place when it
     // returns. A pause here would run the window's events with every button
     // live, and a second download could start inside this one.
-    host_.LoadLog(host_.WorkingFolder + "/gps_log.nav");
+    host_.LoadLog(WorkingLogIn(host_.WorkingFolder));
     host_.Usage->setText(QString::number(usage) + "%");
 }
 
@@ -222,13 +215,12 @@ void TDeviceArea::OpenMemoryImageClick() {
 
 void TDeviceArea::FetchLog(const QString& image) {
     if (!host_.KeepChangedLog()) return;
-    if (CloseTrainingPlan) CloseTrainingPlan();
-    if (!QFileInfo::exists(host_.WorkingFolder + "/gps_log.nav") && ShowFirstDownloadProfile)
-        Guarded(ShowFirstDownloadProfile);
+    emit DownloadStarting();
+    if (!QFileInfo::exists(WorkingLogIn(host_.WorkingFolder))) emit FirstDownload();
     // Escape or the close box on the parameters means no: nothing has changed yet.
     if (Parameters) Parameters->ShowZone(dm_.Settings.Zone);
     if (Parameters && Parameters->exec() != QDialog::Accepted) return;
-    if (BlankMapView) BlankMapView();
+    emit LogReplacing();
     // What the window shows now (a .nav log or an imported track): loaded
     // again after a cancel or a failure, and named.
     const QString previous = QFile::decodeName(dm_.LogFileName().c_str());
@@ -246,17 +238,18 @@ void TDeviceArea::FetchLog(const QString& image) {
         return;
     }
 
-    const int32_t port = ChosenPort();
+    TDownloadOptions options;
+    options.Port = ChosenPort();
     // A library without zones takes the offset in force now, in hours.
-    const double daylightSaving = dm_.Settings.Zone.OffsetAt(std::time(nullptr)) / 3600.0;
-    const TMeasureUnit unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
-    const bool fullRead = Parameters && Parameters->FullRead();
+    options.DaylightSaving = dm_.Settings.Zone.OffsetAt(std::time(nullptr)) / 3600.0;
+    options.Unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
+    options.FullRead = Parameters && Parameters->FullRead();
+    options.Folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();
     TDownloadReport report;
-    const std::string folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
         // The log's times are written in the program's zone, by its rules.
         if (lib->SetTimeZone) lib->SetTimeZone(dm_.Settings.Zone.Name().c_str());
-        if (folder.size() > MaxDownloadFolderLength) {
+        if (options.Folder.size() > MaxDownloadFolderLength) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.
             report.Why = "The working folder's path is longer than 255 characters: " + host_.WorkingFolder;
@@ -265,16 +258,15 @@ void TDeviceArea::FetchLog(const QString& image) {
                                                    : "Reading the logger memory image...",
                                    host_.Window, lib->Cancel);
             RunDeviceCall(busy, [&](TDeviceCallDialog::TCounters& counters) {
-                report = image.isEmpty() ? CallDownload(*lib, counters, port, unit, daylightSaving, folder, fullRead)
-                                         : CallReadImage(*lib, LocalPath(image).string(), unit,
-                                                         daylightSaving, folder);
+                report = image.isEmpty() ? CallDownload(*lib, counters, options)
+                                         : CallReadImage(*lib, LocalPath(image).string(), options);
                 return report.Result;
             });
         }
     }
     if (closeAfterDeviceCall_) {
         // The window goes: a finished download's unit is kept, nothing more shown.
-        if (report.Result >= 0) StoreDownloadSettings(daylightSaving, unit);
+        if (report.Result >= 0) StoreDownloadSettings(options);
         return;
     }
     if (report.Result < 0) {
@@ -290,11 +282,11 @@ void TDeviceArea::FetchLog(const QString& image) {
                                         : "The logger memory image " + image + " could not be read.\n") +
                        report.Why;
         if (!previous.isEmpty()) text += "\nThe log shown before is loaded again: " + previous;
-        else if (const QString log = host_.WorkingFolder + "/gps_log.nav"; QFileInfo::exists(log))
+        else if (const QString log = WorkingLogIn(host_.WorkingFolder); QFileInfo::exists(log))
             text += "\nThe previous log is still on disk: " + log;
         host_.Desktop().Error(host_.Window, text);
     } else {
-        StoreDownloadSettings(daylightSaving, unit);
+        StoreDownloadSettings(options);
         LoadDownloadedLog(report.Result);
         ShowStatusLine(host_.Window, DoneLine(report, !image.isEmpty()));
         const QString notice = DownloadNotice(report);
@@ -303,10 +295,10 @@ void TDeviceArea::FetchLog(const QString& image) {
     dm_.PublishParameters();
 }
 
-void TDeviceArea::StoreDownloadSettings(double daylightSaving, TMeasureUnit unit) {
-    dm_.Settings.DayLightSavingTime = daylightSaving;
-    dm_.Settings.MesureUnit = unit;
-    if (dm_.SettingsStore) Guarded([&] { dm_.SettingsStore->WriteDownload(daylightSaving, unit); });
+void TDeviceArea::StoreDownloadSettings(const TDownloadOptions& options) {
+    dm_.Settings.DayLightSavingTime = options.DaylightSaving;
+    dm_.Settings.MesureUnit = options.Unit;
+    if (dm_.SettingsStore) Guarded([&] { dm_.SettingsStore->WriteDownload(options.DaylightSaving, options.Unit); });
 }
 
 void TDeviceArea::ButtonDeleteLogClick() {

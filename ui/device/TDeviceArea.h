@@ -6,8 +6,10 @@
 // object), which hands it only what TDeviceAreaHost names. A close of the
 // window asked for during a device call cancels the call and is carried out
 // after it.
+#include "ui/common/TAreaHost.h"
 #include "core/app/MeasureUnit.h"
 #include "core/app/TimeZone.h"
+#include "core/device/DownloadCall.h"
 #include "ui/device/TDeviceCallDialog.h"
 
 #include <QObject>
@@ -37,9 +39,8 @@ class TDesktop;
 class TFrmParameters;
 
 // What the device area asks of the main window.
-struct TDeviceAreaHost {
-    QWidget* Window = nullptr;  // owns the area; the dialogs' parent, its close waits for a device call
-    std::function<TDesktop&()> Desktop;
+// Window: owns the area; the dialogs' parent, its close waits for a device call.
+struct TDeviceAreaHost : TAreaHost {
     QToolButton *ButtonDownload = nullptr, *ButtonDeleteLog = nullptr;
     QAction* ActionOpenMemoryImage = nullptr;
     // The port box and the check that lets the user choose a port.
@@ -77,13 +78,6 @@ public:
 
     // The download parameters dialog (a long-lived object of its own).
     TFrmParameters* Parameters = nullptr;
-    // Closes the training plan window when it shows.
-    std::function<void()> CloseTrainingPlan;
-    // The first download into a folder: the physical profile dialog with the
-    // plan file open for it.
-    std::function<void()> ShowFirstDownloadProfile;
-    // Blanks the map browser (about:blank).
-    std::function<void()> BlankMapView;
     // Device paths named in the settings; they join the port list.
     std::function<std::vector<std::string>()> NamedSerialDevices;
     // The port table's names ("COM3"), by default from the machine's devices.
@@ -92,6 +86,16 @@ public:
     std::vector<std::filesystem::path> DeviceLibraryCandidates;
     // How long the logger may take to answer.
     int DeviceAnswerMilliseconds = 2000;
+
+signals:
+    // What the area announces; the composition (TApplicationObjects) connects
+    // them. A download or a memory image read begins (a changed log was kept).
+    void DownloadStarting();
+    // It is the folder's first: no log lies there yet. Sent before the
+    // parameters are asked for.
+    void FirstDownload();
+    // The parameters were accepted: the log shown is closed and replaced next.
+    void LogReplacing();
 
 protected:
     // The window's first showing fills the port list and the stored
@@ -102,7 +106,7 @@ private:
     int32_t ChosenPort() const;
     TDeviceLibrary* LoadedDeviceLibrary(QString& why);
     void LoadDownloadedLog(int32_t usage);
-    void StoreDownloadSettings(double daylightSaving, TMeasureUnit unit);
+    void StoreDownloadSettings(const TDownloadOptions& options);
     // The download's flow, from the logger (image empty) or from a saved memory image.
     void FetchLog(const QString& image);
     // Runs a library call behind its dialog; a close of the window asked for

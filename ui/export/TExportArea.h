@@ -4,6 +4,8 @@
 // the worker, then the offer to open the archive with the desktop's program).
 // The status bar says what was saved. Owned by the main window (a child
 // object), which hands it only what TExportAreaHost names.
+#include "ui/common/TAreaHost.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,9 +27,8 @@ class TDesktop;
 class TKmzWorker;
 
 // What the export area asks of the main window.
-struct TExportAreaHost {
-    QWidget* Window = nullptr;  // owns the area; the dialogs' parent, kept from input while the KMZ worker runs
-    std::function<TDesktop&()> Desktop;
+// Window: owns the area; the dialogs' parent, kept from input while the KMZ worker runs.
+struct TExportAreaHost : TAreaHost {
     QToolButton *ButtonSaveFile = nullptr, *ButtonKMZ = nullptr;
     // The box the KMZ takes its record interval from.
     QComboBox* RecordInterval = nullptr;

@@ -7,7 +7,6 @@
 #include "ui/map/TMapBrowser.h"
 #include "ui/common/TDesktop.h"
 #include "core/export/ExportFormat.h"
-#include "ui/stats/TTrackChart.h"
 #include "core/datamodule/TdmVelmora.h"
 
 #include <QCoreApplication>
@@ -68,16 +67,13 @@ void TMapViewDriver::RefreshMapView() {
     // The browser fills the map panel, so the panel's size is the page's.
     const QSize size = places_.MapPanel->size();
     QProgressBar* gauge = places_.Gauge;
-    const TMapSeries series = MakeGoogleMap(dm_, {folder, size.width(), size.height(), service_},
-                                                [gauge](size_t position, size_t total) {
-                                                    gauge->setRange(0, static_cast<int>(total));
-                                                    gauge->setValue(static_cast<int>(position));
-                                                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                                });
-    places_.ChartSpeed->Fill(series.Speed);
-    places_.ChartAltitude->Fill(series.Altitude);
+    MakeGoogleMap(dm_, {folder, size.width(), size.height(), service_}, [gauge](size_t position, size_t total) {
+        gauge->setRange(0, static_cast<int>(total));
+        gauge->setValue(static_cast<int>(position));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 
-    // Offline the page and charts are new but the browser keeps what it
+    // Offline the page is new but the browser keeps what it
     // showed, and the next press walks again.
     std::error_code ec;
     if (!Online() || !std::filesystem::exists(folder / "gmap.html", ec)) return;

@@ -2,14 +2,15 @@
 // The map view of the main window: "Google Map" brings the map panel
 // forward and refreshes; the map view decides when the current journey
 // selection is walked again (RefreshMapView), shows the page in the browser
-// of the map panel and the pairs in the speed and altitude charts it is
-// handed, and links the charts and the map to the track table's cursor
-// (TLinkedCursor).
+// of the map panel, and links the speed and altitude charts it is handed
+// and the map to the track table's cursor (TLinkedCursor). The charts'
+// series are the charts area's own.
 //
 // Owned by the main window (a child object), which hands it only what
 // TMapViewPlaces names; the browser and the charts it puts into the window's
 // panels belong to those panels. The data module must outlive every call of
 // RefreshMapView.
+#include "ui/common/TAreaHost.h"
 #include "core/map/TMapService.h"
 
 #include <QObject>
@@ -34,15 +35,14 @@ class TMapBrowser;
 class TTrackChart;
 
 // What the map view asks of the main window.
-struct TMapViewPlaces {
-    QWidget* Window = nullptr;  // owns the map view; the error messages' parent
-    std::function<TDesktop&()> Desktop;
+// Window: owns the map view; the error messages' parent.
+struct TMapViewPlaces : TAreaHost {
     QToolButton* ButtonGMap = nullptr;
     // The panel the browser fills.
     QWidget* MapPanel = nullptr;
     // Brings a view panel in front of the others.
     std::function<void(QWidget*)> BringToFront;
-    // The charts the walk fills (the charts area's).
+    // The charts the linked cursor moves (the charts area's).
     TTrackChart *ChartSpeed = nullptr, *ChartAltitude = nullptr;
     QProgressBar* Gauge = nullptr;
     // The tree and the tool bars, out of the user's reach during a walk.
@@ -59,8 +59,8 @@ public:
 
     // Lets go of the data module's table, which goes before the window does.
     void Detach();
-    // Walks the selection unless the page and charts still show the selected
-    // node; online it writes gmap.gpx and shows the page. The tree and the
+    // Walks the selection unless the page still shows the selected node;
+    // online it writes gmap.gpx and shows the page. The tree and the
     // tool bars are disabled meanwhile and enabled again also when the walk
     // fails; a failure (ETrelvixError) goes on to the caller.
     void RefreshMapView();

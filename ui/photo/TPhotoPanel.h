@@ -10,6 +10,7 @@
 // progress window stays up (window-modal) and the grid is disabled and
 // detached from the table, so the window's thread never reads or moves the
 // table while the worker edits it.
+#include "ui/common/TAreaHost.h"
 #include "core/app/DateTime.h"
 
 #include <QObject>
@@ -40,9 +41,8 @@ class TPhotoThumbnails;
 class TTrackGrid;
 
 // What the photo area asks of the main window.
-struct TPhotoPanelHost {
-    QWidget* Window = nullptr;  // owns the panel; the dialogs' parent
-    std::function<TDesktop&()> Desktop;
+// Window: owns the panel; the dialogs' parent.
+struct TPhotoPanelHost : TAreaHost {
     TTrackGrid* Grid = nullptr;
     // The journey tree's model, which holds its pictures while a mapping runs.
     std::function<TJourneyTreeModel*()> TreeModel;

@@ -5,6 +5,8 @@
 // button shows the plan window. The main window's download asks the area to
 // close the plan window and, into a folder without a log, for the physical
 // profile first.
+#include "ui/common/TAreaHost.h"
+
 #include <QObject>
 
 #include <filesystem>
@@ -26,9 +28,8 @@ class TFrmLogPlan;
 class TfrmPhysical;
 
 // What the plan area asks of the main window.
-struct TPlanAreaHost {
-    QWidget* Window = nullptr;  // the dialogs centre on it
-    std::function<TDesktop&()> Desktop;
+// Window: the dialogs centre on it.
+struct TPlanAreaHost : TAreaHost {
     QToolButton* PlanButton = nullptr;  // "Trainning Plan": shows the plan window
     std::filesystem::path WorkingFolder;
 };

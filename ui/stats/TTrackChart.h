@@ -1,14 +1,14 @@
 #pragma once
 // One chart of the current journey selection over time: the speed chart
 // (ChartSpeed with SeriesSpeed) or the altitude chart (ChartAltitude with
-// SeriesAltitude). The map walk computes the pairs in core; the chart only
+// SeriesAltitude). Core computes the pairs (ChartSeries); the chart only
 // shows them and saves itself as a bitmap through "Save as...".
 //
 // It also takes part in the linked cursor: a click or a drag on the plot
 // asks for the time under the mouse (TimePicked), ShowCursor draws the
 // cursor line where the selected point is, and the mouse over the plot
 // shows the time and value of the nearest pair.
-#include "core/map/TMapWalk.h"
+#include "core/stats/ChartSeries.h"
 
 #include <QChartView>
 #include <QList>

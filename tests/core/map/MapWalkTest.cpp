@@ -16,8 +16,6 @@ using test::ReadBytes;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
-TDateTime At(int second) { return EncodeDateTime({2009, 5, 1, 8, 7, second}); }
-
 // walk.nav: five points in the view and a landmark the all-modes view leaves out.
 // Photos: position 2 (a real file), 3 (PATH empty, a four-letter name, so
 // "/abcd": a photo whose file is missing), 4 ("/abc" is too short to count),
@@ -145,13 +143,10 @@ TEST_F(MapWalk, CreatesTempPhotoWhenMissing) {
     EXPECT_TRUE(fs::is_directory(work / "TempPhoto"));
 }
 
-TEST_F(MapWalk, HandsBackChartPairsAndLeavesTheTableWhereItWas) {
+TEST_F(MapWalk, TellsItsProgressAndLeavesTheTableWhereItWas) {
     dm.CDSVelmora.MoveTo(2);
     std::vector<std::pair<size_t, size_t>> progress;
-    const TMapSeries series = MakeGoogleMap(dm, walk, [&](size_t at, size_t total) { progress.emplace_back(at, total); });
-    // Speeds rounded halves to even; the point without values gives no pairs.
-    EXPECT_EQ(series.Speed, (std::vector<TSeriesPoint>{{At(6), 12}, {At(8), 14}, {At(10), 14}, {At(11), 16}}));
-    EXPECT_EQ(series.Altitude, (std::vector<TSeriesPoint>{{At(6), 10}, {At(8), 11}, {At(10), 12}, {At(11), 13}}));
+    MakeGoogleMap(dm, walk, [&](size_t at, size_t total) { progress.emplace_back(at, total); });
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), (std::pair<size_t, size_t>{0, 5}));
     EXPECT_EQ(progress.back(), (std::pair<size_t, size_t>{5, 5}));
@@ -185,7 +180,7 @@ TEST_F(MapWalk, AnEmptyViewWritesNothing) {
     dm.Filter.Level = LevelMode;
     dm.Filter.Mode = 4;
     dm.LogFiltering();
-    EXPECT_TRUE(MakeGoogleMap(dm, walk).Speed.empty());
+    MakeGoogleMap(dm, walk);
     EXPECT_FALSE(fs::exists(work / "gmap.html"));
 }
 

@@ -1,5 +1,4 @@
 #include "tests/ui/UiTestSupport.h"
-#include "ui/charts/TChartsArea.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/map/TMapViewDriver.h"
 
@@ -136,15 +135,15 @@ TEST_F(Startup, ViewButtonsBringTheirPanelsForward) {
     TFrmMain& w = Window();
     int refreshed = 0;
     const auto count = [&] { ++refreshed; };
+    // Only the map's button walks the map; the chart buttons fill the charts.
     w.findChild<TMapViewDriver*>("MapView")->Refresh = count;
-    w.findChild<TChartsArea*>("Charts")->Refresh = count;
     struct Case {
         QToolButton* button;
         QWidget* panel;
         int refreshes;
     };
-    const Case cases[] = {{w.ButtonSpeed, w.spnlSpeed, 1},
-                          {w.ButtonAltitude, w.spnlAltitude, 1},
+    const Case cases[] = {{w.ButtonSpeed, w.spnlSpeed, 0},
+                          {w.ButtonAltitude, w.spnlAltitude, 0},
                           {Named<QToolButton>("ButtonGPSData"), Named("spnlGPSData"), 0},
                           {w.ButtonGMap, w.spnlGoogleMap, 1}};
     for (const Case& c : cases) {

@@ -389,7 +389,7 @@ TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     bool blanked = false;
-    Device().BlankMapView = [&blanked] { blanked = true; };
+    QObject::connect(&Device(), &TDeviceArea::LogReplacing, [&blanked] { blanked = true; });
     const QStringList summary = SummaryValues();
     for (const TParametersAnswer answer : {TParametersAnswer::Escape, TParametersAnswer::CloseBox}) {
         SCOPED_TRACE(answer == TParametersAnswer::Escape ? "Escape" : "close box");

@@ -1,10 +1,11 @@
-// The map view of the main window: when the map, speed and altitude buttons
-// walk the selection, what the walk leaves in the working folder and the
-// charts, and how a failure ends. Tests that show the page in the browser
+// The map view of the main window: when the map button walks the selection,
+// what the walk leaves in the working folder, how a failure ends; the speed
+// and altitude buttons fill the charts without a walk or a file. Tests that show the page in the browser
 // are in the *Browser suite, which runs under xvfb-run.
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/map/PageScript.h"
 
+#include "ui/charts/TChartsArea.h"
 #include "ui/map/TMapBrowser.h"
 #include "ui/map/TMapViewDriver.h"
 #include "ui/stats/TTrackChart.h"
@@ -70,24 +71,23 @@ protected:
 
 }  // namespace
 
-TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
+TEST_F(MapView, OfflineWalkWritesThePageWithTheControlsHeld) {
     std::vector<bool> enabledDuringWalk;
     Driver().Online = [&] {
         for (QWidget* c : Controls()) enabledDuringWalk.push_back(c->isEnabled());
         return false;
     };
-    Window().ButtonSpeed->click();
+    Window().ButtonGMap->click();
 
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_EQ(enabledDuringWalk, std::vector<bool>(4, false));
     for (QWidget* c : Controls()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(Window().FrontPanel(), Window().spnlSpeed);
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlGoogleMap);
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
     EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo a");
     EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
-    // One pair per point; speeds rounded halves to even.
-    EXPECT_EQ(Ys(*Driver().ChartSpeed()), (std::vector<double>{12, 14, 7}));
-    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{10, 11, 12}));
+    // The walk leaves the charts to the charts area.
+    EXPECT_EQ(Driver().ChartSpeed()->PointCount(), 0);
     EXPECT_EQ(Window().sGauge1->maximum(), 3);
     EXPECT_EQ(Window().sGauge1->value(), 3);
     EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);  // the walk hands the cursor back where it was
@@ -97,9 +97,45 @@ TEST_F(MapView, OfflineWalkFillsPageAndChartsWithTheControlsHeld) {
     EXPECT_FALSE(Dm().Flags.MapCurrent);
     EXPECT_EQ(Dm().Flags.MappedNodeIndex, -1);
     ASSERT_TRUE(QFile::remove(WorkPath("gmap.html")));
-    Window().ButtonAltitude->click();
+    Window().ButtonGMap->click();
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
+}
+
+// "Speed" and "Altitude" fill both charts from the selection without a walk:
+// no file in the working folder, the cursor and the map's flags as they
+// were. A press on a chart still current fills nothing again; another
+// selection makes the charts out of date.
+TEST_F(MapView, TheChartButtonsFillTheChartsWithoutWalkingOrWriting) {
+    Driver().Online = [] { return true; };
+    const QStringList before = QDir(work_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    TTrackGrid* grid = Window().dbgrd1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+    ASSERT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    auto* charts = Window().findChild<TChartsArea*>("Charts");
+    ASSERT_NE(charts, nullptr);
+    EXPECT_FALSE(charts->Current());
+
+    Window().ButtonSpeed->click();
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(Window().FrontPanel(), Window().spnlSpeed);
+    // One pair per point; speeds rounded halves to even.
+    EXPECT_EQ(Ys(*Driver().ChartSpeed()), (std::vector<double>{12, 14, 7}));
+    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{10, 11, 12}));
+    EXPECT_TRUE(charts->Current());
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_EQ(Dm().CDSVelmora.RecNo(), 1u);
+    EXPECT_FALSE(Dm().Flags.MapCurrent);
+    EXPECT_EQ(Dm().Flags.MappedNodeIndex, -1);
+    EXPECT_EQ(Driver().Browser(), nullptr);
+
+    Select(SecondJourney);
+    EXPECT_FALSE(charts->Current());
+    Window().ButtonAltitude->click();
     EXPECT_EQ(Window().FrontPanel(), Window().spnlAltitude);
+    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{20, 21}));
+    EXPECT_EQ(Ys(*Driver().ChartSpeed()), (std::vector<double>{3, 4}));
+    EXPECT_TRUE(charts->Current());
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 // Drawing the map and charts leaves the shared cursor on the row the user
@@ -208,8 +244,6 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_TRUE(QFile::exists(WorkPath("PolylineEncoder.js")));
     EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo a");
-    EXPECT_EQ(Driver().ChartSpeed()->PointCount(), 3);
-    EXPECT_EQ(Driver().ChartAltitude()->PointCount(), 3);
     EXPECT_TRUE(Dm().Flags.MapCurrent);
     EXPECT_EQ(Dm().Flags.MappedNodeIndex, Window().SelectedNodeAbsoluteIndex());
     ASSERT_NE(Driver().Browser(), nullptr);
@@ -234,10 +268,9 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
     });
     Select(SecondJourney);
     EXPECT_FALSE(Dm().Flags.MapCurrent);
-    Window().ButtonAltitude->click();
+    Window().ButtonGMap->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pageLoads == 1; }, 30000));
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
-    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{20, 21}));
     EXPECT_EQ(QDir(WorkPath("TempPhoto")).entryList(QDir::Files), QStringList({"2.jpg"}));
     EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo b");
     EXPECT_TRUE(Dm().Flags.MapCurrent);
@@ -260,9 +293,10 @@ TEST_F(MapViewBrowser, OtherLogIsWalkedAtTheSamePosition) {
     Select("001.2009/07/01 09:00:00");
     ASSERT_EQ(Window().SelectedNodeAbsoluteIndex(), mapped);
     Window().ButtonGMap->click();
-    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{50, 51}));
     EXPECT_TRUE(Dm().Flags.MapCurrent);
     EXPECT_EQ(Dm().Flags.MappedNodeIndex, mapped);
+    Window().ButtonAltitude->click();
+    EXPECT_EQ(Ys(*Driver().ChartAltitude()), (std::vector<double>{50, 51}));
 }
 
 // One cursor for the charts, the grid and the map, driven as a user drives
