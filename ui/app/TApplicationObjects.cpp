@@ -20,19 +20,12 @@
 
 namespace trelvix::ui {
 
-namespace {
-TApplicationObjects* current = nullptr;
-}
-
-TApplicationObjects* ApplicationObjects() { return current; }
-
 TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder,
                                          std::filesystem::path workingFolder)
     : WorkingFolder(std::move(workingFolder)),
       machine_(settingsFolder / TRegistryStore::MachineHive),
       user_(settingsFolder / TRegistryStore::UserHive),
       settingsStore_(machine_, user_, [](const std::string& file) { return std::filesystem::exists(file); }) {
-    current = this;
     frmMain_ = std::make_unique<TFrmMain>(WorkingFolder);
     FrmMain = frmMain_.get();
     dmVelmora_ = std::make_unique<TdmVelmora>();
@@ -123,7 +116,6 @@ TApplicationObjects::~TApplicationObjects() {
     dmVelmora = nullptr;
     frmMain_.reset();
     FrmMain = nullptr;
-    current = nullptr;
 }
 
 }  // namespace trelvix::ui
