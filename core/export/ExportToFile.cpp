@@ -191,18 +191,18 @@ class TNmeaWriter final : public TExportWriter {
 public:
     explicit TNmeaWriter(const TdmVelmora& dm) : dm_(dm) {}
     void Add(const TTrackPoint& p) override {
-        nmea_.SetLongitude(Text(p, TField::LONGITUDE));
-        nmea_.SetLatitude(Text(p, TField::LATITUDE));
+        // The numbers go in as their texts in the log would read.
+        auto asWritten = [&p](TField f, double value) {
+            return p.IsNull(f) ? std::nullopt : FloatAsWritten(value);
+        };
+        nmea_.SetLongitude(asWritten(TField::LONGITUDE, p.LONGITUDE));
+        nmea_.SetLatitude(asWritten(TField::LATITUDE, p.LATITUDE));
         nmea_.SetAltitude(Text(p, TField::ALTITUDE));
         nmea_.SetGPSDateTime(p.IsNull(TField::GPS_DATETIME) ? std::nullopt
                                                             : std::optional(LocalDateTime(dm_.PointUtc(p), 0)));
-        if (dm_.Settings.MesureUnit == TMeasureUnit::Metric || p.IsNull(TField::SPEED)) {
-            nmea_.SetSpeed(Text(p, TField::SPEED));
-        } else {
-            scratch_.clear();
-            AppendFloat(scratch_, p.SPEED * MetresPerSecondOf(dm_.Settings.MesureUnit) * 3.6);
-            nmea_.SetSpeed(scratch_);
-        }
+        const TMeasureUnit unit = dm_.Settings.MesureUnit;
+        nmea_.SetSpeed(asWritten(TField::SPEED, unit == TMeasureUnit::Metric
+                                                    ? p.SPEED : p.SPEED * MetresPerSecondOf(unit) * 3.6));
         nmea_.SetNS(Text(p, TField::NS));
         nmea_.SetWE(Text(p, TField::EW));
         nmea_.AddSentences();

@@ -8,6 +8,7 @@
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -100,6 +101,15 @@ char LetterValue(std::string_view raw) {
     return raw.empty() ? 0 : raw[0];
 }
 
+// The high bit of the lowest byte of `word` (in memory order) that is an
+// ASCII character below '-', and perhaps of bytes after it; 0 when none is.
+// Bytes from 0x80 up are never marked: the splitting passes over them anyway.
+inline uint64_t BelowMinus(uint64_t word) {
+    static_assert(std::endian::native == std::endian::little, "the lowest byte comes first in memory");
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    return (word - Ones * '-') & ~word & Highs;
+}
+
 // Splits the line starting at text[start] at commas outside quotes: the first
 // FieldCount values go to `values`, `count` counts them all. With
 // StopAtLineEnd the line ends at a CR or LF outside quotes; returns where it
@@ -113,6 +123,18 @@ size_t SplitLine(std::string_view text, size_t start, std::string_view (&values)
     bool quoted = false;
     size_t i = start;
     for (; i < n; ++i) {
+        // Eight bytes at a time up to the next one below '-': most of a line
+        // is digits and letters.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, d + i, 8);
+            if (const uint64_t below = BelowMinus(word)) {
+                i += static_cast<size_t>(std::countr_zero(below)) / 8;
+                break;
+            }
+            i += 8;
+        }
+        if (i == n) break;
         const char c = d[i];
         if (c > ',') continue;  // every special character sorts before the digits and letters
         if (c == '"') {
@@ -183,8 +205,10 @@ void AdviseHugePages(const void* data, size_t bytes) {
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Blocks of the read-only reader: large enough that the per-block work vanishes.
-constexpr size_t BlockSize = size_t{4} << 20;
+// Blocks of the reader: large enough that the per-block work vanishes, small
+// enough that a block and the points of its second half stay a few
+// megabytes beside a million points.
+constexpr size_t BlockSize = size_t{2} << 20;
 constexpr size_t MinBlockSize = size_t{64} << 10;
 
 }  // namespace
@@ -312,7 +336,7 @@ size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLin
 }
 
 // Below this a segment is parsed by one thread: a second one would not pay.
-constexpr size_t SplitAbove = size_t{1} << 20;
+constexpr size_t SplitAbove = size_t{512} << 10;
 
 }  // namespace
 
@@ -383,6 +407,13 @@ void TNavFile::ReadInBlocks() {
     TBlockReader reader(file_, "Can't read CSV file " + FileNameText(file_));
     existed_ = reader.Exists();
     if (!existed_) return;
+    ReadBlocks(reader);
+    // The second half's room is not needed past the reading.
+    std::vector<TTrackPoint>().swap(secondPoints_);
+    std::vector<uint64_t>().swap(secondLines_);
+}
+
+void TNavFile::ReadBlocks(TBlockReader& reader) {
     identity_ = reader.Identity();
     // Room for a block and the unfinished line carried over from the last one.
     // A small log gets a small block: setting up 4 MiB costs more than
