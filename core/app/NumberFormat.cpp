@@ -76,6 +76,29 @@ std::optional<double> FloatAsWritten(double value) {
     return TryStrToFloat(text);
 }
 
+void AppendMillionths(std::string& out, double millionths) {
+    // From 100 millionths up (below, the text takes the exponent form) to
+    // 15 digits, the quotient's shortest text is those digits with the point
+    // six places from the right: no other decimal that short lies as near.
+    const double magnitude = std::fabs(millionths);
+    if (!(magnitude >= 100 && magnitude < 1e15) || millionths != std::trunc(millionths)) {
+        AppendFloat(out, millionths / 1e6);
+        return;
+    }
+    const auto digits = static_cast<int64_t>(magnitude);
+    char text[32];
+    char* t = text;
+    if (millionths < 0) *t++ = '-';
+    t = std::to_chars(t, text + 20, digits / 1000000).ptr;
+    if (int64_t fraction = digits % 1000000; fraction != 0) {
+        *t++ = '.';
+        for (int i = 5; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        t += 6;
+        while (t[-1] == '0') --t;
+    }
+    out.append(text, t);
+}
+
 void AppendFloat(std::string& out, double value) {
     if (value == 0) {
         out.push_back('0');

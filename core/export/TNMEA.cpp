@@ -44,10 +44,12 @@ void TNMEA::Convert(std::string& out, std::optional<double> value, double& degre
     minutesOut = std::trunc(minutesExact);
     secondsOut = RoundTo((minutesExact - std::trunc(minutesExact)) * 60, Hundredths);
     degreeOut = degree;
-    const double m = RoundTo(minutesExact, Millionths);
-    AppendFloat(out, degree);
-    if (m < 10) out.push_back('0');
-    AppendFloat(out, m);
+    const double millionths = RoundHalfEven(minutesExact * Millionths);  // RoundTo, not yet divided
+    // The degrees are whole: below 15 digits their text is that whole number.
+    if (degree < 1e15) AppendInt(out, static_cast<int64_t>(degree));
+    else AppendFloat(out, degree);
+    if (millionths / Millionths < 10) out.push_back('0');
+    AppendMillionths(out, millionths);
 }
 
 std::string TNMEA::Convert(std::string_view input, double& degreeOut, double& minutesOut, double& secondsOut) {
@@ -69,7 +71,7 @@ void TNMEA::SpeedToKnots(std::string& out, std::optional<double> speed) {
         out.push_back('0');
         return;
     }
-    AppendFloat(out, RoundTo(*speed / 1.852, Millionths));
+    AppendMillionths(out, RoundHalfEven(*speed / 1.852 * Millionths));
 }
 
 std::string TNMEA::SpeedToKnots(std::string_view text) {

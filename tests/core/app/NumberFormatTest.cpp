@@ -142,6 +142,25 @@ TEST(NumberFormat, AFloatAsWrittenIsItsTextReadBack) {
     }
 }
 
+// Six-place values written from their millionths: the text of the
+// quotient, on each side of 100 millionths (the exponent form below) and of
+// 15 digits, negative and zero.
+TEST(NumberFormat, MillionthsAreWrittenAsTheirQuotient) {
+    std::mt19937_64 random(9);
+    std::vector<double> values = {0, -0.0, 1, 9, 10, 99, 100, 101, 1000000, 60000000, 999999999999999,
+                                  1e15, 1e15 + 2, -100, -12345678, 0.5, 1e300};
+    for (int i = 0; i < 50000; ++i) {
+        values.push_back(static_cast<double>(random() % 100000000));
+        values.push_back(static_cast<double>(random() >> (11 + random() % 50)));
+    }
+    for (const double k : values) {
+        std::string expected, text;
+        AppendFloat(expected, k / 1e6);
+        AppendMillionths(text, k);
+        ASSERT_EQ(text, expected) << k;
+    }
+}
+
 TEST(NumberFormat, RoundsHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(10.5), 10);
     EXPECT_EQ(RoundHalfEven(11.5), 12);
