@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -101,15 +104,6 @@ char LetterValue(std::string_view raw) {
     return raw.empty() ? 0 : raw[0];
 }
 
-// The high bit of the lowest byte of `word` (in memory order) that is an
-// ASCII character below '-', and perhaps of bytes after it; 0 when none is.
-// Bytes from 0x80 up are never marked: the splitting passes over them anyway.
-inline uint64_t BelowMinus(uint64_t word) {
-    static_assert(std::endian::native == std::endian::little, "the lowest byte comes first in memory");
-    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
-    return (word - Ones * '-') & ~word & Highs;
-}
-
 // Splits the line starting at text[start] at commas outside quotes: the first
 // FieldCount values go to `values`, `count` counts them all. With
 // StopAtLineEnd the line ends at a CR or LF outside quotes; returns where it
@@ -121,32 +115,49 @@ size_t SplitLine(std::string_view text, size_t start, std::string_view (&values)
     size_t fieldStart = start;
     count = 0;
     bool quoted = false;
-    size_t i = start;
-    for (; i < n; ++i) {
-        // Eight bytes at a time up to the next one below '-': most of a line
-        // is digits and letters.
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, d + i, 8);
-            if (const uint64_t below = BelowMinus(word)) {
-                i += static_cast<size_t>(std::countr_zero(below)) / 8;
-                break;
-            }
-            i += 8;
-        }
-        if (i == n) break;
-        const char c = d[i];
-        if (c > ',') continue;  // every special character sorts before the digits and letters
+    // What a quote, comma, CR or LF at `pos` does; true where the line ends.
+    auto meet = [&](size_t pos) {
+        const char c = d[pos];
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted) {
             if (c == ',') {
-                if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
+                if (count < FieldCount) values[count] = text.substr(fieldStart, pos - fieldStart);
                 ++count;
-                fieldStart = i + 1;
+                fieldStart = pos + 1;
             } else if (StopAtLineEnd && (c == '\r' || c == '\n')) {
+                return true;
+            }
+        }
+        return false;
+    };
+    size_t i = start;
+    bool ended = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, meeting only the four characters that matter:
+    // a line is mostly digits and letters between them.
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (!ended && i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t at = i + static_cast<size_t>(std::countr_zero(mask));
+            if (meet(at)) {
+                i = at;
+                ended = true;
                 break;
             }
+        }
+        if (!ended) i += 16;
+    }
+#endif
+    if (!ended) {
+        for (; i < n; ++i) {
+            if (d[i] > ',') continue;  // every special character sorts before the digits and letters
+            if (meet(i)) break;
         }
     }
     if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
