@@ -56,10 +56,14 @@ bool AppendFifteenDigits(std::string& out, double value) {
     if (value < 0) *t++ = '-';
     t = std::to_chars(t, text + sizeof text - 24, whole).ptr;
     if (fraction != 0) {
+        // The trailing zeros go first, four at a time and then one: only the
+        // digits left are written, with the zeros that lead them.
+        int places = decimals;
+        while (fraction % 10000 == 0) fraction /= 10000, places -= 4;
+        while (fraction % 10 == 0) fraction /= 10, --places;
         *t++ = '.';
-        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
-        t += decimals;
-        while (t[-1] == '0') --t;
+        for (int i = places - 1; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        t += places;
     }
     out.append(text, t);
     return true;
@@ -279,13 +283,17 @@ std::optional<double> TryStrToFloat(std::string_view text) {
     return negative ? -value : value;
 }
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }
-long double RoundHalfEven(long double value) { return std::nearbyintl(value); }
+// rint, not nearbyint: the same whole number in the rounding mode the
+// program keeps (to nearest, halves to even), without saving and restoring
+// the floating-point state on every call; only the inexact flag, which
+// nobody reads, may differ.
+double RoundHalfEven(double value) { return std::rint(value); }
+long double RoundHalfEven(long double value) { return std::rintl(value); }
 
 long double RoundHalfEvenTo(long double value, int decimals) {
     long double scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
-    return std::nearbyintl(value * scale) / scale;
+    return std::rintl(value * scale) / scale;
 }
 
 }  // namespace trelvix
