@@ -1,4 +1,5 @@
 #include "tool/DeviceLink.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/NumberFormat.h"
 #include "core/app/TrelvixError.h"
@@ -76,7 +77,7 @@ TLogOptions TakeLogOptions(TArgs& args) {
 void SetLogZone(const TDeviceLibrary& lib, const TLogOptions& log) {
     if (!lib.SetTimeZone) {
         if (!log.Zone.IsFixed())
-            throw ETrelvixError(TErrorKind::Device, "The device library " + lib.Path().string() +
+            throw ETrelvixError(TErrorKind::Device, "The device library " + FileNameText(lib.Path()) +
                                                         " is too old for a time zone with rules");
         return;
     }

@@ -5,6 +5,7 @@
 // rest, the damaged records skipped, and where the
 // previous log was kept.
 #include "tool/DeviceLink.h"
+#include "core/app/FileNameText.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
 
@@ -26,7 +27,7 @@ int RunDownload(TArgs& args) {
     TDeviceLibrary lib;
     LoadDeviceLibrary(lib);
     if ((full || memoryCopy) && !lib.DownloadTo)
-        throw ETrelvixError(TErrorKind::Device, "The device library " + lib.Path().string() +
+        throw ETrelvixError(TErrorKind::Device, "The device library " + FileNameText(lib.Path()) +
                                                     " is too old for --full and --save-memory");
     if (!(byDevice && (lib.DownloadDevice || lib.DownloadTo)) && folder.size() > MaxDownloadFolderLength)
         throw EUsage("the folder's path is longer than 255 characters");
@@ -50,8 +51,8 @@ int RunDownload(TArgs& args) {
     // A download that finished before the signal could stop it stands.
     if (result < 0 && signals.Signal()) return SignalledExit(lib, "Download", signals.Signal());
     if (result < 0) DeviceFailure(lib, "Download", result);
-    std::fprintf(stderr, "Wrote %s\n", (std::filesystem::path(folder) / "gps_log.nav").c_str());
-    if (memoryCopy) std::fprintf(stderr, "Wrote %s\n", memoryCopy->c_str());
+    std::fprintf(stderr, "Wrote %s\n", FileNameText(std::filesystem::path(folder) / "gps_log.nav").c_str());
+    if (memoryCopy) std::fprintf(stderr, "Wrote %s\n", FileNameText(*memoryCopy).c_str());
     std::printf("Memory usage: %d%%\n", result);
     if (lib.LastFromCache && lib.LastFromCache() && lib.LastBytesRead)
         std::printf("Read %d bytes from the logger, the rest of its memory from the last download\n",

@@ -6,6 +6,7 @@
 // reads a .nav log without a zone file; points left out for their
 // photographs are named on stderr.
 #include "core/export/ExportToFile.h"
+#include "core/app/FileNameText.h"
 #include "core/export/ExportToKMZ.h"
 #include "tool/Activity.h"
 #include "tool/Selection.h"
@@ -33,11 +34,11 @@ int RunExport(TArgs& args) {
     dm.Settings.RecordInterval = interval;
     dm.KeepStatistics = false;  // an export writes points, never the summary
     const std::string log = LoadSelection(dm, args);
-    const TActivity exporting("exporting " + log + " to " + *file);
+    const TActivity exporting("exporting " + FileNameText(log) + " to " + FileNameText(*file));
     if (kmz) {
         std::atomic<int> progress{0};
         const TKmzReport report =
-            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval, 0}, progress);
+            ExportToKMZ(dm, TKmzJob{*file, TdmVelmora::ApplicationTitle, interval}, progress);
         // The package is written all the same; the points left out are a warning.
         if (const std::string message = report.Message(); !message.empty())
             std::fprintf(stderr, "trelvix-tool: warning: %s\n", message.c_str());

@@ -9,6 +9,7 @@
 // ends the run: the photos after it are not tried). The rule is the
 // window's: core's PhotoGPSMapping.
 #include "core/export/ExportToFile.h"
+#include "core/photo/CameraOffset.h"
 #include "core/photo/PhotoMapping.h"
 #include "core/photo/PhotoReport.h"
 #include "tool/Selection.h"
@@ -29,27 +30,9 @@ namespace fs = std::filesystem;
 
 // ±HH:MM[:SS] as seconds; the sign may be left out.
 int64_t ParseOffset(const std::string& text) {
-    const auto bad = [&] { return EUsage("--offset is [+|-]HH:MM[:SS], not '" + text + "'"); };
-    std::string_view rest = text;
-    int sign = 1;
-    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
-        sign = rest[0] == '-' ? -1 : 1;
-        rest.remove_prefix(1);
-    }
-    int64_t parts[3] = {0, 0, 0};
-    size_t count = 0;
-    while (count < 3) {
-        const size_t colon = rest.find(':');
-        const std::string_view field = rest.substr(0, colon);
-        if (field.empty() || field.size() > 2 || field.find_first_not_of("0123456789") != std::string_view::npos)
-            throw bad();
-        parts[count++] = *TryStrToInt(field);
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-        if (count == 3) throw bad();
-    }
-    if (count < 2 || parts[1] > 59 || parts[2] > 59) throw bad();
-    return sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]);
+    const std::optional<int64_t> offset = ParseCameraOffset(text);
+    if (!offset) throw EUsage("--offset is [+|-]HH:MM[:SS], not '" + text + "'");
+    return *offset;
 }
 
 std::string PointText(const TTrackPoint& p) {

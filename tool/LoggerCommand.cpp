@@ -2,6 +2,7 @@
 // [--distance M] [--speed KMH] [--fields LIST] [--when-full overwrite|stop]:
 // how the logger records, asked or changed through the device library.
 #include "tool/DeviceLink.h"
+#include "core/app/FileNameText.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
 #include "core/device/LoggerFields.h"
@@ -61,7 +62,7 @@ int RunLogger(TArgs& args) {
     LoadDeviceLibrary(lib);
     if (!lib.QuerySettings || !lib.ApplySettings)
         throw ETrelvixError(TErrorKind::Device,
-                            "The device library " + lib.Path().string() + " cannot reach the logger's settings");
+                            "The device library " + FileNameText(lib.Path()) + " cannot reach the logger's settings");
     const char* device = port.Device.empty() ? nullptr : port.Device.c_str();
     if (set) {
         const int32_t result = lib.ApplySettings(port.Port, device, &wanted, which);

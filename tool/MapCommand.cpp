@@ -2,6 +2,7 @@
 // for the selection, as the program writes them before showing the page:
 // DIR/gmap.html, DIR/gmap.gpx and the photo copies in DIR/TempPhoto.
 #include "core/export/ExportToFile.h"
+#include "core/app/FileNameText.h"
 #include "core/map/MakeGoogleMap.h"
 #include "tool/Activity.h"
 #include "tool/Selection.h"
@@ -43,14 +44,14 @@ int RunMap(TArgs& args) {
     TdmVelmora dm;
     dm.Settings.Zone = TakeTimeZone(args);
     const std::string log = LoadSelection(dm, args);
-    const TActivity mapping("making the map files of " + log + " in " + *out);
+    const TActivity mapping("making the map files of " + FileNameText(log) + " in " + FileNameText(*out));
     if (dm.CDSVelmora.ViewEmpty()) throw ETrelvixError(TErrorKind::Argument, "the selection holds no points");
 
     // The page names its photo copies by absolute address.
     std::error_code ec;
     walk.WorkingFolder = std::filesystem::absolute(*out, ec);
     std::filesystem::create_directories(walk.WorkingFolder, ec);
-    if (ec) throw ETrelvixError(TErrorKind::FileWrite, "Cannot create folder " + *out, ec.message());
+    if (ec) throw ETrelvixError(TErrorKind::FileWrite, "Cannot create folder " + FileNameText(*out), ec.message());
     MakeGoogleMap(dm, walk);
     ExportToFile(dm, ExportGpx, walk.WorkingFolder / "gmap");
     return ExitDone;

@@ -107,7 +107,7 @@ std::string LoadSelection(TdmVelmora& dm, TArgs& args) {
     // Loading ends with the all-modes pass, statistics and all: running it
     // again would only repeat a third of a big log's time.
     if (selection.Kind != TSelection::TKind::AllModes) {
-        const TActivity selecting("selecting the points of " + log);
+        const TActivity selecting("selecting the points of " + FileNameText(log));
         ApplySelection(dm, selection);
     }
     return log;

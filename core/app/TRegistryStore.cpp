@@ -1,4 +1,5 @@
 #include "core/app/TRegistryStore.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
@@ -76,7 +77,7 @@ std::filesystem::path TRegistryStore::DefaultFolder() {
 
 void TRegistryStore::Load() const {
     if (loaded_) return;
-    const std::string error = "Unable to read the settings file " + file_.string();
+    const std::string error = "Unable to read the settings file " + FileNameText(file_);
     std::string content;
     ReadWholeFile(file_, content, error);
     std::vector<TKey> keys;
@@ -169,7 +170,7 @@ void TRegistryStore::Save() const {
     }
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    WriteFileAtomically(file_, out, "Unable to write the settings file " + file_.string());
+    WriteFileAtomically(file_, out, "Unable to write the settings file " + FileNameText(file_));
 }
 
 TRegistryStore::TKey* TRegistryStore::FindKey(const std::string& keyPath) const {

@@ -113,6 +113,16 @@ void TSettingsStore::WriteTimeZone(const TTimeZone& zone) {
     machine_.WriteValue(keyPath_, "TimeZone", TRegValue::FromString(zone.Name()));
 }
 
+std::optional<int32_t> TSettingsStore::ReadCameraOffset(const std::string& folder) const {
+    const std::optional<TRegValue> value = machine_.ReadValue(keyPath_ + "\\CameraOffsets", folder);
+    if (!value || value->type != TRegValue::TType::DWord) return std::nullopt;
+    return static_cast<int32_t>(value->dword);
+}
+
+void TSettingsStore::WriteCameraOffset(const std::string& folder, int32_t seconds) {
+    machine_.WriteValue(keyPath_ + "\\CameraOffsets", folder, TRegValue::FromDWord(static_cast<uint32_t>(seconds)));
+}
+
 void TSettingsStore::WriteDownload(double dayLightSaving, TMeasureUnit mesureUnit) {
     machine_.WriteValue(keyPath_, "DaylightSavingtime", TRegValue::FromBinary(DoubleBytes(dayLightSaving)));
     machine_.WriteValue(keyPath_, "MesureUnit",

@@ -51,6 +51,11 @@ public:
     void WriteKmz(int32_t recordInterval, int32_t timeZoneDifferent);
     void WriteGoogleEarthPath(const std::string& path);
     void WriteTimeZone(const TTimeZone& zone);
+    // The camera offset (seconds added to each capture time) last used on a
+    // photo folder, one value per folder under the key CameraOffsets;
+    // nullopt for a folder never mapped.
+    std::optional<int32_t> ReadCameraOffset(const std::string& folder) const;
+    void WriteCameraOffset(const std::string& folder, int32_t seconds);
     // The system's zone for a first run; tests hand in their own.
     std::function<TTimeZone()> SystemZone = [] { return TTimeZone::System(); };
 

@@ -19,6 +19,14 @@ std::optional<std::string> TdmVelmora::DataModuleCreate(TSettingsStore& store, c
     return store.DataModuleCreate(Settings, title);
 }
 
+bool TdmVelmora::ChangeZone(const TTimeZone& zone) {
+    if (SettingsStore) SettingsStore->WriteTimeZone(zone);
+    Settings.Zone = zone;
+    if (Imported) return true;
+    if (CDSVelmora.Active()) ReadLogOffsets(CSVDSVelmora.FileName());
+    return false;
+}
+
 void TdmVelmora::CloseLog() {
     CDSVelmora.Close();
     Imported.reset();

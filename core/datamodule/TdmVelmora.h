@@ -48,6 +48,13 @@ public:
 
     TSettings Settings;                       // all 0 / empty until DataModuleCreate
     TSettingsStore* SettingsStore = nullptr;  // null when no store was given (the tool)
+    // The user chose another zone: it is stored (a failed write throws
+    // ETrelvixError and changes nothing) and becomes Settings.Zone. No file
+    // is written: a .nav log open now takes its journeys' offsets again, from
+    // its zone file where it has one, else in the new zone. Returns whether
+    // the loaded log is an imported track, whose local times depend on the
+    // zone: the window reads it again.
+    bool ChangeZone(const TTimeZone& zone);
 
     // ---- owned data -----------------------------------------------------------
     TNavFile CSVDSVelmora;         // the file layer

@@ -1,4 +1,5 @@
 #include "core/device/TDeviceLibrary.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/TrelvixError.h"
 
@@ -35,7 +36,7 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
     error_.clear();
     for (const std::filesystem::path& p : candidates) {
         looked += (looked.empty() ? "" : ", ") +
-                  (p.has_parent_path() ? p.parent_path().string() : std::string("the system's library path"));
+                  (p.has_parent_path() ? FileNameText(p.parent_path()) : std::string("the system's library path"));
         std::error_code ec;
         if (p.has_parent_path() && !std::filesystem::exists(p, ec)) continue;
         void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -44,14 +45,14 @@ bool TDeviceLibrary::Load(const std::vector<std::filesystem::path>& candidates) 
             const std::string why = said ? said : "";
             // The system's search finding nothing is "not found", not a reason.
             const bool absent = !p.has_parent_path() && why.find("cannot open shared object file") != std::string::npos;
-            if (!absent) error_ = why.empty() ? p.string() + " cannot be loaded" : why;
+            if (!absent) error_ = why.empty() ? FileNameText(p) + " cannot be loaded" : why;
             continue;
         }
         auto sym = [&](const char* name) { return dlsym(h, name); };
         Download = reinterpret_cast<THalvoDownload>(sym("Download"));
         Purge = reinterpret_cast<THalvoPurge>(sym("Purge"));
         if (!Download || !Purge) {
-            error_ = p.string() + " has no Download or Purge call";
+            error_ = FileNameText(p) + " has no Download or Purge call";
             dlclose(h);
             Download = nullptr;
             Purge = nullptr;

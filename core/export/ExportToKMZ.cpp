@@ -102,9 +102,10 @@ TKmzReport ExportToKMZ(TdmVelmora& dm, const TKmzJob& job, std::atomic<int>& pro
     TKmzReport report;
     TSettings& settings = dm.Settings;
     progress.store(1, std::memory_order_relaxed);
-    // The boxes' values become the settings: they also thin the later exports.
+    // The box's interval becomes the setting: it also thins the later
+    // exports. The stored whole-hour zone is written back as it was read, so
+    // an older settings file stays whole; no time uses it.
     settings.RecordInterval = job.RecordInterval;
-    settings.TimeZoneDifferent = job.TimeZoneDifferent;
     TKMZ kmz(job.Title, job.IconAddress);
     if (dm.SettingsStore) {
         try {

@@ -1,8 +1,9 @@
 #pragma once
 // What a KMZ export needs from its caller: the archive's full file name, the
 // application title (which names the document and its KML entry), the
-// record interval and time-zone difference from the main window's boxes, and
-// where Google Earth fetches the map service's icons.
+// record interval from the main window's box, and where Google Earth fetches
+// the map service's icons. The times' UTC comes from the log's journey
+// offsets, not from a box.
 #include "core/export/TKMZ.h"
 #include "core/app/TRegistryStore.h"
 
@@ -16,7 +17,6 @@ struct TKmzJob {
     std::filesystem::path Archive;  // replaced whole when it exists
     std::string Title = "Trelvix";
     int32_t RecordInterval = 1;     // below 1 counts as 1
-    int32_t TimeZoneDifferent = 0;  // whole hours, local time minus UTC
     std::string IconAddress = TKMZ::DefaultIconAddress;
 
     // Registry value in the settings key naming another icon address.

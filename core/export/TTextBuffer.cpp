@@ -1,4 +1,5 @@
 #include "core/export/TTextBuffer.h"
+#include "core/app/FileNameText.h"
 
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ void TTextBuffer::SaveToFile(const std::filesystem::path& file) {
 }
 
 std::string CannotCreateText(const std::filesystem::path& file) {
-    return "Cannot create file \"" + file.string() + "\"";
+    return "Cannot create file \"" + FileNameText(file) + "\"";
 }
 
 }  // namespace trelvix

@@ -26,7 +26,6 @@ struct TSecondHalf {
     explicit TSecondHalf(const TImportOptions& options) : Builder(options) {}
     TTrackBuilder Builder;
     std::promise<uint64_t> Split;  // where it starts; 0 when it found no place
-    std::promise<int> Native;      // from the first half: 1 our own export, 0 not, -1 give up
     std::atomic<bool> Stop{false};
     bool Good = false;
     std::exception_ptr Failure;
@@ -50,9 +49,7 @@ struct TSecondHalf {
             const uint64_t split = found == std::string::npos ? 0 : textStart + found;
             Split.set_value(split);
             told = true;
-            const int native = split ? Native.get_future().get() : -1;
-            if (native < 0) return;
-            if (native) Builder.SetNative();
+            if (!split) return;
             TXmlPass pass(file, Builder);
             bool going = pass.Feed(Opening, false);
             Builder.MarkSeam();
@@ -76,26 +73,20 @@ class TSecondThread {
 public:
     TSecondThread(TSecondHalf& half, const std::filesystem::path& file, uint64_t middle)
         : half_(half), thread_([&half, file, middle] { half.Read(file, middle); }) {}
-    ~TSecondThread() { Join(-1); }
+    ~TSecondThread() { Join(true); }
     TSecondThread(const TSecondThread&) = delete;
     TSecondThread& operator=(const TSecondThread&) = delete;
 
-    // Tells the second half whether the file is our own export (once).
-    void Tell(int native) {
-        if (told_) return;
-        told_ = true;
-        half_.Native.set_value(native);
-    }
-    void Join(int native) {
-        if (native < 0) half_.Stop = true;
-        Tell(native);
+    // Waits for the second half; `stop` asks it to give up first (the
+    // first half failed, so its work would be thrown away).
+    void Join(bool stop) {
+        if (stop) half_.Stop = true;
         if (thread_.joinable()) thread_.join();
     }
 
 private:
     TSecondHalf& half_;
     std::thread thread_;
-    bool told_ = false;
 };
 
 bool LooksLikeGpx(const std::filesystem::path& file) {
@@ -128,11 +119,10 @@ bool ReadGpxOnTwoCores(const std::filesystem::path& file, TTrackBuilder& builder
             pass.StopAt(split);
         }
         going = pass.Feed(block, last);
-        if (pass.RootSeen()) thread.Tell(first.Native() ? 1 : 0);
         first.ReserveFor(size, stream.BytesRead());
     }
     if (!pass.Stopped() || !pass.SplitFound()) return false;
-    thread.Join(first.Native() ? 1 : 0);
+    thread.Join(false);
     if (second.Failure || !second.Good) return false;  // one pass finds and says what went wrong
     first.Append(std::move(second.Builder), pass.LinesBeforeStop());
     builder = std::move(first);

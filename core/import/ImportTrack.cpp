@@ -72,12 +72,12 @@ std::string FirstLineOf(std::string_view head) {
 [[noreturn]] void RefuseNotATrack(const std::filesystem::path& file) {
     std::string head(HeadSize, '\0');
     try {
-        TBlockReader reader(file, file.string());
+        TBlockReader reader(file, FileNameText(file));
         head.resize(reader.Read(head.data(), head.size()));
     } catch (const std::exception&) {
         head.clear();
     }
-    throw ETrelvixError(TErrorKind::Format, file.string() + ": neither a log nor a track file",
+    throw ETrelvixError(TErrorKind::Format, FileNameText(file) + ": neither a log nor a track file",
                         "its first line is \"" + FirstLineOf(head) +
                             "\"; expected a .nav log (a date-time, longitude, E/W, latitude, N/S, ... a line), "
                             "a GPX or KML document, NMEA sentences, or a CSV track whose header names latitude, "

@@ -1,4 +1,5 @@
 #include "core/import/NmeaReader.h"
+#include "core/app/FileNameText.h"
 
 #include "core/import/TTrackFileStream.h"
 #include "core/app/NumberFormat.h"
@@ -132,7 +133,7 @@ private:
             if (!kinds.empty()) kinds += ", ";
             kinds += std::to_string(count) + " " + kind;
         }
-        builder_.BreakOff(stream_.File().string() + ": no track points with a time and a position: the file holds " +
+        builder_.BreakOff(FileNameText(stream_.File()) + ": no track points with a time and a position: the file holds " +
                           (kinds_.size() == 1 ? kinds + (total == 1 ? " sentence" : " sentences")
                                               : std::to_string(total) + " sentences (" + kinds + ")") +
                           " but no RMC or GGA fix");

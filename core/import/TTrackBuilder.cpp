@@ -359,7 +359,7 @@ TImportedTrack TTrackBuilder::Finish(const std::filesystem::path& file) {
         }
     }
     if (spreadTimes_)
-        track.Warnings.push_back(file.string() + ": the times of " + std::to_string(spreadTimes_) +
+        track.Warnings.push_back(FileNameText(file) + ": the times of " + std::to_string(spreadTimes_) +
                                  " LineString points are spread evenly from their TimeSpan's begin to its end "
                                  "(the file gives no time for each point)");
     if (!breakOff_.empty()) track.Warnings.push_back(breakOff_ + "; the points before it are opened");

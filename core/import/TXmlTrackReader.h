@@ -92,7 +92,6 @@ public:
     // The line breaks before the stop, as the parser counted them.
     uint64_t LinesBeforeStop() const { return stopLine_ - 1; }
     bool Broken() const { return broken_; }
-    bool RootSeen() const { return handler_ != nullptr; }
 
 private:
     // Runs a callback's work; nothing may be thrown through expat, so a

@@ -1,4 +1,5 @@
 #include "core/map/TGMap.h"
+#include "core/app/FileNameText.h"
 
 #include "core/map/UrlEncode.h"
 #include "core/app/NumberFormat.h"
@@ -33,7 +34,7 @@ void TGMap::Line(std::string_view text) {
 
 void TGMap::Save() const {
     const std::filesystem::path file = PageFile();
-    WriteFileAtomically(file, page_, "Cannot create file \"" + file.string() + "\"");
+    WriteFileAtomically(file, page_, "Cannot create file \"" + FileNameText(file) + "\"");
 }
 
 std::string TGMap::Time() const { return FormatLogDateTime(PointDateTime); }

@@ -1,5 +1,6 @@
 #include "core/map/TTileCache.h"
 
+#include "core/app/OwnedFile.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 
@@ -86,32 +87,16 @@ std::optional<std::string> TTileCache::Read(const TTileKey& key, bool* expired) 
     if (!key.Valid() || limit_ == 0 || !NoLinkOnTheWay(key)) return std::nullopt;
     // Not a link, and no waiting on a FIFO: only a regular file of a tile's
     // size is read at all.
-    const int fd = ::open(PathOf(key).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> tile;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<uint64_t>(st.st_size) <= MaxTileBytes) {
-        std::string bytes(static_cast<size_t>(st.st_size), '\0');
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        if (IsTileImage(bytes)) {
-            const auto fetched = std::chrono::system_clock::time_point(
-                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
-            if (expired) *expired = std::chrono::system_clock::now() - fetched > maxAge_;
-            tile = std::move(bytes);
-            // Used now; the time it was fetched stays.
-            const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-            ::futimens(fd, times);
-        }
-    }
-    ::close(fd);
+    TOwnedFile file(PathOf(key));
+    std::optional<std::string> tile = file.Read(MaxTileBytes);
+    if (!tile || !IsTileImage(*tile)) return std::nullopt;
+    const struct stat& st = file.Status();
+    const auto fetched = std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                               std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+    if (expired) *expired = std::chrono::system_clock::now() - fetched > maxAge_;
+    // Used now; the time it was fetched stays.
+    const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+    ::futimens(file.Descriptor(), times);
     return tile;
 }
 

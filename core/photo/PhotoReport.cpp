@@ -2,6 +2,7 @@
 
 #include "core/app/DateTime.h"
 #include "core/app/PrintableText.h"
+#include "core/photo/CameraOffset.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "core/track/FieldText.h"
 
@@ -40,7 +41,8 @@ std::string NotTaggedReason(const TPhotoOutcome& o) {
     return {};
 }
 
-std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t total) {
+std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t total,
+                           std::optional<int64_t> cameraOffset) {
     size_t tagged = 0, notTried = 0;
     std::vector<const TPhotoOutcome*> skipped;
     for (const TPhotoOutcome& o : outcomes) {
@@ -48,7 +50,12 @@ std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t to
         else if (o.Kind == TPhotoOutcome::TKind::NotTried) ++notTried;
         else skipped.push_back(&o);
     }
-    std::string text = std::to_string(tagged) + " of " + Photos(total) + " tagged.";
+    std::vector<const TPhotoOutcome*> noted;
+    for (const TPhotoOutcome& o : outcomes)
+        if (o.Kind == TPhotoOutcome::TKind::Recorded && !PhotoTimeNote(o).empty()) noted.push_back(&o);
+    std::string text = std::to_string(tagged) + " of " + Photos(total) + " tagged";
+    if (cameraOffset) text += ", with the camera offset " + CameraOffsetText(*cameraOffset);
+    text += ".";
     if (notTried)
         text += "\nThe disk is full: the run ended there, and " + Photos(notTried) + (notTried == 1 ? " was" : " were") +
                 " not tried.";
@@ -57,16 +64,22 @@ std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t to
     if (!skipped.empty()) {
         text += "\n\nSkipped:";
         for (size_t i = 0; i < skipped.size() && i < MaxListed; ++i)
-            text += "\n" + NameOf(*skipped[i]) + ": " + NotTaggedReason(*skipped[i]);
+            text += "\n" + NameOf(*skipped[i]) + ": " + NotTaggedReason(*skipped[i]) + PhotoTimeNote(*skipped[i]);
         if (skipped.size() > MaxListed) text += "\nand " + std::to_string(skipped.size() - MaxListed) + " more";
+    }
+    if (!noted.empty()) {
+        text += "\n\nTagged, taken in an hour the clocks changed:";
+        for (size_t i = 0; i < noted.size() && i < MaxListed; ++i) text += "\n" + NameOf(*noted[i]) + PhotoTimeNote(*noted[i]);
+        if (noted.size() > MaxListed) text += "\nand " + std::to_string(noted.size() - MaxListed) + " more";
     }
     return text;
 }
 
 std::string SingleMappingText(const TdmVelmora& dm, const TPhotoOutcome& o) {
-    if (o.Kind == TPhotoOutcome::TKind::Recorded) return {};
+    if (o.Kind == TPhotoOutcome::TKind::Recorded)
+        return PhotoTimeNote(o).empty() ? std::string() : NameOf(o) + " was mapped" + PhotoTimeNote(o) + ".";
     if (o.Kind == TPhotoOutcome::TKind::Failed) return o.Error;
-    std::string text = NameOf(o) + " was not mapped: " + NotTaggedReason(o) + ".";
+    std::string text = NameOf(o) + " was not mapped: " + NotTaggedReason(o) + PhotoTimeNote(o) + ".";
     const TTrackTable& table = dm.CDSVelmora;
     if (o.Kind == TPhotoOutcome::TKind::NotRecorded && table.HasPoints())
         text += " The points run from " + FieldText(table.Row(0), TField::GPS_DATETIME) + " to " +

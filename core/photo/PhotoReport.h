@@ -6,6 +6,8 @@
 #include "core/photo/PhotoMapping.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,16 @@ std::string NotTaggedReason(const TPhotoOutcome& outcome);
 std::string PhotoTimeNote(const TPhotoOutcome& outcome);
 
 // The closing message of an automatic run over `total` photos: how many were
-// tagged, why the run ended early if it did, and the photos skipped with
-// their reasons (the first MaxListed by name).
-std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t total);
+// tagged (with the camera offset the run added, when given), why the run
+// ended early if it did, the photos skipped with their reasons, and the
+// tagged ones whose time fell in an hour the clocks changed (the first
+// MaxListed of each by name).
+std::string MappingSummary(const std::vector<TPhotoOutcome>& outcomes, size_t total,
+                           std::optional<int64_t> cameraOffset = std::nullopt);
 constexpr size_t MaxListed = 10;
 
-// Why a single mapping did not tag its photo, naming it; empty when it did.
+// Why a single mapping did not tag its photo, naming it; for a tagged one,
+// that its time fell in an hour the clocks changed; empty otherwise.
 // A photo taken outside the reach of the points is told their time span.
 std::string SingleMappingText(const TdmVelmora& dm, const TPhotoOutcome& outcome);
 

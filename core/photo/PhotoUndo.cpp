@@ -1,4 +1,5 @@
 #include "core/photo/PhotoUndo.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
@@ -29,7 +30,7 @@ std::filesystem::path MakePrivateFolder() {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "trelvix-undo-XXXXXX").string();
     if (ec || !mkdtemp(pattern.data()))
         throw ETrelvixError(TErrorKind::FileWrite, "Cannot make a folder to keep the photos for undo in " +
-                                                       std::filesystem::path(pattern).parent_path().string());
+                                                       FileNameText(std::filesystem::path(pattern).parent_path()));
     return pattern;
 }
 
@@ -73,7 +74,7 @@ void TPhotoUndo::KeepPhoto(const std::filesystem::path& photo) {
     std::error_code ec;
     std::filesystem::copy_file(photo, copy, ec);
     if (ec)
-        throw ETrelvixError(TErrorKind::FileWrite, "Cannot keep the photo '" + photo.string() + "' for undo",
+        throw ETrelvixError(TErrorKind::FileWrite, "Cannot keep the photo '" + FileNameText(photo) + "' for undo",
                             ec.message());
     photos_.push_back({photo, copy});
 }
@@ -125,8 +126,8 @@ TPhotoUndo::TResult TPhotoUndo::Undo(TdmVelmora& dm) {
     for (const TKeptPhoto& k : photos_) {
         try {
             std::string bytes;
-            ReadWholeFile(k.Copy, bytes, "Cannot read the kept copy of the photo '" + k.Photo.string() + "'");
-            WriteFileAtomically(k.Photo, bytes, "Cannot write the photo '" + k.Photo.string() + "'");
+            ReadWholeFile(k.Copy, bytes, "Cannot read the kept copy of the photo '" + FileNameText(k.Photo) + "'");
+            WriteFileAtomically(k.Photo, bytes, "Cannot write the photo '" + FileNameText(k.Photo) + "'");
             ++result.Photos;
         } catch (const ETrelvixError& e) {
             result.Failures.push_back(e.FullMessage());

@@ -1,4 +1,5 @@
 #include "core/plan/PlanFile.h"
+#include "core/app/FileNameText.h"
 #include "core/plan/PlanDateText.h"
 #include "core/plan/PlanFileAccess.h"
 #include "core/plan/PlanRows.h"
@@ -172,17 +173,17 @@ void CreatePlanFile(const std::filesystem::path& file) {
     // the plan file it names.
     const std::optional<std::filesystem::path> target = FollowLinks(file);
     if (!target)
-        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(), std::strerror(ELOOP));
+        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + FileNameText(file), std::strerror(ELOOP));
     std::error_code ec;
     if (std::filesystem::exists(*target, ec) || std::filesystem::is_symlink(*target, ec))
-        throw ETrelvixError(TErrorKind::FileWrite, "The plan file " + file.string() + " already exists",
+        throw ETrelvixError(TErrorKind::FileWrite, "The plan file " + FileNameText(file) + " already exists",
                             "it is left as it is");
     // Built beside the target under another name, then linked into place, so
     // no half-made plan file is ever seen and an existing one is never replaced.
     const std::filesystem::path folder = target->parent_path().empty() ? "." : target->parent_path();
     if (!std::filesystem::is_directory(folder, ec))
-        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
-                            "the folder " + folder.string() + " does not exist");
+        throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + FileNameText(file),
+                            "the folder " + FileNameText(folder) + " does not exist");
     std::random_device rd;
     const std::filesystem::path temp =
         target->parent_path() / ("." + target->filename().string() + ".new-" + std::to_string(rd()));
@@ -196,14 +197,14 @@ void CreatePlanFile(const std::filesystem::path& file) {
         }
         if (::link(temp.c_str(), target->c_str()) != 0) {
             const int err = errno;
-            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(),
+            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + FileNameText(file),
                                 err == EEXIST ? "it already exists" : std::strerror(err));
         }
     } catch (const ETrelvixError& e) {
         std::filesystem::remove(temp, ec);
         // Name the file the user asked for, not the one it was built in.
         if (e.Kind() == TErrorKind::Database)
-            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + file.string(), e.Reason());
+            throw ETrelvixError(TErrorKind::FileWrite, "Cannot make the plan file " + FileNameText(file), e.Reason());
         throw;
     } catch (...) {
         std::filesystem::remove(temp, ec);
@@ -214,9 +215,9 @@ void CreatePlanFile(const std::filesystem::path& file) {
 
 size_t ImportPlanCsv(const std::filesystem::path& planFile, const std::filesystem::path& csvFile) {
     std::string text;
-    if (!ReadWholeFile(csvFile, text, "Cannot read the CSV file " + csvFile.string()))
-        throw ETrelvixError(TErrorKind::FileRead, "The CSV file " + csvFile.string() + " does not exist");
-    const std::vector<TPlanEntry> rows = ParsePlanCsv(text, csvFile.string());
+    if (!ReadWholeFile(csvFile, text, "Cannot read the CSV file " + FileNameText(csvFile)))
+        throw ETrelvixError(TErrorKind::FileRead, "The CSV file " + FileNameText(csvFile) + " does not exist");
+    const std::vector<TPlanEntry> rows = ParsePlanCsv(text, FileNameText(csvFile));
 
     ChangePlanFile(planFile, [&](TSqliteDb& db) {
         for (const TPlanEntry& e : rows) InsertPlanRow(db, e);

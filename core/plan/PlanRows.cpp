@@ -1,4 +1,5 @@
 #include "core/plan/PlanRows.h"
+#include "core/app/FileNameText.h"
 #include "core/plan/PlanDateText.h"
 #include "core/plan/TSqlite.h"
 #include "core/app/NumberFormat.h"
@@ -15,7 +16,7 @@ const char* const PlanColumns =
     "OID, STARTTIME, ENDTIME, SUBJECT, NOTES, MODE, DISTANCE, MUNIT, MOVE_TIME, CONSUME, COLOR";
 
 [[noreturn]] void Bad(TSqliteDb& db, const std::string& what) {
-    throw ETrelvixError(TErrorKind::Database, "The plan file " + db.File().string() + " " + what);
+    throw ETrelvixError(TErrorKind::Database, "The plan file " + FileNameText(db.File()) + " " + what);
 }
 
 // A field of LOG_PLANS that does not read as its type names the row and the
@@ -167,7 +168,7 @@ void BindPlanValues(TSqliteStatement& s, const TPlanEntry& e) {
 // program, a restored copy): say so rather than change nothing silently.
 void RequireOneRowChanged(TSqliteDb& db, int64_t oid) {
     if (db.Changes() != 1)
-        throw ETrelvixError(TErrorKind::Database, "The plan file " + db.File().string() + " has no entry with OID " +
+        throw ETrelvixError(TErrorKind::Database, "The plan file " + FileNameText(db.File()) + " has no entry with OID " +
                                                       std::to_string(oid) + " any more",
                             "open the plan window again to see the file as it is");
 }

@@ -1,4 +1,5 @@
 #include "core/plan/TSqlite.h"
+#include "core/app/FileNameText.h"
 #include "core/app/NumberFormat.h"
 #include "core/app/PrintableText.h"
 #include "core/app/TrelvixError.h"
@@ -31,7 +32,7 @@ void TSqliteDb::Open(int flags) {
         const std::string reason = ReasonOf(db_);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw ETrelvixError(TErrorKind::Database, "Cannot open the plan file " + file_.string(), reason);
+        throw ETrelvixError(TErrorKind::Database, "Cannot open the plan file " + FileNameText(file_), reason);
     }
     // Another program may hold the file for a moment (a plan editor): wait
     // a little before giving up.
@@ -61,8 +62,8 @@ void TSqliteDb::UndoUnfinishedChange() {
     db_ = nullptr;
     if (!reason.empty())
         throw ETrelvixError(TErrorKind::Database,
-                            "The plan file " + file_.string() + " holds a change left unfinished by a program that "
-                                "was stopped (" + file_.filename().string() +
+                            "The plan file " + FileNameText(file_) + " holds a change left unfinished by a program that "
+                                "was stopped (" + FileNameText(file_.filename()) +
                                 "-journal beside it); undoing it needs write access to the file and its folder",
                             reason);
     Open(SQLITE_OPEN_READONLY);
@@ -77,7 +78,7 @@ void TSqliteDb::Exec(const std::string& sql, const std::string& step) {
 int64_t TSqliteDb::Changes() const { return sqlite3_changes64(db_); }
 
 void TSqliteDb::Fail(const std::string& step) const {
-    throw ETrelvixError(TErrorKind::Database, "The plan file " + file_.string() + ": " + step, ReasonOf(db_));
+    throw ETrelvixError(TErrorKind::Database, "The plan file " + FileNameText(file_) + ": " + step, ReasonOf(db_));
 }
 
 TSqliteStatement::TSqliteStatement(TSqliteDb& db, const std::string& sql, std::string step)

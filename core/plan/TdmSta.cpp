@@ -1,4 +1,5 @@
 #include "core/plan/TdmSta.h"
+#include "core/app/FileNameText.h"
 #include "core/plan/PlanDateText.h"
 #include "core/plan/PlanFileAccess.h"
 #include "core/plan/PlanRows.h"
@@ -44,7 +45,7 @@ void TdmSta::CloseLogPlan() {
 
 void TdmSta::RequireOpen() const {
     if (!db_)
-        throw ETrelvixError(TErrorKind::Database, "The plan file " + FileName().string() + " is not open");
+        throw ETrelvixError(TErrorKind::Database, "The plan file " + FileNameText(FileName()) + " is not open");
 }
 
 int TdmSta::FilterStatistics(TDateTime start, TDateTime end) {

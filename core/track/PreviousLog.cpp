@@ -1,4 +1,5 @@
 #include "core/track/PreviousLog.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TimeZone.h"
@@ -27,17 +28,17 @@ void CheckLogTarget(const std::filesystem::path& log) {
     std::error_code ec;
     std::optional<std::string> reason = NotRegularFileReason(log);
     if (!reason && std::filesystem::is_directory(log, ec)) reason = "it is a folder, not a regular file";
-    if (reason) throw ETrelvixError(TErrorKind::FileWrite, "Cannot write the log file " + log.string(), *reason);
+    if (reason) throw ETrelvixError(TErrorKind::FileWrite, "Cannot write the log file " + FileNameText(log), *reason);
 }
 
 std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view replacement, std::time_t when) {
     CheckLogTarget(log);
     std::string previous;
-    if (!ReadWholeFile(log, previous, "Cannot read the previous log " + log.string())) return {};
+    if (!ReadWholeFile(log, previous, "Cannot read the previous log " + FileNameText(log))) return {};
     if (previous.empty() || previous == replacement) return {};
 
     const std::filesystem::path folder = log.parent_path() / HistoryFolder;
-    const std::string failure = "Cannot keep the previous log in " + folder.string();
+    const std::string failure = "Cannot keep the previous log in " + FileNameText(folder);
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
     if (ec) throw ETrelvixError(TErrorKind::FileWrite, failure, ec.message());
@@ -47,7 +48,7 @@ std::string KeepPreviousLog(const std::filesystem::path& log, std::string_view r
         const std::string name = KeptName(log, when, copy);
         // A link counts as taken, even one that leads nowhere.
         if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, ec))) continue;
-        WriteFileAtomically(folder / name, previous, "Cannot keep the previous log as " + (folder / name).string());
+        WriteFileAtomically(folder / name, previous, "Cannot keep the previous log as " + FileNameText(folder / name));
         // Its zone file goes with it, so the kept log's UTC comes back too.
         std::string zone;
         try {

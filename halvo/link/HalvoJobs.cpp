@@ -1,4 +1,5 @@
 #include "halvo/link/HalvoJobs.h"
+#include "core/app/FileNameText.h"
 
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
@@ -145,7 +146,7 @@ std::optional<TJobOutcome> BadLogArguments(int unit, const std::filesystem::path
     if (unit < 0 || unit > 2)
         return Failure(HalvoBadArgument, "The measurement unit " + std::to_string(unit) + " is unknown");
     if (!std::filesystem::is_directory(folder, ec))
-        return Failure(HalvoBadArgument, "The folder " + folder.string() + " does not exist");
+        return Failure(HalvoBadArgument, "The folder " + FileNameText(folder) + " does not exist");
     // Refused before the logger is touched: nothing is switched off for a
     // download that could not be written.
     try {
@@ -173,7 +174,7 @@ std::optional<std::string> MemoryCopyClash(const std::filesystem::path& copy, co
     }
     const std::filesystem::path history = home / HistoryFolder;
     if (std::mismatch(history.begin(), history.end(), target.begin(), target.end()).first == history.end())
-        return "it lies in the folder of kept logs, " + history.string();
+        return "it lies in the folder of kept logs, " + FileNameText(history);
     return std::nullopt;
 }
 
@@ -196,7 +197,7 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
         return Failure(HalvoFileError, e.FullMessage());
     }
     try {
-        WriteFileAtomically(target, text, "Cannot write the log file " + target.string());
+        WriteFileAtomically(target, text, "Cannot write the log file " + FileNameText(target));
     } catch (const ETrelvixError& e) {
         // The previous log stays in place: its copy would only be a double.
         std::error_code ec;
@@ -208,7 +209,7 @@ TJobOutcome WriteLogOf(const std::vector<uint8_t>& image, const std::string& sou
     // the log still opens, read in the zone of the day.
     const std::filesystem::path sidecar = ZoneSidecarName(target.string());
     try {
-        WriteFileAtomically(sidecar, offsets.Text(), "Cannot write the zone file " + sidecar.string());
+        WriteFileAtomically(sidecar, offsets.Text(), "Cannot write the zone file " + FileNameText(sidecar));
     } catch (const ETrelvixError&) {
         std::error_code ec;
         std::filesystem::remove(sidecar, ec);
@@ -230,9 +231,9 @@ TJobOutcome DownloadLog(const TLinkRequest& request, int unit, const TTimeZone& 
         std::optional<std::string> reason = NotRegularFileReason(copy);
         if (!reason && std::filesystem::is_directory(copy, ec)) reason = "it is a folder, not a regular file";
         const std::filesystem::path parent = copy.has_parent_path() ? copy.parent_path() : ".";
-        if (!reason && !std::filesystem::is_directory(parent, ec)) reason = "the folder " + parent.string() + " does not exist";
+        if (!reason && !std::filesystem::is_directory(parent, ec)) reason = "the folder " + FileNameText(parent) + " does not exist";
         if (!reason) reason = MemoryCopyClash(copy, folder);
-        if (reason) return Failure(HalvoFileError, "Cannot write the memory image " + copy.string() + ": " + *reason);
+        if (reason) return Failure(HalvoFileError, "Cannot write the memory image " + FileNameText(copy) + ": " + *reason);
     }
     TJobOutcome outcome;
     TConnection c;
@@ -254,7 +255,11 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
         if (wasLogging) client.SetLogging(true);
     } catch (const ELinkError& e) {
         const std::string notLogging = RestoreLogging(client, wasLogging);
-        if (e.Kind() == TLinkFailure::Cancelled) return Failure(HalvoCancelled, CancelledText + notLogging);
+        // A cancel asked while a silent logger's last wait ran out is still
+        // the user's cancel: what they see is what they asked for.
+        const bool cancelAsked = request.Cancel && request.Cancel->load();
+        if (e.Kind() == TLinkFailure::Cancelled || cancelAsked)
+            return Failure(HalvoCancelled, CancelledText + notLogging);
         return Failure(ResultOf(e.Kind()), std::string(e.what()) + " (" + device + ")" + notLogging);
     } catch (const ETransportError& e) {
         return Failure(HalvoLost, std::string(e.what()));
@@ -263,7 +268,7 @@ TJobOutcome DownloadWith(TMtkClient& client, const std::string& device, const TL
         try {
             const auto* bytes = reinterpret_cast<const char*>(memory.Image.data());
             WriteFileAtomically(request.MemoryCopy, std::string_view(bytes, memory.Image.size()),
-                                "Cannot write the memory image " + request.MemoryCopy.string());
+                                "Cannot write the memory image " + FileNameText(request.MemoryCopy));
         } catch (const ETrelvixError& e) {
             return Failure(HalvoFileError, e.FullMessage());
         }
@@ -306,15 +311,15 @@ TJobOutcome ReadMemoryImage(const std::filesystem::path& image, int unit, const 
     std::string bytes;
     try {
         if (NotRegularFileReason(image) || std::filesystem::is_directory(image))
-            return Failure(HalvoBadArgument, "The memory image " + image.string() + " is not a regular file");
-        if (!ReadWholeFile(image, bytes, "Cannot read the memory image " + image.string()))
-            return Failure(HalvoBadArgument, "The memory image " + image.string() + " does not exist");
+            return Failure(HalvoBadArgument, "The memory image " + FileNameText(image) + " is not a regular file");
+        if (!ReadWholeFile(image, bytes, "Cannot read the memory image " + FileNameText(image)))
+            return Failure(HalvoBadArgument, "The memory image " + FileNameText(image) + " does not exist");
     } catch (const ETrelvixError& e) {
         return Failure(HalvoBadArgument, e.FullMessage());
     }
     const std::vector<uint8_t> memory(bytes.begin(), bytes.end());
     if (std::string why = ImageHeaderReason(memory.data(), memory.size()); !why.empty())
-        return Failure(HalvoBadData, "The memory image " + image.string() + " is no logger memory: " + why);
+        return Failure(HalvoBadData, "The memory image " + FileNameText(image) + " is no logger memory: " + why);
     return WriteLogOf(memory, image.string(), unit, zone, folder, cancel);
 }
 

@@ -1,10 +1,11 @@
 #include "halvo/log/MemoryCache.h"
+#include "core/app/FileNameText.h"
 
+#include "core/app/OwnedFile.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 #include "halvo/log/MtkLogFormat.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,25 +57,9 @@ std::optional<TMemoryCache> ReadMemoryCache(const std::filesystem::path& file) {
     // The name is ours: a link in its place (perhaps to a huge file, or out
     // of the folder) is no cache, nor is a FIFO (whose open would wait for a
     // writer), a device or a folder. The size is checked before a byte is read.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    struct stat st {};
-    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                      static_cast<unsigned long long>(st.st_size) <= MaxFileSize;
-    if (fits) {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        text.resize(got);  // a file cut meanwhile fails the checks below
-    }
-    ::close(fd);
-    if (!fits) return std::nullopt;
+    const std::optional<std::string> read = TOwnedFile(file).Read(MaxFileSize);
+    if (!read) return std::nullopt;
+    const std::string& text = *read;  // a file cut meanwhile fails the checks below
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
     const size_t size = text.size();
     if (size < sizeof Magic + 4 || std::memcmp(p, Magic, sizeof Magic) != 0) return std::nullopt;
@@ -112,8 +97,8 @@ void WriteMemoryCache(const std::filesystem::path& file, const TMemoryCache& cac
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(file.c_str()) != 0)
         throw ETrelvixError(TErrorKind::FileWrite,
-                            "Cannot write the memory cache " + file.string(), std::strerror(errno));
-    WriteFileAtomically(file, out, "Cannot write the memory cache " + file.string());
+                            "Cannot write the memory cache " + FileNameText(file), std::strerror(errno));
+    WriteFileAtomically(file, out, "Cannot write the memory cache " + FileNameText(file));
 }
 
 }  // namespace trelvix::halvo

@@ -98,5 +98,40 @@ TEST_F(CancelTest, ACancelEndsAWaitForTheLogger) {
     EXPECT_TRUE(test::LoggerLogging(emulator.Terminal()));
 }
 
+// A logger that answered the check of the sector after its data and the
+// first block, then went silent: the second block is asked for twice, each time waited for and its rest let pass. A
+// cancel made while the second wait's rest passes, the last moment before
+// the silence would end the call, is the user's cancel, not a failure.
+TEST_F(CancelTest, ACancelWhileTheLoggerIsSilentIsACancel) {
+    const std::string commands = (dir_ / "emulator.txt").string();
+    TEmulatorProcess emulator({"--nav", source_.string(), "--stall", "2", "--verbose"}, commands);
+    ASSERT_TRUE(emulator.Started());
+    lib_.SetTimeout(ShortAnswerMilliseconds);
+    const auto secondBlockAsked = [&] {
+        std::ifstream in(commands);
+        int asked = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("<- PMTK182,7,00010000,") != std::string::npos) ++asked;
+        return asked;
+    };
+    std::atomic<bool> returned{false};
+    std::thread canceller([&] {
+        // The second request starts a wait of the answer timeout, then the
+        // rest of the block is let pass for as long again: the cancel comes
+        // half-way through that.
+        while (!returned && secondBlockAsked() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ShortAnswerMilliseconds * 3 / 2));
+        lib_.Cancel();
+    });
+    const int32_t result = DownloadFrom(emulator.Terminal());
+    returned = true;
+    canceller.join();
+    EXPECT_EQ(HalvoCancelledResult, result) << lib_.LastMessage();
+    EXPECT_TRUE(std::string(lib_.LastMessage()).starts_with("The download was cancelled; nothing was replaced"))
+        << lib_.LastMessage();
+    EXPECT_EQ(test::OldLog, Log());
+    EXPECT_EQ(std::vector<std::string>{"gps_log.nav"}, test::FolderEntries(target_));
+}
+
 }  // namespace
 }  // namespace trelvix::halvo

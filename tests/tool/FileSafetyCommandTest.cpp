@@ -260,5 +260,42 @@ TEST(ToolFileSafety, FileNamesInMessagesAreEscaped) {
     }
 }
 
+// The same for the messages of the files the tool writes and of the plan
+// file: each names the file (or its folder) with ESC and BEL as \xNN. The
+// name stands in the part of the path the message names.
+TEST(ToolFileSafety, WrittenAndPlanFileNamesInMessagesAreEscaped) {
+    TTempDir dir;
+    const std::string name = "trip\x1b]0;owned\x07";
+    const std::string shown = "trip\\x1B]0;owned\\x07";
+    const std::string missing = (dir / name / "none").string();  // a folder that does not exist
+    WriteBytes(dir / "file", "x");
+    const std::string plan = (dir / "LogPlan.mdb").string();
+    ASSERT_EQ(RunTool({"plan", "init", plan}).status, 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* says;  // what the message says just before the name
+    } cases[] = {
+        {"an export into a missing folder", {"export", "--format", "gpx", "-o", missing + ".gpx", Log},
+         "Cannot create file \""},
+        {"a KMZ package into a missing folder", {"export", "--format", "kmz", "-o", missing + ".kmz", Log},
+         "Cannot create file \""},
+        {"map files below a file", {"map", "-o", (dir / "file" / name).string(), Log}, "Cannot create folder "},
+        {"a plan file that is not there", {"plan", "month", (dir / (name + ".mdb")).string(), "2011/07"},
+         "The plan file "},
+        {"a plan file made in a missing folder", {"plan", "init", missing + ".mdb"}, "Cannot make the plan file "},
+        {"a plan CSV that is not there", {"plan", "import", plan, (dir / (name + ".csv")).string()},
+         "The CSV file "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = RunTool(c.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace trelvix

@@ -41,7 +41,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
     auto* exportArea = new TExportArea({FrmMain, desktop, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
-                                        FrmMain->ComboBoxRecordInterval, FrmMain->ComboBoxTimeZone,
+                                        FrmMain->ComboBoxRecordInterval,
                                         [this] { return FrmMain->TreeView1->SelectedNode(); }},
                                        *dmVelmora_);
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
@@ -72,7 +72,8 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
                                     [this] { FrmMain->CloseLog(); },
-                                    [this](const QString& log) { FrmMain->LoadLogAgain(log); }},
+                                    [this](const QString& log) { FrmMain->LoadLogAgain(log); },
+                                    [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
                                    *dmVelmora_);
     deviceArea_ = device;
     device->BlankMapView = [mapView] {

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace trelvix::ui {
@@ -76,6 +77,11 @@ void TFrmMain::ConnectHandlers() {
     connect(TreeView1, &TJourneyTreeView::NodeClicked, this, [this] { TreeView1Click(); });
     connect(CheckBoxEnableManualDownload, &QCheckBox::toggled, ComboBoxComport, &QWidget::setEnabled);
     connect(ActionOpenLogFile, &QAction::triggered, this, &TFrmMain::ButtonOpenFileClick);
+    connect(ActionTimeZone, &QAction::triggered, this, &TFrmMain::ActionTimeZoneClick);
+    // The offset in force follows the zone's rules through a change of the clocks.
+    auto* zoneClock = new QTimer(this);
+    connect(zoneClock, &QTimer::timeout, this, &TFrmMain::ShowTimeZone);
+    zoneClock->start(60 * 1000);
     connect(ActionFilterBar, &QAction::toggled, PanelFilter, &QWidget::setVisible);
     connect(ActionPhotoPanel, &QAction::toggled, sPanel2, &QWidget::setVisible);
     connect(ActionSummaryPanel, &QAction::toggled, this, [this](bool on) {
@@ -117,6 +123,7 @@ void TFrmMain::FormShow() {
         ComboBoxTimeZone->setCurrentIndex(zone);
     }
     ShowLogTitle();
+    ShowTimeZone();
     if (dm_) LoadLanguage(this, workingFolder_, SystemLanguageId(), dm_->ModeNames);
     ViewArea->Fill(spnlGPSData);
     ViewArea->BringToFront(spnlGoogleMap);

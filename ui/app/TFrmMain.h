@@ -10,6 +10,7 @@
 // export, plan, map and charts areas are controllers of their own, composed
 // in TApplicationObjects. The data module is created after the window and attached to it.
 #include "ui/common/TDesktop.h"
+#include "core/app/TimeZone.h"
 #include "core/track/TJourneyTree.h"
 #include "core/datamodule/TVelmoraWindow.h"
 
@@ -75,6 +76,11 @@ public:
     void CloseLog();
     // Loads a log again and names it in the caption; a failure reaches the user.
     void LoadLogAgain(const QString& file);
+    // Makes `zone` the program's zone and stores it. No file is written: an
+    // open .nav log keeps its times, an imported track is read again in the
+    // new zone (a changed one offered to be saved first). False when the
+    // user cancels that or the zone could not be stored.
+    bool ChangeZone(const TTimeZone& zone);
 
     // ---- TVelmoraWindow -----------------------------------------------------------
     void SetFilteringPicture(int picture) override;
@@ -113,6 +119,10 @@ public:
     QAction* ActionOpenMemoryImage = nullptr;
     // Edit menu's "Undo" (Ctrl+Z) of the last photo mapping (the photo area's).
     QAction* ActionUndo = nullptr;
+    // Edit menu's "Time zone...", and the status bar's lasting word on the
+    // zone ("Time zone: Europe/Berlin (UTC+02:00)").
+    QAction* ActionTimeZone = nullptr;
+    QLabel* LabelStatusZone = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +146,9 @@ private:
     void ComboBoxSpeedLowerChange();
     void TreeView1Change(const TJourneyNode* node);
     void TreeView1Click();
+    void ActionTimeZoneClick();
+    // The status bar's zone with the offset in force now.
+    void ShowTimeZone();
 
     // ---- controls only the window itself reaches (others find them by name)
     // Toolbar

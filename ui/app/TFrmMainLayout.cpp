@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -83,6 +84,10 @@ void TFrmMain::CreateControls() {
     status->setFixedHeight(StatusBarHeight);
     status->setSizeGripEnabled(false);
     setStatusBar(status);
+    // The zone stays in sight; the actions' lines come and go beside it.
+    LabelStatusZone = new QLabel(status);
+    LabelStatusZone->setObjectName("LabelStatusZone");
+    status->addPermanentWidget(LabelStatusZone);
     CreateOpenMenu();
     CreateEditMenu();
     CreateViewMenu();
@@ -253,6 +258,9 @@ void TFrmMain::CreateEditMenu() {
     ActionUndo->setObjectName("ActionUndo");
     ActionUndo->setShortcut(QKeySequence::Undo);
     ActionUndo->setEnabled(false);
+    edit->addSeparator();
+    ActionTimeZone = edit->addAction("&Time zone...");
+    ActionTimeZone->setObjectName("ActionTimeZone");
 }
 
 void TFrmMain::CreateViewMenu() {

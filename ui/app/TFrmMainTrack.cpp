@@ -7,6 +7,7 @@
 #include "ui/common/LocalPath.h"
 #include "ui/common/StatusLine.h"
 #include "ui/common/Text8Bit.h"
+#include "ui/common/TTimeZoneDialog.h"
 #include "core/app/NumberFormat.h"
 #include "ui/track/TJourneyTreeModel.h"
 #include "ui/track/TJourneyTreeView.h"
@@ -25,6 +26,8 @@
 #include <QStringList>
 #include <QTimeEdit>
 #include <QToolButton>
+
+#include <ctime>
 
 namespace trelvix::ui {
 
@@ -98,6 +101,38 @@ void TFrmMain::CloseLog() {
 void TFrmMain::LoadLogAgain(const QString& file) {
     Guarded([&] { LoadLog(file); }, file);
     ShowLogTitle();  // also when the opening failed and the table closed
+}
+
+void TFrmMain::ShowTimeZone() {
+    if (dm_) LabelStatusZone->setText("Time zone: " + FromBytes(dm_->Settings.Zone.Label(std::time(nullptr))));
+}
+
+void TFrmMain::ActionTimeZoneClick() {
+    if (!dm_) return;
+    if (const std::optional<TTimeZone> zone = TTimeZoneDialog::Choose(dm_->Settings.Zone, this))
+        if (!(*zone == dm_->Settings.Zone)) ChangeZone(*zone);
+}
+
+bool TFrmMain::ChangeZone(const TTimeZone& zone) {
+    if (!dm_) return false;
+    // An imported track's local times come from the zone: it is read again,
+    // so what changed in it since it opened is offered to be saved first.
+    if (dm_->Imported && !KeepChangedLog()) return false;
+    bool stored = false, readAgain = false;
+    Guarded([&] {
+        readAgain = dm_->ChangeZone(zone);
+        stored = true;
+    });
+    if (!stored) return false;
+    ShowTimeZone();
+    QString line = "Time zone set to " + FromBytes(zone.Label(std::time(nullptr)));
+    if (readAgain) {
+        const QString file = QFile::decodeName(dm_->LogFileName().c_str());
+        LoadLogAgain(file);
+        line += "; " + QFileInfo(file).fileName() + " read again in it";
+    }
+    ShowStatusLine(this, line);
+    return true;
 }
 
 bool TFrmMain::KeepEditedLog() {

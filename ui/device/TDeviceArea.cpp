@@ -32,6 +32,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <ctime>
+
 #include <optional>
 
 namespace trelvix::ui {
@@ -194,7 +196,7 @@ bool TDeviceArea::eventFilter(QObject* watched, QEvent* event) {
     if (watched != host_.Window) return false;
     if (event->type() == QEvent::Show && !shown_) {
         shown_ = true;
-        if (Parameters) Parameters->SelectStored(dm_.Settings.MesureUnit, dm_.Settings.DayLightSavingTime);
+        if (Parameters) Parameters->SelectStored(dm_.Settings.MesureUnit);
         GetDownloadComport();
     } else if (event->type() == QEvent::Close) {
         // While the logger's memory is read its logging is off: the download
@@ -224,6 +226,7 @@ void TDeviceArea::FetchLog(const QString& image) {
     if (!QFileInfo::exists(host_.WorkingFolder + "/gps_log.nav") && ShowFirstDownloadProfile)
         Guarded(ShowFirstDownloadProfile);
     // Escape or the close box on the parameters means no: nothing has changed yet.
+    if (Parameters) Parameters->ShowZone(dm_.Settings.Zone);
     if (Parameters && Parameters->exec() != QDialog::Accepted) return;
     if (BlankMapView) BlankMapView();
     // What the window shows now (a .nav log or an imported track): loaded
@@ -235,9 +238,17 @@ void TDeviceArea::FetchLog(const QString& image) {
         closed = true;
     });
     if (!closed) return;
+    // The zone chosen in the parameters becomes the program's; the log is
+    // closed, so nothing is read again.
+    if (Parameters && !(Parameters->Zone() == dm_.Settings.Zone) && host_.ChangeZone &&
+        !host_.ChangeZone(Parameters->Zone())) {
+        if (!previous.isEmpty()) host_.LoadLog(previous);
+        return;
+    }
 
     const int32_t port = ChosenPort();
-    const double daylightSaving = Parameters ? Parameters->DaylightSaving() : 0.0;
+    // A library without zones takes the offset in force now, in hours.
+    const double daylightSaving = dm_.Settings.Zone.OffsetAt(std::time(nullptr)) / 3600.0;
     const TMeasureUnit unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
     const bool fullRead = Parameters && Parameters->FullRead();
     TDownloadReport report;

@@ -7,6 +7,7 @@
 // window asked for during a device call cancels the call and is carried out
 // after it.
 #include "core/app/MeasureUnit.h"
+#include "core/app/TimeZone.h"
 #include "ui/device/TDeviceCallDialog.h"
 
 #include <QObject>
@@ -54,6 +55,9 @@ struct TDeviceAreaHost {
     std::function<void()> CloseLog;
     // Loads a log again and names it in the caption; a failure reaches the user.
     std::function<void(const QString&)> LoadLog;
+    // Makes a zone the program's (the parameters dialog's choice); false when
+    // it could not be stored.
+    std::function<bool(const TTimeZone&)> ChangeZone;
 };
 
 class TDeviceArea : public QObject {

@@ -5,24 +5,18 @@
 #include "ui/common/LanguageFile.h"
 #include "ui/common/LocalPath.h"
 #include "ui/common/TImage.h"
+#include "ui/common/TTimeZoneDialog.h"
 #include "ui/common/Text8Bit.h"
-#include "core/app/NumberFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
+#include <ctime>
+
 namespace trelvix::ui {
-
-namespace {
-
-QStringList DaylightSavingEntries() {
-    return {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3.5", "3", "2", "1", "0",
-            "-1", "-2", "-3", "-3.5", "-4", "-5", "-6", "-7", "-8", "-9", "-10", "-11", "-12"};
-}
-
-}  // namespace
 
 TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmParameters");
@@ -38,13 +32,16 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     ComboBoxUnit->setCurrentIndex(0);
     LabelUnit = MakeLabel(this, "LabelUnit", "&Unit of the log:");
     LabelUnit->setBuddy(ComboBoxUnit);
-    ImageDayLightSaving = new TImage("ImageDayLightSaving", OwnPicture("time-zone.svg"), 24, this);
-    ImageDayLightSaving->setToolTip("Daylight Saving");
-    ComboBoxDaylightSaving =
-        MakeComboBox(this, "ComboBoxDaylightSaving", "Daylight Saving", DaylightSavingEntries(), false);
-    ComboBoxDaylightSaving->setCurrentIndex(-1);
-    ImageDayLightSaving->hide();
-    ComboBoxDaylightSaving->hide();
+    ImageTimeZone = new TImage("ImageTimeZone", OwnPicture("time-zone.svg"), 24, this);
+    ImageTimeZone->setToolTip("Time zone");
+    LabelTimeZone = MakeLabel(this, "LabelTimeZone", {});
+    ButtonTimeZone = new QPushButton("&Change...", this);
+    ButtonTimeZone->setObjectName("ButtonTimeZone");
+    ButtonTimeZone->setToolTip("Choose the time zone the log's times are written in");
+    ButtonTimeZone->setAutoDefault(false);
+    connect(ButtonTimeZone, &QPushButton::clicked, this, [this] {
+        if (const std::optional<TTimeZone> chosen = TTimeZoneDialog::Choose(zone_, this)) ShowZone(*chosen);
+    });
     CheckBoxFullRead = new QCheckBox("Read the whole memory", this);
     CheckBoxFullRead->setObjectName("CheckBoxFullRead");
     CheckBoxFullRead->setToolTip("Read all of the logger's memory, not only what is new since the last download");
@@ -62,26 +59,28 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ImageUnit, 0, 0);
     grid->addWidget(LabelUnit, 0, 1);
     grid->addWidget(ComboBoxUnit, 0, 2);
-    grid->addWidget(ImageDayLightSaving, 1, 0);
-    grid->addWidget(ComboBoxDaylightSaving, 1, 2);
-    grid->addWidget(CheckBoxFullRead, 2, 0, 1, 3);
+    grid->addWidget(ImageTimeZone, 1, 0);
+    grid->addWidget(LabelTimeZone, 1, 1);
+    grid->addWidget(ButtonTimeZone, 1, 2);
+    grid->addWidget(CheckBoxFullRead, 2, 0, 1, 3, Qt::AlignLeft);  // a click beside its text is no click on it
     grid->addWidget(ButtonLoggerSettings, 3, 0, 1, 2);
     grid->addWidget(ButtonOK, 3, 2, Qt::AlignRight);
-    setFixedSize(sizeHint().expandedTo(QSize(260, 110)));
+    FitSize();
 }
 
-void TFrmParameters::SelectStored(TMeasureUnit unit, double daylightSaving) {
-    ComboBoxUnit->setCurrentIndex(MeasureUnitNumber(unit));
-    ComboBoxDaylightSaving->setCurrentIndex(ComboBoxDaylightSaving->findText(FromBytes(FloatToStr(daylightSaving))));
+void TFrmParameters::SelectStored(TMeasureUnit unit) { ComboBoxUnit->setCurrentIndex(MeasureUnitNumber(unit)); }
+
+void TFrmParameters::ShowZone(const TTimeZone& zone) {
+    zone_ = zone;
+    LabelTimeZone->setText("Time zone: " + FromBytes(zone.Label(std::time(nullptr))));
+    FitSize();  // as wide as the zone's name needs
 }
+
+void TFrmParameters::FitSize() { setFixedSize(sizeHint().expandedTo(QSize(260, 110))); }
 
 TMeasureUnit TFrmParameters::Unit() const {
     // The box lists the three units in their numbers' order.
     return MeasureUnitOf(ComboBoxUnit->currentIndex()).value_or(TMeasureUnit::Metric);
-}
-
-double TFrmParameters::DaylightSaving() const {
-    return TryStrToFloat(ToBytes(ComboBoxDaylightSaving->currentText())).value_or(0.0);
 }
 
 bool TFrmParameters::FullRead() const { return CheckBoxFullRead->isChecked(); }

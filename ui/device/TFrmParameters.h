@@ -1,12 +1,14 @@
 #pragma once
-// FrmParameters, the download parameters dialog: the measurement unit (and
-// the daylight saving offset, present but hidden) for the next download, and
-// whether it reads the logger's whole memory rather than what is new since
-// the last download.
+// FrmParameters, the download parameters dialog: the measurement unit and
+// the time zone for the next download, and whether it reads the logger's
+// whole memory rather than what is new since the last download. The zone is
+// shown with its offset now; "Change..." picks another in the time zone
+// dialog, and OK makes it the program's zone.
 // A small tool window centred on the main window. OK goes on with the
 // download; Escape or the close box means no, and the download stops before
 // it changed anything.
 #include "core/app/MeasureUnit.h"
+#include "core/app/TimeZone.h"
 
 #include <QDialog>
 
@@ -28,12 +30,13 @@ class TFrmParameters : public QDialog {
 public:
     explicit TFrmParameters(QWidget* parent = nullptr);
 
-    // The main window's first showing: the stored unit and offset.
-    void SelectStored(TMeasureUnit unit, double daylightSaving);
-    // What the download takes: the chosen unit, and the offset text read as
-    // a number with "." (0 when empty or not a number).
+    // The main window's first showing: the stored unit.
+    void SelectStored(TMeasureUnit unit);
+    // The zone the dialog opens with (the program's, before each download).
+    void ShowZone(const TTimeZone& zone);
+    // What the download takes: the chosen unit and zone.
     TMeasureUnit Unit() const;
-    double DaylightSaving() const;
+    const TTimeZone& Zone() const { return zone_; }
     // Whether the download reads the whole memory (the box is kept as the
     // user left it, like the unit).
     bool FullRead() const;
@@ -48,8 +51,12 @@ public:
     // shows only when set).
     std::function<void(QWidget* over)> ShowLoggerSettings;
 
-    QComboBox *ComboBoxUnit = nullptr, *ComboBoxDaylightSaving = nullptr;
-    TImage *ImageUnit = nullptr, *ImageDayLightSaving = nullptr;
+    QComboBox* ComboBoxUnit = nullptr;
+    TImage *ImageUnit = nullptr, *ImageTimeZone = nullptr;
+    // The zone and its offset now ("Europe/Berlin (UTC+02:00)"), and the
+    // button that opens the time zone dialog.
+    QLabel* LabelTimeZone = nullptr;
+    QPushButton* ButtonTimeZone = nullptr;
     // The unit box's caption; a click on it (or Alt+U) focuses the box.
     QLabel* LabelUnit = nullptr;
     QCheckBox* CheckBoxFullRead = nullptr;
@@ -60,6 +67,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void FitSize();
+
+    TTimeZone zone_;
 };
 
 }  // namespace trelvix::ui

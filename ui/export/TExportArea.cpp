@@ -80,7 +80,6 @@ void TExportArea::ButtonKMZClick() {
     job.Archive = LocalPath(archive);
     job.Title = TdmVelmora::ApplicationTitle;
     job.RecordInterval = TryStrToInt(ToBytes(host_.RecordInterval->currentText())).value_or(1);
-    job.TimeZoneDifferent = TryStrToInt(ToBytes(host_.TimeZone->currentText())).value_or(0);
     if (KmzIconAddress) job.IconAddress = KmzIconAddress();
 
     kmzWorker_ = new TKmzWorker(dm_, std::move(job), this);

@@ -29,8 +29,8 @@ struct TExportAreaHost {
     QWidget* Window = nullptr;  // owns the area; the dialogs' parent, kept from input while the KMZ worker runs
     std::function<TDesktop&()> Desktop;
     QToolButton *ButtonSaveFile = nullptr, *ButtonKMZ = nullptr;
-    // The boxes the KMZ takes its record interval and time zone from.
-    QComboBox *RecordInterval = nullptr, *TimeZone = nullptr;
+    // The box the KMZ takes its record interval from.
+    QComboBox* RecordInterval = nullptr;
     // The journey tree's selected node; null for none.
     std::function<const TJourneyNode*()> SelectedNode;
 };

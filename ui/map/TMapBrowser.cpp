@@ -1,6 +1,7 @@
 #include "ui/map/TMapBrowser.h"
 
 #include "ui/map/TMapSchemeHandler.h"
+#include "core/app/FileNameText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/TrelvixError.h"
 #include "core/map/TGMap.h"
@@ -100,7 +101,7 @@ void TMapBrowser::PlacePolylineEncoder(const std::filesystem::path& workingFolde
     }
     try {
         WriteFileAtomically(target, std::string_view(script.constData(), size_t(script.size())),
-                            "Cannot create file \"" + target.string() + "\"");
+                            "Cannot create file \"" + FileNameText(target) + "\"");
     } catch (const ETrelvixError& e) {
         qWarning("%s", e.FullMessage().c_str());
     }

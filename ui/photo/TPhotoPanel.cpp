@@ -3,12 +3,14 @@
 #include "core/app/TInterfaceTexts.h"
 #include "core/app/TrelvixError.h"
 #include "core/datamodule/TdmVelmora.h"
+#include "core/photo/CameraOffset.h"
 #include "core/photo/ExifDateTime.h"
 #include "core/photo/PhotoMapping.h"
 #include "core/photo/PhotoReport.h"
 #include "core/photo/PhotoUndo.h"
 #include "core/photo/TPhotoExif.h"
 #include "ui/common/LocalPath.h"
+#include "ui/common/StatusLine.h"
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/photo/TPhotoMappingWorker.h"
@@ -23,6 +25,7 @@
 #include <QImageReader>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -113,7 +116,16 @@ void TPhotoPanel::ButtonOpenPhotoClick() {
 }
 
 void TPhotoPanel::OpenPhotoFolder(const QString& chosen) {
-    thumbnails_->SetPhotos(PictureFiles(QFileInfo(chosen).absolutePath()));
+    folder_ = QFileInfo(chosen).absolutePath();
+    // The offset this folder was last mapped with; none yet, none.
+    std::optional<int32_t> kept;
+    try {
+        if (dm_.SettingsStore) kept = dm_.SettingsStore->ReadCameraOffset(ToBytes(folder_));
+    } catch (const ETrelvixError&) {
+        // Unreadable settings: the folder starts without an offset.
+    }
+    editOffset_->setText(FromBytes(CameraOffsetText(kept.value_or(0))));
+    thumbnails_->SetPhotos(PictureFiles(folder_));
     if (thumbnails_->count() == 0) return;
     SelectThumbnail(0);
     ShowPhoto(chosen);
@@ -170,6 +182,24 @@ void TPhotoPanel::dbgrd1CellClick() {
     thumbnails_->scrollToItem(thumbnails_->item(index), QAbstractItemView::PositionAtCenter);
 }
 
+std::optional<int64_t> TPhotoPanel::TakeCameraOffset() {
+    const std::optional<int64_t> offset = ParseCameraOffset(ToBytes(editOffset_->text().trimmed()));
+    if (!offset) {
+        host_.Desktop().Error(host_.Window,
+                              "The camera offset is [+|-]HH:MM[:SS], such as +01:00 or -00:00:30, not \"" +
+                                  editOffset_->text() + "\".");
+        return std::nullopt;
+    }
+    editOffset_->setText(FromBytes(CameraOffsetText(*offset)));
+    try {
+        if (dm_.SettingsStore && !folder_.isEmpty())
+            dm_.SettingsStore->WriteCameraOffset(ToBytes(folder_), static_cast<int32_t>(*offset));
+    } catch (const ETrelvixError&) {
+        // Not kept for the next time; this run still uses it.
+    }
+    return offset;
+}
+
 void TPhotoPanel::ButtonPhotoMappingClick() {
     if (running_) return;
     if (thumbnails_->count() == 0) {
@@ -177,6 +207,8 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
         return;
     }
     if (!HasPoints()) return;
+    const std::optional<int64_t> offset = TakeCameraOffset();
+    if (!offset) return;
     BeginUndo("photo mapping");
     DeleteAllMapping(dm_);
     std::vector<std::filesystem::path> photos;
@@ -193,6 +225,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     host_.TreeModel()->Hold(true);
     TMappingOptions options;
     options.Undo = undo_.get();
+    options.OffsetSeconds = *offset;
     TPhotoMappingWorker worker(dm_, std::move(photos), options, host_.Window);
     TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, host_.Window);
     progress.Run();
@@ -210,7 +243,8 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     RefreshSelectedPhoto();
     // One closing message: how many were tagged, and why the others were not.
     const std::vector<TPhotoOutcome>& outcomes = worker.Outcomes();
-    const QString summary = FromBytes(MappingSummary(outcomes, total));
+    const QString summary = FromBytes(MappingSummary(outcomes, total, *offset));
+    ShowStatusLine(host_.Window, summary.section('\n', 0, 0));
     const bool trouble = std::any_of(outcomes.begin(), outcomes.end(), [](const TPhotoOutcome& o) {
         return o.Kind == TPhotoOutcome::TKind::Failed || o.Kind == TPhotoOutcome::TKind::NotTried;
     });
@@ -223,10 +257,13 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     if (running_ || thumbnails_->count() == 0 || !HasPoints()) return;
     const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
     if (path.isEmpty()) return;
+    const std::optional<int64_t> offset = TakeCameraOffset();
+    if (!offset) return;
     host_.ShowGrid();
     BeginUndo("single photo mapping");
     TMappingOptions options;
     options.Undo = undo_.get();
+    options.OffsetSeconds = *offset;
     const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_, LocalPath(path), options);
     EndUndo();
     host_.Grid->viewport()->update();
@@ -235,6 +272,10 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     const QString why = FromBytes(SingleMappingText(dm_, outcome));
     if (outcome.Kind == TPhotoOutcome::TKind::Failed) host_.Desktop().Error(host_.Window, why);
     else if (!why.isEmpty()) host_.Desktop().Notice(host_.Window, Message(TMessage::MessageForOperation), why);
+    ShowStatusLine(host_.Window, QString("%1 %2 with the camera offset %3")
+                                     .arg(QFileInfo(path).fileName(),
+                                          outcome.Kind == TPhotoOutcome::TKind::Recorded ? "mapped" : "not mapped",
+                                          FromBytes(CameraOffsetText(*offset))));
 }
 
 void TPhotoPanel::ButtonManualPhotoMappingClick() {

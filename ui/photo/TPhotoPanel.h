@@ -13,6 +13,8 @@
 #include "core/app/DateTime.h"
 
 #include <QObject>
+
+#include <cstdint>
 #include <QString>
 
 #include <functional>
@@ -21,6 +23,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -95,6 +98,9 @@ private:
     // The selected photo's labels again, after a mapping wrote its tags.
     void RefreshSelectedPhoto();
     void ClearLabels();
+    // The camera offset box's value, kept for the folder; nullopt (the user
+    // told why) when the box holds no offset.
+    std::optional<int64_t> TakeCameraOffset();
     void SelectThumbnail(int index);
     // TPhotoPanelUndo.cpp: an action's start and end for the undo, and the
     // menu item made to match.
@@ -107,6 +113,10 @@ private:
     QLabel* view_ = nullptr;
     QWidget* controls_ = nullptr;
     QLabel *labelTime_ = nullptr, *labelLongitude_ = nullptr, *labelLatitude_ = nullptr;
+    // The camera offset ([+|-]HH:MM[:SS], added to each capture time),
+    // remembered per photo folder.
+    QLineEdit* editOffset_ = nullptr;
+    QString folder_;
     QToolButton *buttonManual_ = nullptr, *buttonSingle_ = nullptr, *buttonAll_ = nullptr,
                 *buttonDeleteSingle_ = nullptr, *buttonDeleteAll_ = nullptr, *buttonOpen_ = nullptr;
     TPhotoThumbnails* thumbnails_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,7 +26,7 @@ void TPhotoPanel::CreateControls(QWidget* place) {
 
     controls_ = new QWidget(place);
     controls_->setObjectName("sPanel5");
-    controls_->setFixedHeight(104);
+    controls_->setFixedHeight(130);
     auto* labels = new QVBoxLayout(controls_);
     labels->setContentsMargins(4, 4, 4, 4);
     labels->setSpacing(2);
@@ -35,6 +36,18 @@ void TPhotoPanel::CreateControls(QWidget* place) {
     labels->addWidget(labelTime_);
     labels->addWidget(labelLongitude_);
     labels->addWidget(labelLatitude_);
+    auto* offsetRow = new QHBoxLayout;
+    QLabel* offsetCaption = MakeLabel(controls_, "LabelCameraOffset", "Camera &offset:");
+    editOffset_ = new QLineEdit("+00:00", controls_);
+    editOffset_->setObjectName("EditCameraOffset");
+    editOffset_->setToolTip("Added to each photo's time, [+|-]HH:MM[:SS]: corrects a camera clock that runs fast or "
+                            "slow. Kept for each folder.");
+    editOffset_->setMaximumWidth(90);
+    offsetCaption->setBuddy(editOffset_);
+    offsetRow->addWidget(offsetCaption);
+    offsetRow->addWidget(editOffset_);
+    offsetRow->addStretch(1);
+    labels->addLayout(offsetRow);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     // Six small buttons side by side: each has its own picture, and a hint

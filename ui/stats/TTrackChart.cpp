@@ -8,8 +8,7 @@
 
 #include <QAreaSeries>
 #include <QContextMenuEvent>
-#include <QDateTime>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -18,7 +17,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimeZone>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -38,14 +36,9 @@ QBrush PatternBrush(const QColor& fill, const QColor& back) {
     return QBrush(picture);
 }
 
-// Chart x values are milliseconds since 1970 UTC; the axis shows them in the
-// local zone. Shifting by the local offset once keeps the stored wall-clock
-// times on the axis without building a QDateTime per point.
-qint64 LocalOffsetMs(TDateTime t) {
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(UnixMilliseconds(t)), QTimeZone::utc());
-    return static_cast<qint64>(QTimeZone::systemTimeZone().offsetFromUtc(utc)) * 1000;
-}
+// The time axis's labels: this many, evenly spread from the first time to
+// the last.
+constexpr int TimeLabels = 5;
 
 }  // namespace
 
@@ -78,8 +71,11 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     area_->setPointLabelsVisible(false);
     chart->addSeries(area_);
 
-    axisX_ = new QDateTimeAxis(chart);
-    axisX_->setFormat("yyyy/MM/dd HH:mm:ss");
+    // The times are the log's own wall-clock times: the labels are written
+    // from them, never through a zone (Qt's would shift them by the
+    // system's rules).
+    axisX_ = new QCategoryAxis(chart);
+    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axisX_->setLabelsAngle(-90);
     axisY_ = new QValueAxis(chart);
     axisY_->setLabelFormat("%d");
@@ -100,13 +96,8 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
 void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     QList<QPointF> upper;
     upper.reserve(static_cast<qsizetype>(points.size()));
-    const qint64 offset = points.empty() ? 0 : LocalOffsetMs(points.front().X);
-    offset_ = offset;
     double minY = 0, maxY = 0;
-    for (const TSeriesPoint& p : points) {
-        const double x = UnixMilliseconds(p.X) - static_cast<double>(offset);
-        upper.append(QPointF(x, p.Y));
-    }
+    for (const TSeriesPoint& p : points) upper.append(QPointF(XOf(p.X), p.Y));
     // The series orders its pairs by time.
     std::stable_sort(upper.begin(), upper.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     if (!upper.isEmpty()) {
@@ -142,11 +133,20 @@ void TTrackChart::ShowRange(const QList<QPointF>& pairs, std::pair<double, doubl
     // Before any data there is no time to show: the time labels stay away
     // rather than naming the start of the clock.
     axisX_->setLabelsVisible(!pairs.isEmpty());
-    if (pairs.isEmpty()) {
-        axisX_->setRange(QDateTime::fromMSecsSinceEpoch(0), QDateTime::fromMSecsSinceEpoch(3600 * 1000));
-    } else {
-        axisX_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(pairs.front().x())),
-                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(pairs.back().x()) + 1000));
+    for (const QString& label : axisX_->categoriesLabels()) axisX_->remove(label);
+    const double first = pairs.isEmpty() ? 0 : pairs.front().x();
+    const double last = pairs.isEmpty() ? 3600 * 1000 : pairs.back().x() + 1000;
+    axisX_->setRange(first, last);
+    axisX_->setStartValue(first);
+    if (!pairs.isEmpty()) {
+        QString previous;
+        for (int i = 0; i < TimeLabels; ++i) {
+            const double x = first + (last - first) * i / (TimeLabels - 1);
+            // A span of a few seconds gives one label per second shown.
+            const QString label = QString::fromStdString(FormatLogDateTime(TimeOf(x)));
+            if (label != previous) axisX_->append(label, x);
+            previous = label;
+        }
     }
     const TAxisTicks ticks = RoundTicks(values.first, values.second);
     axisY_->setRange(ticks.Min, ticks.Max);
@@ -186,9 +186,9 @@ void TTrackChart::contextMenuEvent(QContextMenuEvent* event) { popup_->exec(even
 
 // ---- the linked cursor ----------------------------------------------------------
 
-TDateTime TTrackChart::TimeOf(double x) const { return FromUnixMilliseconds(x + static_cast<double>(offset_)); }
+TDateTime TTrackChart::TimeOf(double x) const { return FromUnixMilliseconds(x); }
 
-double TTrackChart::XOf(TDateTime time) const { return UnixMilliseconds(time) - static_cast<double>(offset_); }
+double TTrackChart::XOf(TDateTime time) const { return UnixMilliseconds(time); }
 
 std::optional<double> TTrackChart::XAt(const QPoint& position) const {
     QChart* c = chart();

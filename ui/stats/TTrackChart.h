@@ -19,7 +19,7 @@
 #include <vector>
 
 class QAreaSeries;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QMenu;
 class QValueAxis;
@@ -86,11 +86,10 @@ private:
     QLineSeries* line_ = nullptr;
     QLineSeries* baseline_ = nullptr;
     QAreaSeries* area_ = nullptr;
-    QDateTimeAxis* axisX_ = nullptr;
+    QCategoryAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     QMenu* popup_ = nullptr;
     QList<QPointF> pairs_;  // shares the series' list: ordered by x
-    qint64 offset_ = 0;     // the local offset the x values were shifted by
     std::optional<TDateTime> cursor_;
     QString hover_;
     std::optional<QPointF> hoverPair_;

@@ -234,3 +234,27 @@ TEST(RegistryStore, RoundTripsEveryTypeAndIgnoresCase) {
 
 }  // namespace
 }  // namespace trelvix
+
+namespace trelvix {
+namespace {
+
+// The photo panel's camera offset, one per folder, through a restart; a
+// folder never mapped has none.
+TEST_F(SettingsTest, TheCameraOffsetIsKeptPerFolder) {
+    TSettings s;
+    Create(s);
+    TSettingsStore store(machine, user, nullptr);
+    store.DataModuleCreate(s, "Trelvix");
+    store.WriteCameraOffset("/home/me/Photos/2024 Alps \"summer\"", -90);
+    store.WriteCameraOffset("/home/me/Photos/b", 3600);
+    TRegistryStore reread = Reopen("HKEY_LOCAL_MACHINE.reg");
+    TRegistryStore rereadUser = Reopen("HKEY_CURRENT_USER.reg");
+    TSettingsStore again(reread, rereadUser, nullptr);
+    again.DataModuleCreate(s, "Trelvix");
+    EXPECT_EQ(again.ReadCameraOffset("/home/me/Photos/2024 Alps \"summer\""), -90);
+    EXPECT_EQ(again.ReadCameraOffset("/home/me/Photos/b"), 3600);
+    EXPECT_EQ(again.ReadCameraOffset("/home/me/Photos"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace trelvix

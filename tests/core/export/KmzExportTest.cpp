@@ -42,7 +42,6 @@ protected:
     std::vector<TZipEntry> Export(int32_t interval, int32_t timeZone, const std::string& icons = TKMZ::DefaultIconAddress) {
         job.Archive = dir / "trip.kmz";
         job.RecordInterval = interval;
-        job.TimeZoneDifferent = timeZone;
         // The log was written in a zone of `timeZone` hours (it has no zone file).
         dm.LogOffsets = TJourneyOffsets(TTimeZone::Fixed(timeZone * 3600));
         job.IconAddress = icons;
@@ -247,21 +246,25 @@ TEST_F(KmzExport, PacksOnlyJpegPicturesUnderPlainNames) {
     EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "doc.kml").string() + "'").c_str()), 0);
 }
 
-// The boxes' values become the settings and reach the settings key; the
-// current record stays where it was, also when the pack fails.
+// The box's interval becomes the setting and reaches the settings key, the
+// stored whole-hour zone stays as it was (no time uses it); the current
+// record stays where it was, also when the pack fails.
 TEST_F(KmzExport, StoresTheSettingsAndKeepsTheCurrentRecord) {
     TRegistryStore machine(dir / "machine.reg"), user(dir / "user.reg");
     TSettingsStore store(machine, user, nullptr);
     dm.DataModuleCreate(store);
+    machine.WriteValue(store.KeyPath(), "TimeZoneDifferent", TRegValue::FromDWord(8));
+    dm.DataModuleCreate(store);
+    ASSERT_EQ(dm.Settings.TimeZoneDifferent, 8);
     Load(Line("08:00:00", "120.1", "E", "22.1", "N", "1", "1") + Line("08:00:01", "120.2", "E", "22.2", "N", "2", "2") +
          Line("08:00:02", "120.3", "E", "22.3", "N", "3", "3"));
     dm.CDSVelmora.MoveTo(1);
     Export(3, -3);
     EXPECT_EQ(dm.Settings.RecordInterval, 3);
-    EXPECT_EQ(dm.Settings.TimeZoneDifferent, -3);
+    EXPECT_EQ(dm.Settings.TimeZoneDifferent, 8);
     TRegistryStore reread(dir / "machine.reg");
     EXPECT_EQ(reread.ReadInteger(store.KeyPath(), "RecordInterval"), 3);
-    EXPECT_EQ(reread.ReadInteger(store.KeyPath(), "TimeZoneDifferent"), -3);
+    EXPECT_EQ(reread.ReadInteger(store.KeyPath(), "TimeZoneDifferent"), 8);
     EXPECT_EQ(dm.CDSVelmora.RecNo(), 1u);
     EXPECT_FALSE(dm.CDSVelmora.ControlsDisabled());
 

@@ -1,6 +1,7 @@
 // What the window says after a mapping: the closing message of an automatic
 // run and the answer to a single mapping, built from the run's outcomes.
 #include "core/photo/PhotoReport.h"
+#include "core/photo/CameraOffset.h"
 #include "tests/core/photo/PhotoTrack.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,47 @@ TEST(PhotoReport, ASingleMappingSaysWhyItsPhotoWasNotMapped) {
     EXPECT_EQ(SingleMappingText(dm, Outcome("locked.jpg", Kind::Failed, "the file is read-only")),
               "Cannot write the photo '/photos/locked.jpg': the file is read-only");
     EXPECT_EQ(SingleMappingText(dm, Outcome("a.jpg", Kind::Recorded)), "");
+}
+
+// A photo whose camera time fell in an hour the clocks changed says so in
+// its line, tagged or not; the closing message names the camera offset the
+// run added when it is given.
+TEST(PhotoReport, ARepeatedOrSkippedHourAndTheCameraOffsetAreSaid) {
+    TPhotoOutcome autumn = Outcome("autumn.jpg", Kind::Recorded);
+    autumn.LocalKind = TTimeZone::TLocalKind::Repeated;
+    TPhotoOutcome spring = TakenAt("spring.jpg", On0501(12, 0, 0), TPhotoMatch::TKind::AfterTrack);
+    spring.LocalKind = TTimeZone::TLocalKind::Skipped;
+    EXPECT_EQ(MappingSummary({Outcome("a.jpg", Kind::Recorded), autumn, spring}, 3, -90),
+              "2 of 3 photos tagged, with the camera offset -00:01:30.\n\nSkipped:\n"
+              "spring.jpg: taken 2009/05/01 12:00:00, after the last point (taken in the skipped hour: read with "
+              "the offset before the change)\n\n"
+              "Tagged, taken in an hour the clocks changed:\n"
+              "autumn.jpg (taken in the repeated hour: read as the earlier)");
+    EXPECT_EQ(MappingSummary({Outcome("a.jpg", Kind::Recorded)}, 1, 3600),
+              "1 of 1 photo tagged, with the camera offset +01:00.");
+
+    TdmVelmora dm;
+    test::TTempDir dir;
+    test::LoadPhotoTrack(dm, dir, {{"10:00:00"}, {"10:30:00"}});
+    EXPECT_EQ(SingleMappingText(dm, autumn), "autumn.jpg was mapped (taken in the repeated hour: read as the earlier).");
+    EXPECT_EQ(SingleMappingText(dm, spring),
+              "spring.jpg was not mapped: taken 2009/05/01 12:00:00, after the last point (taken in the skipped "
+              "hour: read with the offset before the change). The points run from 2009/05/01 10:00:00 to "
+              "2009/05/01 10:30:00.");
+}
+
+// The camera offset as the panel and the tool take it, and as they show it.
+TEST(CameraOffset, ReadsSignedHoursMinutesAndSecondsAndWritesThemBack) {
+    const std::pair<const char*, std::optional<int64_t>> cases[] = {
+        {"+01:30", 5400}, {"-00:00:45", -45}, {"2:05", 7500}, {"+00:00", 0}, {"-12:00:59", -43259},
+        {"10", std::nullopt}, {"00:60", std::nullopt}, {"00:00:60", std::nullopt}, {"1:2:3:4", std::nullopt},
+        {"", std::nullopt}, {"+", std::nullopt}, {"1:", std::nullopt}, {"123:00", std::nullopt}, {"1.5:00", std::nullopt},
+    };
+    for (const auto& [text, seconds] : cases) EXPECT_EQ(ParseCameraOffset(text), seconds) << text;
+    EXPECT_EQ(CameraOffsetText(5400), "+01:30");
+    EXPECT_EQ(CameraOffsetText(-45), "-00:00:45");
+    EXPECT_EQ(CameraOffsetText(0), "+00:00");
+    EXPECT_EQ(CameraOffsetText(-43259), "-12:00:59");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/halvo/EmulatorProcess.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include "core/device/TPortList.h"
 #include "halvo/link/TFdTransport.h"
 #include "halvo/link/TMtkClient.h"
 #include "halvo/log/MtkLogFormat.h"
@@ -12,6 +13,7 @@
 #include "ui/app/TCloseOnSignal.h"
 
 #include "ui/common/TImage.h"
+#include "ui/common/TTimeZoneDialog.h"
 #include "ui/device/TFrmLoggerSettings.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
@@ -112,7 +114,21 @@ protected:
         const std::string terminal = emulator_->Terminal();
         Device().NamedSerialDevices = [terminal] { return std::vector<std::string>{terminal}; };
         Device().DeviceLibraryCandidates = {TRELVIX_HALVO_LIBRARY};
-        Device().DeviceAnswerMilliseconds = 400;
+        // The emulator's port, chosen as a user does: the list as a start
+        // with that device in the settings fills it, the manual box, then
+        // the last entry (the named devices come after the machine's ports).
+        // Asking every port would first wait out the machine's own serial
+        // ports, where no logger answers.
+        if (emulatorPortChosen_) {
+            Device().GetDownloadComport();
+            QTest::mouseClick(Window().CheckBoxEnableManualDownload, Qt::LeftButton);
+            Window().ComboBoxComport->setFocus();
+            QTest::keyClick(Window().ComboBoxComport, Qt::Key_End);
+            ASSERT_EQ(Window().ComboBoxComport->currentText(), QString::number(FirstSettingsPort));
+        }
+        // Generous: a loaded machine under the sanitizers must never make a
+        // sound logger look silent. The tests of a silent one set a short one.
+        Device().DeviceAnswerMilliseconds = 10000;
         // Answers the dialogs as a user does when they show: the profile
         // dialog is closed with Escape; in the parameters dialog the unit
         // `downs_` entries below the current one is picked with the keyboard,
@@ -129,6 +145,23 @@ protected:
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
                 if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
+                if (!zoneSearch_.isEmpty()) {
+                    // "Change..." runs the time zone dialog inside the click:
+                    // another timer types the search and presses Enter.
+                    QObject::connect(&zoneAnswer_, &QTimer::timeout, [this] {
+                        auto* zone = qobject_cast<TTimeZoneDialog*>(QApplication::activeModalWidget());
+                        if (!zone) return;
+                        zoneAnswer_.stop();
+                        QTest::keyClicks(zone->focusWidget(), zoneSearch_);
+                        QTest::keyClick(zone->focusWidget(), Qt::Key_Return);
+                    });
+                    zoneAnswer_.start(20);
+                    QTest::mouseClick(dialog->ButtonTimeZone, Qt::LeftButton);
+                    zoneAnswer_.stop();
+                    zoneAnswer_.disconnect();
+                    zoneShown_ = dialog->LabelTimeZone->text();
+                    dialog->ComboBoxUnit->setFocus();
+                }
                 if (onLoggerSettings_) {
                     // The settings dialog runs its own loop inside the click:
                     // another timer answers it.
@@ -199,13 +232,13 @@ protected:
         return QDir(work_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     QStringList SummaryValues() const {
-        const TFrmMain& w = Window();
         return {Named<QLabel>("slblTotalDistance")->text(), Named<QLabel>("slblTotalTime")->text(), Named<QLabel>("slblTotalMoveTime")->text(),
                 Named<QLabel>("slblMaxHeight")->text(),     Named<QLabel>("slblMinHeight")->text(), Named<QLabel>("slblMaxSpeed")->text(),
                 Named<QLabel>("slblAvgSpeed")->text()};
     }
 
     std::unique_ptr<halvo::test::TEmulatorProcess> emulator_;
+    bool emulatorPortChosen_ = true;  // false: the port list left as the window starts
     QStringList steps_;
     QTimer answer_;
     int downs_ = 0;
@@ -215,6 +248,11 @@ protected:
     std::function<void(TFrmLoggerSettings*)> onLoggerSettings_;
     QTimer settingsAnswer_;
     TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
+    // When set: "Change..." in the parameters dialog, this typed into the
+    // time zone dialog's search, Enter; then what the parameters showed.
+    QString zoneSearch_;
+    QTimer zoneAnswer_;
+    QString zoneShown_;
     std::function<void(QWidget*)> onBlocks_;
     TProgressSeen seenAtBlocks_, lastSeen_;
     QStringList openTyped_;
@@ -256,8 +294,43 @@ TEST_F(DownloadWindow, FirstDownloadAsksProfileThenUnitAndLoadsTheLog) {
                     .startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,6.52,1,1"));
 }
 
+// A user who presses Download again the moment the first download is done
+// (its log on disk, its busy dialog gone, no dialog up) and before it has
+// loaded: that press comes after the first press's handling, never inside it,
+// where a second download would run within the first.
+TEST_F(DownloadWindow, ASecondPressAsADownloadEndsStartsNoDownloadInsideIt) {
+    StartWith({});
+    int pressing = 0, deepest = 0;
+    bool pressedAgain = false;
+    const auto press = [&] {
+        deepest = std::max(deepest, ++pressing);
+        PressDownload();
+        --pressing;
+    };
+    // The busy dialog lives until the library's call has returned: while it
+    // exists, even hidden, the press would still be inside its modal loop.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pressedAgain || QApplication::activeModalWidget() || Window().findChild<QWidget*>("DeviceCallDialog") ||
+            !QFile::exists(WorkPath("gps_log.nav")))
+            return;
+        pressedAgain = true;
+        press();
+    });
+    user.start(5);
+    press();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressedAgain && pressing == 0; }, 30000));
+    EXPECT_EQ(deepest, 1);
+    // The second press went through as a press of its own.
+    EXPECT_EQ(steps_, QStringList({"parameters", "parameters"}));
+    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), SourceLog);
+    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
+}
+
 TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain) {
     StartWith({"--stall", "1"});
+    Device().DeviceAnswerMilliseconds = 400;  // the logger's silence is the fault here
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     ASSERT_EQ(Named<QLabel>("slblTotalDistance")->text(), "0.11 KMs");
@@ -284,6 +357,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain
 // loads that track again and names it, and the folder's log is not read.
 TEST_F(DownloadWindow, AFailedDownloadLoadsAgainTheTrackThatShowedAndNamesIt) {
     StartWith({"--stall", "1"});
+    Device().DeviceAnswerMilliseconds = 400;  // the logger's silence is the fault here
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
     QFile gpx(WorkPath("walk.gpx"));
@@ -758,6 +832,7 @@ TEST_F(DownloadWindow, StatusBarScreenshot) {
 }
 
 TEST_F(DownloadWindow, PortListAndParametersDialog) {
+    emulatorPortChosen_ = false;
     StartWith({});
     Device().SerialPortNames = [] {
         return std::vector<std::string>{"COM3", "COM1", "COM3", "COM12", "COM0", "COM300", "COMx"};
@@ -777,9 +852,11 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     // The unit box has a caption a user reads, and its shortcut leads to the box.
     EXPECT_EQ(dialog->LabelUnit->text(), "&Unit of the log:");
     EXPECT_EQ(dialog->LabelUnit->buddy(), dialog->ComboBoxUnit);
-    EXPECT_EQ(dialog->ComboBoxDaylightSaving->count(), 27);
-    EXPECT_EQ(dialog->ComboBoxDaylightSaving->currentText(), "0");  // the stored value, 0
-    EXPECT_FALSE(dialog->ComboBoxDaylightSaving->isVisibleTo(dialog));
+    // The zone shows with its offset now, beside the button that changes it.
+    dialog->ShowZone(*TTimeZone::Parse("+05:45"));
+    EXPECT_EQ(dialog->LabelTimeZone->text(), "Time zone: UTC+05:45");
+    EXPECT_TRUE(dialog->LabelTimeZone->isVisibleTo(dialog));
+    EXPECT_TRUE(dialog->ButtonTimeZone->isVisibleTo(dialog));
 
     // Its hints come from the language file at every showing.
     QFile language(WorkPath("1033.lng"));
@@ -790,6 +867,33 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     EXPECT_EQ(dialog->ComboBoxUnit->toolTip(), "Einheit");
     EXPECT_EQ(dialog->ImageUnit->toolTip(), "Bild");
     dialog->hide();
+}
+
+// The zone picked in the parameters is the download's and becomes the
+// program's; Escape on the parameters leaves the zone as it was.
+TEST_F(DownloadWindow, TheZonePickedInTheParametersIsTheDownloadsAndStays) {
+    StartWith({});
+    const std::string before = Dm().Settings.Zone.Name();
+    zoneSearch_ = "+05:30";
+    parametersAnswer_ = TParametersAnswer::Escape;
+    PressDownload();
+    EXPECT_EQ(zoneShown_, "Time zone: UTC+05:30");
+    EXPECT_EQ(Dm().Settings.Zone.Name(), before);
+
+    parametersAnswer_ = TParametersAnswer::Ok;
+    PressDownload();
+    ASSERT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+    EXPECT_EQ(Dm().Settings.Zone.Name(), "+05:30");
+    EXPECT_EQ(Window().LabelStatusZone->text(), "Time zone: UTC+05:30");
+    // The logger's 07:00:00 UTC is 12:30:00 in the log.
+    EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 12:30:00,"))
+        << ReadFile(WorkPath("gps_log.nav")).left(40).toStdString();
+
+    // The next showing of the parameters opens with it.
+    zoneSearch_.clear();
+    parametersAnswer_ = TParametersAnswer::Escape;
+    PressDownload();
+    EXPECT_EQ(Device().Parameters->LabelTimeZone->text(), "Time zone: UTC+05:30");
 }
 
 }  // namespace trelvix::ui::test

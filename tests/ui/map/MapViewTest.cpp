@@ -311,7 +311,7 @@ TEST_F(MapViewBrowser, OneCursorForChartsGridAndMap) {
 
     // The mouse over the chart tells the time and value under it.
     QTest::mouseMove(speed->viewport(), *speed->PositionOf(at(9)));
-    QTest::qWaitFor([&] { return !speed->HoverText().isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !speed->HoverText().isEmpty(); }, 10000));
     EXPECT_EQ(speed->HoverText(), "2009/06/01 10:00:10  7");
 
     // A click on the grid's third row moves the charts' cursor and the map's

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QAction>
@@ -139,7 +140,7 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
     EXPECT_TRUE(Window().dbgrd1->isEnabled());
     EXPECT_EQ(Window().FrontPanel(), Named("spnlGPSData"));
     EXPECT_EQ(desktop_->Errors, QStringList());
-    EXPECT_EQ(desktop_->Notices.last(), "Data Operation|2 of 4 photos tagged.\n\nSkipped:\n"
+    EXPECT_EQ(desktop_->Notices.last(), "Data Operation|2 of 4 photos tagged, with the camera offset +00:00.\n\nSkipped:\n"
                                         "c.png: no EXIF block\nn.jpg: no EXIF block");
     EXPECT_EQ(FileNameAt(0), "a.jpg");
     EXPECT_EQ(FileNameAt(1), "b.jpg");
@@ -153,6 +154,57 @@ TEST_F(PhotoPanel, AutomaticMappingTagsThePhotosWhileTheGridWaitsThenFindsAPhoto
     EXPECT_EQ(Thumbnails().currentRow(), 1);
     EXPECT_EQ(Named<QLabel>("LabelPhotoDatetime")->text(), "Date Time: 2009:05:01 10:00:30");
     EXPECT_EQ(Named<QLabel>("LabelLongitude")->text(), "Longitude: E D: 122  M: 0. S: 0");
+}
+
+// The camera offset box: added to each capture time, kept for the folder,
+// said in the closing message and the status bar; a text that is no offset
+// is refused before anything is mapped.
+TEST_F(PhotoPanel, TheCameraOffsetIsAddedKeptPerFolderAndSaid) {
+    OpenLog(WorkPath("trip.nav"));
+    OpenFolder("a.jpg");
+    auto* offset = Named<QLineEdit>("EditCameraOffset");
+    EXPECT_EQ(offset->text(), "+00:00");
+    const auto type = [&](const QString& text) {
+        offset->setFocus();
+        QTest::keyClick(offset, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(offset, text);
+    };
+    type("10");
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
+    EXPECT_EQ(desktop_->Errors,
+              QStringList({"The camera offset is [+|-]HH:MM[:SS], such as +01:00 or -00:00:30, not \"10\"."}));
+    EXPECT_EQ(FileNameAt(0), "");
+    desktop_->Errors.clear();
+
+    // a.jpg 10:00:00 + 30 min is the third point's time; b.jpg comes after the last point.
+    type("0:30");
+    QTest::mouseClick(Named<QToolButton>("ButtonPhotoMapping"), Qt::LeftButton);
+    EXPECT_EQ(desktop_->Errors, QStringList());
+    ASSERT_FALSE(desktop_->Notices.isEmpty());
+    EXPECT_TRUE(desktop_->Notices.last().startsWith("Data Operation|1 of 4 photos tagged, with the camera offset "
+                                                    "+00:30.\n\nSkipped:\nb.jpg: taken 2009/05/01 10:30:30, after"))
+        << desktop_->Notices.last().toStdString();
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "1 of 4 photos tagged, with the camera offset +00:30.");
+    EXPECT_EQ(offset->text(), "+00:30");
+    EXPECT_EQ(FileNameAt(2), "a.jpg");
+    EXPECT_EQ(LongitudeIn("a.jpg"), "E D: 123  M: 0. S: 0");
+
+    // Another folder starts without an offset; this one has its own back.
+    QDir(WorkPath("")).mkdir("other");
+    trelvix::test::MakePhoto(fs::path(WorkPath("other").toStdString()) / "o.jpg", "2009:05:01 10:00:00");
+    desktop_->PhotoAnswers.push_back(WorkPath("other/o.jpg"));
+    QTest::mouseClick(Named<QToolButton>("ButtonOpenPhoto"), Qt::LeftButton);
+    EXPECT_EQ(offset->text(), "+00:00");
+    OpenFolder("b.jpg");
+    EXPECT_EQ(offset->text(), "+00:30");
+
+    // A single mapping takes it too, and says so.
+    type("-0:0:30");
+    ClickThumbnail(1);  // b.jpg, 10:00:30 - 30 s: the first point's second
+    QTest::mouseClick(Named<QToolButton>("ButtonSinglePhotoMapping"), Qt::LeftButton);
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "b.jpg mapped with the camera offset -00:00:30");
+    EXPECT_EQ(LongitudeIn("b.jpg"), "E D: 121  M: 0. S: 0");
+    EXPECT_EQ(Dm().SettingsStore->ReadCameraOffset(WorkPath("photos").toStdString()), -30);
 }
 
 // A folder with a read-only photo, a damaged one and one that is no JPEG,
@@ -179,7 +231,7 @@ TEST_F(PhotoPanel, BadPhotosAreSkippedWithTheirReasonsAndTheRunGoesOnWithTheirPo
     // One closing message: the count, and each skipped photo with its reason.
     ASSERT_EQ(desktop_->Errors.size(), 1) << desktop_->Errors.join("\n").toStdString();
     const QString message = desktop_->Errors[0];
-    EXPECT_TRUE(message.startsWith("2 of 7 photos tagged.\n\nSkipped:\n0broken.jpg: ")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("2 of 7 photos tagged, with the camera offset +00:00.\n\nSkipped:\n0broken.jpg: ")) << message.toStdString();
     EXPECT_TRUE(message.contains("\n0cut.jpg: its JPEG segments do not lead to the picture (a damaged photo); "
                                  "it was left as it was\n"))
         << message.toStdString();

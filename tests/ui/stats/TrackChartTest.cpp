@@ -17,14 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace trelvix::ui {
 namespace {
 
 // The label texts a chart shows beside its plot area: left of it for the
 // values (bottom to top), under it for the times (left to right).
-QStringList AxisLabels(TTrackChart& chart, Qt::Orientation axis) {
-    chart.resize(600, 400);
+QStringList AxisLabels(TTrackChart& chart, Qt::Orientation axis, QSize size = {600, 400}) {
+    chart.resize(size);
     chart.show();
     QCoreApplication::processEvents();
     const QRectF plot = chart.chart()->plotArea();
@@ -65,6 +66,30 @@ TEST(TrackChart, AxesShowRoundTicksAndAnEmptyChartNoDates) {
     EXPECT_EQ(AxisLabels(altitude, Qt::Vertical), QStringList({"0", "50", "100", "150", "200", "250"}));
     altitude.Fill({{t, -20}, {t + OneSecond, -5}});
     EXPECT_EQ(AxisLabels(altitude, Qt::Vertical), QStringList({"-20", "-15", "-10", "-5"}));
+}
+
+// The time axis shows the log's own times whatever the system's zone: a log
+// across the night New York's clocks went forward reads as it was written,
+// with the system in New York (before, the labels after the change were an
+// hour late) and in UTC.
+TEST(TrackChart, TheTimeAxisShowsTheLogsTimesWhateverTheSystemZone) {
+    const QByteArray savedTz = qgetenv("TZ");
+    const TDateTime t = EncodeDate(2024, 3, 10) + EncodeTime(1, 0, 0);
+    const TDateTime last = EncodeDate(2024, 3, 10) + EncodeTime(4, 0, 3);  // the span + 1 s: 4 x 45:01
+    const QStringList expected = {"2024/03/10 01:00:00", "2024/03/10 01:45:01", "2024/03/10 02:30:02",
+                                  "2024/03/10 03:15:03", "2024/03/10 04:00:04"};
+    for (const char* zone : {"America/New_York", "UTC"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        TTrackChart chart(TTrackChart::TKind::Speed);
+        chart.Fill({{t, 10}, {t + 5400 * OneSecond, 20}, {last, 30}});
+        // Tall enough for whole labels.
+        EXPECT_EQ(AxisLabels(chart, Qt::Horizontal, {800, 700}), expected);
+    }
+    if (savedTz.isEmpty()) qunsetenv("TZ");
+    else qputenv("TZ", savedTz);
+    tzset();
 }
 
 TEST(TrackChart, FillsOnePairPerPointInTimeOrder) {
