@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace trelvix {
 
@@ -13,25 +15,37 @@ namespace {
 // 15 significant digits or fewer in the fixed form's range, and that decimal
 // is then their shortest text: no other decimal of 15 digits or fewer reads
 // back as the same double. It is found by scaling the value to 15 digits and
-// confirmed by one correctly rounded division, without a search; false for
-// any other value.
-bool AppendFifteenDigits(std::string& out, double value) {
+// confirmed by one correctly rounded division, without a search; nullopt for
+// any other value (or magnitude).
+struct TFifteenDigits {
+    int64_t Digits;   // the decimal's digits as a whole number
+    int Decimals;     // of them after the point
+    double Scale;     // 10 to the Decimals
+};
+
+std::optional<TFifteenDigits> FifteenDigits(double magnitude) {
     static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     // Where the value needs one decimal fewer for 15 digits: at or above
     // AtLeast[d] it takes d - 1 or fewer.
     static constexpr double AtLeast[] = {0, 0, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6,
                                          1e5, 1e4, 1e3, 1e2, 1e1, 1e0, 1e-1, 1e-2, 1e-3};
-    constexpr int64_t FifteenDigits = 1000000000000000;
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-4 && magnitude < 1e14)) return false;
+    constexpr int64_t Fifteen = 1000000000000000;
+    if (!(magnitude >= 1e-4 && magnitude < 1e14)) return std::nullopt;
     // Decimals after the point that give 15 digits; a power of ten near the
     // value may make it one off, which the checks below turn away.
     int decimals = 18;  // for 1e-4 up to 1e-3
     while (decimals > 1 && magnitude >= AtLeast[decimals]) --decimals;
     const double scale = Tens[decimals];
     const auto digits = static_cast<int64_t>(magnitude * scale + 0.5);
-    if (digits >= FifteenDigits || static_cast<double>(digits) / scale != magnitude) return false;
+    if (digits >= Fifteen || static_cast<double>(digits) / scale != magnitude) return std::nullopt;
+    return TFifteenDigits{digits, decimals, scale};
+}
+
+bool AppendFifteenDigits(std::string& out, double value) {
+    const std::optional<TFifteenDigits> found = FifteenDigits(std::fabs(value));
+    if (!found) return false;
+    const auto [digits, decimals, scale] = *found;
 
     // The whole part by a floating division: with 15 digits at most the
     // quotient never rounds up to the next whole number.
@@ -42,16 +56,52 @@ bool AppendFifteenDigits(std::string& out, double value) {
     if (value < 0) *t++ = '-';
     t = std::to_chars(t, text + sizeof text - 24, whole).ptr;
     if (fraction != 0) {
+        // The trailing zeros go first, four at a time and then one: only the
+        // digits left are written, with the zeros that lead them.
+        int places = decimals;
+        while (fraction % 10000 == 0) fraction /= 10000, places -= 4;
+        while (fraction % 10 == 0) fraction /= 10, --places;
         *t++ = '.';
-        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
-        t += decimals;
-        while (t[-1] == '0') --t;
+        for (int i = places - 1; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        t += places;
     }
     out.append(text, t);
     return true;
 }
 
 }  // namespace
+
+std::optional<double> FloatAsWritten(double value) {
+    if (value == 0) return 0.0;  // written "0", also when negative
+    // The text of 15 digits or fewer reads back as the value itself.
+    if (FifteenDigits(std::fabs(value))) return value;
+    std::string text;
+    AppendFloat(text, value);
+    return TryStrToFloat(text);
+}
+
+void AppendMillionths(std::string& out, double millionths) {
+    // From 100 millionths up (below, the text takes the exponent form) to
+    // 15 digits, the quotient's shortest text is those digits with the point
+    // six places from the right: no other decimal that short lies as near.
+    const double magnitude = std::fabs(millionths);
+    if (!(magnitude >= 100 && magnitude < 1e15) || millionths != std::trunc(millionths)) {
+        AppendFloat(out, millionths / 1e6);
+        return;
+    }
+    const auto digits = static_cast<int64_t>(magnitude);
+    char text[32];
+    char* t = text;
+    if (millionths < 0) *t++ = '-';
+    t = std::to_chars(t, text + 20, digits / 1000000).ptr;
+    if (int64_t fraction = digits % 1000000; fraction != 0) {
+        *t++ = '.';
+        for (int i = 5; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        t += 6;
+        while (t[-1] == '0') --t;
+    }
+    out.append(text, t);
+}
 
 void AppendFloat(std::string& out, double value) {
     if (value == 0) {
@@ -164,6 +214,36 @@ std::optional<int32_t> TryStrToInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+namespace {
+
+// A plain decimal ("120.312342", "7"): up to 15 digits and one point, not
+// starting with it. Its digits as a whole number and the power of ten it is
+// divided by are both exact, so the one division is the correctly rounded
+// value, as from_chars finds it, in a fraction of the time. nullopt for any
+// other form.
+std::optional<double> PlainDecimal(std::string_view text) {
+    static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (text.empty() || text[0] < '0' || text[0] > '9' || text.size() > 16) return std::nullopt;
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            ++count;
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count > 15) return std::nullopt;
+    return static_cast<double>(digits) / Tens[decimals > 0 ? decimals : 0];
+}
+
+}  // namespace
+
 std::optional<double> TryStrToFloat(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ') ++b;
@@ -177,6 +257,7 @@ std::optional<double> TryStrToFloat(std::string_view text) {
     }
     // Only digits, one point and an exponent: no "inf", "nan" or hex forms.
     if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return std::nullopt;
+    if (const std::optional<double> plain = PlainDecimal(text)) return negative ? -*plain : *plain;
     double value = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), value,
                                      std::chars_format::general);
@@ -202,13 +283,17 @@ std::optional<double> TryStrToFloat(std::string_view text) {
     return negative ? -value : value;
 }
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }
-long double RoundHalfEven(long double value) { return std::nearbyintl(value); }
+// rint, not nearbyint: the same whole number in the rounding mode the
+// program keeps (to nearest, halves to even), without saving and restoring
+// the floating-point state on every call; only the inexact flag, which
+// nobody reads, may differ.
+double RoundHalfEven(double value) { return std::rint(value); }
+long double RoundHalfEven(long double value) { return std::rintl(value); }
 
 long double RoundHalfEvenTo(long double value, int decimals) {
     long double scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
-    return std::nearbyintl(value * scale) / scale;
+    return std::rintl(value * scale) / scale;
 }
 
 }  // namespace trelvix

@@ -10,6 +10,12 @@ namespace trelvix {
 
 std::string FloatToStr(double value);
 void AppendFloat(std::string& out, double value);
+// What the text AppendFloat writes for `value` reads back as (TryStrToFloat),
+// found mostly without writing it: nullopt for what is not finite.
+std::optional<double> FloatAsWritten(double value);
+// AppendFloat(out, millionths / 1e6) for a whole number of millionths (what
+// a rounding to six places divides), written straight from the digits.
+void AppendMillionths(std::string& out, double millionths);
 void AppendInt(std::string& out, int64_t value);
 std::string IntToStr(int64_t value);
 

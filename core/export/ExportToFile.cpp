@@ -136,32 +136,35 @@ public:
         // GPX has no point without a position.
         if (p.IsNull(TField::LATITUDE) || p.IsNull(TField::LONGITUDE)) return;
         const TMeasureUnit unit = dm_.Settings.MesureUnit;
-        Set(gpx_.trkTime, [&](std::string& s) {
-            if (!p.IsNull(TField::GPS_DATETIME)) AppendGpxTime(s, dm_.PointUtc(p));
-        });
-        Set(latitude_, [&](std::string& s) { AppendSignedDecimal(s, p, TField::LATITUDE); });
-        Set(longitude_, [&](std::string& s) { AppendSignedDecimal(s, p, TField::LONGITUDE); });
-        Set(altitude_, [&](std::string& s) { AppendFieldText(s, p, TField::ALTITUDE); });
-        Set(speed_, [&](std::string& s) { AppendFieldText(s, p, TField::SPEED); });
-        Set(metresPerSecond_, [&](std::string& s) {
-            if (!p.IsNull(TField::SPEED))
-                AppendDecimal(s, static_cast<double>(RoundHalfEvenTo(p.SPEED * MetresPerSecondOf(unit), 3)));
-        });
+        // Each text is made in place and handed as it is: no copies a point.
+        time_.clear();
+        if (!p.IsNull(TField::GPS_DATETIME)) AppendGpxTime(time_, dm_.PointUtc(p));
+        latitude_.clear();
+        AppendSignedDecimal(latitude_, p, TField::LATITUDE);
+        longitude_.clear();
+        AppendSignedDecimal(longitude_, p, TField::LONGITUDE);
+        altitude_.clear();
+        AppendFieldText(altitude_, p, TField::ALTITUDE);
+        speed_.clear();
+        AppendFieldText(speed_, p, TField::SPEED);
+        metresPerSecond_.clear();
+        if (!p.IsNull(TField::SPEED))
+            AppendDecimal(metresPerSecond_, static_cast<double>(RoundHalfEvenTo(p.SPEED * MetresPerSecondOf(unit), 3)));
         // A height in feet is no GPX elevation: metres.
-        Set(elevation_, [&](std::string& s) {
-            if (p.IsNull(TField::ALTITUDE)) return;
-            if (unit == TMeasureUnit::Metric) s = altitude_;
-            else AppendDecimal(s, static_cast<double>(RoundHalfEvenTo(p.ALTITUDE * MetresPerFoot, 2)));
-        });
-        gpx_.trkLatitude = latitude_;
-        gpx_.trkLongitude = longitude_;
-        gpx_.trkAltitude = elevation_;
-        gpx_.trkSpeed = metresPerSecond_;
+        std::string_view elevation;
+        if (!p.IsNull(TField::ALTITUDE)) {
+            if (unit == TMeasureUnit::Metric) {
+                elevation = altitude_;
+            } else {
+                elevation_.clear();
+                AppendDecimal(elevation_, static_cast<double>(RoundHalfEvenTo(p.ALTITUDE * MetresPerFoot, 2)));
+                elevation = elevation_;
+            }
+        }
         scratch_.assign("lat.=").append(latitude_).append(", lon.=").append(longitude_);
         scratch_.append(", Alt.=").append(altitude_).append(HeightUnitName(unit));
         scratch_.append(". Speed=").append(speed_).append(SpeedUnitName(unit)).append(".");
-        gpx_.trkDesc = scratch_;
-        gpx_.AddTrackPoint();
+        gpx_.AddTrackPoint({time_, latitude_, longitude_, elevation, metresPerSecond_, scratch_});
     }
     void StreamTo(const std::filesystem::path& file) override { gpx_.StreamTo(file); }
     std::unique_ptr<TExportWriter> Fragment() const override {
@@ -171,12 +174,6 @@ public:
     void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
 
 private:
-    template <class TProperty, class F>
-    void Set(TProperty& property, F&& append) {
-        scratch_.clear();
-        append(scratch_);
-        property = scratch_;
-    }
     static void AppendSignedDecimal(std::string& out, const TTrackPoint& p, TField f) {
         if (f == TField::LONGITUDE) AppendDecimal(out, p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE);
         else AppendDecimal(out, p.NS == 'S' ? -p.LATITUDE : p.LATITUDE);
@@ -184,7 +181,7 @@ private:
 
     const TdmVelmora& dm_;
     TGPX gpx_;
-    std::string latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
+    std::string time_, latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
 };
 
 // NMEA: RMC and GGA in UTC, the speed in knots from the log's unit.
@@ -192,18 +189,18 @@ class TNmeaWriter final : public TExportWriter {
 public:
     explicit TNmeaWriter(const TdmVelmora& dm) : dm_(dm) {}
     void Add(const TTrackPoint& p) override {
-        nmea_.SetLongitude(Text(p, TField::LONGITUDE));
-        nmea_.SetLatitude(Text(p, TField::LATITUDE));
+        // The numbers go in as their texts in the log would read.
+        auto asWritten = [&p](TField f, double value) {
+            return p.IsNull(f) ? std::nullopt : FloatAsWritten(value);
+        };
+        nmea_.SetLongitude(asWritten(TField::LONGITUDE, p.LONGITUDE));
+        nmea_.SetLatitude(asWritten(TField::LATITUDE, p.LATITUDE));
         nmea_.SetAltitude(Text(p, TField::ALTITUDE));
         nmea_.SetGPSDateTime(p.IsNull(TField::GPS_DATETIME) ? std::nullopt
                                                             : std::optional(LocalDateTime(dm_.PointUtc(p), 0)));
-        if (dm_.Settings.MesureUnit == TMeasureUnit::Metric || p.IsNull(TField::SPEED)) {
-            nmea_.SetSpeed(Text(p, TField::SPEED));
-        } else {
-            scratch_.clear();
-            AppendFloat(scratch_, p.SPEED * MetresPerSecondOf(dm_.Settings.MesureUnit) * KmhPerMetresPerSecond);
-            nmea_.SetSpeed(scratch_);
-        }
+        const TMeasureUnit unit = dm_.Settings.MesureUnit;
+        nmea_.SetSpeed(asWritten(TField::SPEED, unit == TMeasureUnit::Metric
+                                                    ? p.SPEED : p.SPEED * MetresPerSecondOf(unit) * KmhPerMetresPerSecond));
         nmea_.SetNS(Text(p, TField::NS));
         nmea_.SetWE(Text(p, TField::EW));
         nmea_.AddSentences();

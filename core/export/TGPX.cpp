@@ -26,15 +26,21 @@ TGPX::TGPX(TPointsOnly) : doc_(TXmlDocument::TFragment{SegmentDepth}), trk_(0), 
 void TGPX::AppendTrackPoints(TGPX& points) { doc_.AppendChildren(trkseg_, points.doc_); }
 
 void TGPX::AddTrackPoint() {
+    AddTrackPoint({trkTime, trkLatitude, trkLongitude, trkAltitude, trkSpeed, trkDesc});
+}
+
+void TGPX::AddTrackPoint(const TPointFields& fields) {
+    auto kept = [](std::string_view text) { return text.substr(0, TPropertyText::CutLength(text)); };
+    const std::string_view time = kept(fields.Time), altitude = kept(fields.Altitude), speed = kept(fields.Speed);
     const auto trkpt = doc_.Add(trkseg_, "trkpt");
-    doc_.Attribute(trkpt, "lat", trkLatitude);
-    doc_.Attribute(trkpt, "lon", trkLongitude);
+    doc_.Attribute(trkpt, "lat", kept(fields.Latitude));
+    doc_.Attribute(trkpt, "lon", kept(fields.Longitude));
     // GPX 1.1 has no empty height or time, and no speed of its own: the
     // speed stands in the extensions, in metres a second.
-    if (!trkAltitude.Empty()) doc_.Add(trkpt, "ele", trkAltitude);
-    if (!trkTime.Empty()) doc_.Add(trkpt, "time", trkTime);
-    doc_.Add(trkpt, "desc", trkDesc);
-    if (!trkSpeed.Empty()) doc_.Add(doc_.Add(trkpt, "extensions"), "trelvix:speed", trkSpeed);
+    if (!altitude.empty()) doc_.Add(trkpt, "ele", altitude);
+    if (!time.empty()) doc_.Add(trkpt, "time", time);
+    doc_.Add(trkpt, "desc", kept(fields.Desc));
+    if (!speed.empty()) doc_.Add(doc_.Add(trkpt, "extensions"), "trelvix:speed", speed);
 }
 
 void TGPX::SaveToFile(const std::filesystem::path& file) { doc_.SaveToFile(file); }

@@ -32,6 +32,12 @@ public:
 
     // Appends one trkpt to the segment from the current property values.
     void AddTrackPoint();
+    // The same from texts at hand, each kept to its first 255 characters as
+    // the properties keep them.
+    struct TPointFields {
+        std::string_view Time, Latitude, Longitude, Altitude, Speed, Desc;
+    };
+    void AddTrackPoint(const TPointFields& fields);
     // Appends the points of a TPointsOnly document, as if added here.
     void AppendTrackPoints(TGPX& points);
     // Writes the document to `file` while it is built; SaveToFile(file) completes it.

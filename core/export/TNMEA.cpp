@@ -4,14 +4,14 @@
 #include "core/app/NumberFormat.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace trelvix {
 
 namespace {
 
 constexpr double NotANumber = -9999;
-
-double ReadNumber(std::string_view text, double otherwise) { return TryStrToFloat(text).value_or(otherwise); }
 
 constexpr double Hundredths = 1e2;
 constexpr double Millionths = 1e6;
@@ -31,10 +31,13 @@ std::string_view Cut(std::string_view text) { return text.substr(0, TPropertyTex
 
 }  // namespace
 
-std::string TNMEA::Convert(std::string_view input, double& degreeOut, double& minutesOut, double& secondsOut) {
-    double v = ReadNumber(input, NotANumber);
-    if (v == NotANumber) return "0";
-    v = std::fabs(v);
+void TNMEA::Convert(std::string& out, std::optional<double> value, double& degreeOut, double& minutesOut,
+                    double& secondsOut) {
+    if (!value || *value == NotANumber) {
+        out.push_back('0');
+        return;
+    }
+    const double v = std::fabs(*value);
     const double degree = std::trunc(v);
     const double minutesExact = (v - degree) * 60;
     // The whole parts come from the unrounded values; no carry is made, so
@@ -42,10 +45,17 @@ std::string TNMEA::Convert(std::string_view input, double& degreeOut, double& mi
     minutesOut = std::trunc(minutesExact);
     secondsOut = RoundTo((minutesExact - std::trunc(minutesExact)) * 60, Hundredths);
     degreeOut = degree;
-    const double m = RoundTo(minutesExact, Millionths);
-    std::string result = FloatToStr(degree);
-    if (m < 10) result.push_back('0');
-    AppendFloat(result, m);
+    const double millionths = RoundHalfEven(minutesExact * Millionths);  // RoundTo, not yet divided
+    // The degrees are whole: below 15 digits their text is that whole number.
+    if (degree < 1e15) AppendInt(out, static_cast<int64_t>(degree));
+    else AppendFloat(out, degree);
+    if (millionths / Millionths < 10) out.push_back('0');
+    AppendMillionths(out, millionths);
+}
+
+std::string TNMEA::Convert(std::string_view input, double& degreeOut, double& minutesOut, double& secondsOut) {
+    std::string result;
+    Convert(result, TryStrToFloat(input), degreeOut, minutesOut, secondsOut);
     return result;
 }
 
@@ -57,10 +67,18 @@ std::string TNMEA::ConvertLongitude(std::string_view text) {
     return Convert(text, LongitudeDegree, LongitudeMinutes, LongitudeSeconds);
 }
 
+void TNMEA::SpeedToKnots(std::string& out, std::optional<double> speed) {
+    if (!speed || *speed == 0) {
+        out.push_back('0');
+        return;
+    }
+    AppendMillionths(out, RoundHalfEven(*speed / KmPerNauticalMile * Millionths));
+}
+
 std::string TNMEA::SpeedToKnots(std::string_view text) {
-    const double speed = ReadNumber(text, 0);
-    if (speed == 0) return "0";
-    return FloatToStr(RoundTo(speed / KmPerNauticalMile, Millionths));
+    std::string result;
+    SpeedToKnots(result, TryStrToFloat(text));
+    return result;
 }
 
 std::string TNMEA::NmeaChecksum(std::string_view body) {
@@ -73,6 +91,21 @@ std::string TNMEA::NmeaChecksum(std::string_view body) {
 void TNMEA::SetLongitude(std::string_view text) { longitudeText_ = ConvertLongitude(Cut(text)); }
 void TNMEA::SetLatitude(std::string_view text) { latitudeText_ = ConvertLatitude(Cut(text)); }
 void TNMEA::SetSpeed(std::string_view text) { knotsText_ = SpeedToKnots(Cut(text)); }
+
+void TNMEA::SetLongitude(std::optional<double> value) {
+    longitudeText_.clear();
+    Convert(longitudeText_, value, LongitudeDegree, LongitudeMinutes, LongitudeSeconds);
+}
+
+void TNMEA::SetLatitude(std::optional<double> value) {
+    latitudeText_.clear();
+    Convert(latitudeText_, value, LatitudeDegree, LatitudeMinutes, LatitudeSeconds);
+}
+
+void TNMEA::SetSpeed(std::optional<double> value) {
+    knotsText_.clear();
+    SpeedToKnots(knotsText_, value);
+}
 
 void TNMEA::SetGPSDateTime(std::optional<TDateTime> time) {
     timeText_.clear();
@@ -87,29 +120,44 @@ void TNMEA::SetGPSDateTime(std::optional<TDateTime> time) {
     AppendTwoDigits(dateText_, ((p.year % 100) + 100) % 100);
 }
 
-void TNMEA::AppendSentence(std::string& body) {
-    body.resize(TPropertyText::CutLength(body));  // a body holds at most 255 characters
+void TNMEA::CloseSentence(size_t from) {
     std::string& out = text_.Tail();
-    out.push_back('$');
-    out.append(body);
-    out.push_back('*');
-    out.append(NmeaChecksum(body));
-    out.append("\r\n");
+    out.resize(from + TPropertyText::CutLength(std::string_view(out).substr(from)));  // at most 255 characters
+    // The checksum eight bytes at a time: the exclusive-or of the words'
+    // bytes is that of all the bytes.
+    const char* d = out.data() + from;
+    const size_t n = out.size() - from;
+    uint64_t word = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, d + i, 8);
+        word ^= w;
+    }
+    unsigned sum = 0;
+    for (; i < n; ++i) sum ^= static_cast<unsigned char>(d[i]);
+    for (int b = 0; b < 64; b += 8) sum ^= static_cast<unsigned>(word >> b) & 0xFF;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const char tail[] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
+    out.append(tail, sizeof tail);
     ++lines_;
 }
 
 void TNMEA::AddSentences() {
-    std::string body;
-    body.reserve(128);
-    body.append("GPRMC,").append(timeText_).append(",A,").append(latitudeText_).append(",").append(ns_);
-    body.append(",").append(longitudeText_).append(",").append(we_).append(",").append(knotsText_);
-    body.append(",0.000000,").append(dateText_).append(",,");
-    AppendSentence(body);
-    body.assign("GPGGA,").append(timeText_).append(",").append(latitudeText_).append(",").append(ns_);
-    body.append(",").append(longitudeText_).append(",").append(we_).append(",1,00,0.0,").append(altitude_);
-    body.append(",M,0.0,M,,");
-    AppendSentence(body);
-    text_.Tail().append(GsaLine).append("\r\n");
+    std::string& out = text_.Tail();
+    out.push_back('$');
+    size_t from = out.size();
+    out.append("GPRMC,").append(timeText_).append(",A,").append(latitudeText_).append(",").append(ns_);
+    out.append(",").append(longitudeText_).append(",").append(we_).append(",").append(knotsText_);
+    out.append(",0.000000,").append(dateText_).append(",,");
+    CloseSentence(from);
+    out.push_back('$');
+    from = out.size();
+    out.append("GPGGA,").append(timeText_).append(",").append(latitudeText_).append(",").append(ns_);
+    out.append(",").append(longitudeText_).append(",").append(we_).append(",1,00,0.0,").append(altitude_);
+    out.append(",M,0.0,M,,");
+    CloseSentence(from);
+    out.append(GsaLine).append("\r\n");
     ++lines_;
     text_.Appended();
 }

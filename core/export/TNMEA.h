@@ -30,6 +30,12 @@ public:
     // A null time leaves the time and date fields empty.
     void SetGPSDateTime(std::optional<TDateTime> time);
     void SetSpeed(std::string_view text);      // through SpeedToKnots
+    // The same from numbers, as their texts would read (FloatAsWritten):
+    // what the exports hand, without writing and reading every number.
+    // nullopt stands for a text that is no number.
+    void SetLongitude(std::optional<double> value);
+    void SetLatitude(std::optional<double> value);
+    void SetSpeed(std::optional<double> value);
     void SetNS(std::string_view text) { ns_ = text; }
     void SetWE(std::string_view text) { we_ = text; }
 
@@ -65,7 +71,13 @@ public:
 
 private:
     static std::string Convert(std::string_view text, double& degree, double& minutes, double& seconds);
-    void AppendSentence(std::string& body);
+    // Into `out`: "0" for nullopt.
+    static void Convert(std::string& out, std::optional<double> value, double& degree, double& minutes,
+                        double& seconds);
+    static void SpeedToKnots(std::string& out, std::optional<double> speed);
+    // The sentence's body was appended to the tail after its '$' at `from`:
+    // cut to 255 characters, closed with its checksum and CR LF.
+    void CloseSentence(size_t from);
 
     TPropertyText altitude_, ns_, we_;
     std::string latitudeText_, longitudeText_, knotsText_, timeText_, dateText_;

@@ -16,14 +16,18 @@ namespace trelvix {
 class TTextBuffer {
 public:
     static constexpr size_t BlockSize = 1 << 20;
+    static constexpr size_t WholeBlockFrom = 64 << 10;
 
-    // The first block grows as it fills (most exports are small); later
-    // blocks are reserved whole.
+    // The first block grows as it fills (most exports are small) up to
+    // WholeBlockFrom; later blocks are reserved whole.
     TTextBuffer() = default;
 
     // The block being filled; append to it freely, then call Appended().
     std::string& Tail() { return current_; }
     void Appended() {
+        // A first block past a few pages is a large export (or a fragment of
+        // one): its room is taken whole, not copied over as it doubles.
+        if (current_.size() >= WholeBlockFrom && current_.capacity() < BlockSize) current_.reserve(BlockSize + 4096);
         if (current_.size() >= BlockSize) Seal();
     }
     void Append(std::string_view bytes) {

@@ -126,55 +126,73 @@ void TJourneyStatistics::JourneyStatistic(const TTrackPoint& point, TMeasureUnit
     if (point.ALTITUDE < LowestAltitude) LowestAltitude = point.ALTITUDE;
 }
 
-size_t TJourneyStatistics::SplitPoint(const TTrackTable& table) const {
+size_t TJourneyStatistics::SplitPoint(const TTrackTable& table, size_t begin, size_t end) const {
     // An anchor past the middle where the position has just moved: the first
     // piece then takes a step into it and starts its sines afresh there, as
-    // the second piece does.
-    const size_t n = table.ViewCount();
+    // the second piece does. fed_ counts the points before `begin`.
+    const size_t n = end - begin;
     size_t at = n / 2;
     at += (AnchorEvery - (fed_ + at) % AnchorEvery) % AnchorEvery;
     for (; at < n - n / 4; at += AnchorEvery) {
-        const TTrackPoint& before = table.Row(at - 1);
-        const TTrackPoint& point = table.Row(at);
+        const TTrackPoint& before = table.Row(begin + at - 1);
+        const TTrackPoint& point = table.Row(begin + at);
         const double longitude = SignedLongitude(point), latitude = SignedLatitude(point);
         if (longitude == Missing || latitude == Missing) continue;
-        if (longitude != SignedLongitude(before) || latitude != SignedLatitude(before)) return at;
+        if (longitude != SignedLongitude(before) || latitude != SignedLatitude(before)) return begin + at;
     }
-    return n;
+    return end;
 }
 
-size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, TMeasureUnit mesureUnit, size_t splitAbove) {
+size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, TMeasureUnit mesureUnit, size_t splitAbove,
+                                             size_t round) {
     const size_t n = table.ViewCount();
-    const size_t split =
-        n >= std::max<size_t>(splitAbove, 4) && std::thread::hardware_concurrency() > 1 ? SplitPoint(table) : n;
-    if (split >= n) {
+    if (n < std::max<size_t>(splitAbove, 4) || std::thread::hardware_concurrency() <= 1) {
         for (size_t i = 0; i < n; ++i) JourneyStatistic(table.Row(i), mesureUnit);
         return n;
+    }
+    // Rounds of `round` points; a short last one joins the round before.
+    round = std::max<size_t>(round, 4);
+    size_t firstSplit = n;
+    for (size_t begin = 0; begin < n;) {
+        const size_t end = n - begin < 2 * round ? n : begin + round;
+        const size_t split = AddInTwoPieces(table, mesureUnit, begin, end);
+        if (begin == 0) firstSplit = split < end ? split : n;
+        begin = end;
+    }
+    return firstSplit;
+}
+
+size_t TJourneyStatistics::AddInTwoPieces(const TTrackTable& table, TMeasureUnit mesureUnit, size_t begin,
+                                          size_t end) {
+    const size_t split = SplitPoint(table, begin, end);
+    if (split >= end) {
+        for (size_t i = begin; i < end; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+        return end;
     }
     // The second piece starts at the split point as a pass of its own does;
     // after that point both pieces must stand at the same place with the same
     // sines, or its steps are not the ones this pass would take.
     TJourneyStatistics piece, atSplit;
     TAddends addends;
-    piece.fed_ = fed_ + split;
+    piece.fed_ = fed_ + (split - begin);
     piece.addends_ = &addends;
     std::exception_ptr failed;
     std::optional<std::thread> second = StartSecondThread([&] {
         try {
-            addends.Distances.reserve(n - split);
-            addends.TripTimes.reserve(n - split);
+            addends.Distances.reserve(end - split);
+            addends.TripTimes.reserve(end - split);
             piece.JourneyStatistic(table.Row(split), mesureUnit);
             atSplit = piece;
-            for (size_t i = split + 1; i < n; ++i) piece.JourneyStatistic(table.Row(i), mesureUnit);
+            for (size_t i = split + 1; i < end; ++i) piece.JourneyStatistic(table.Row(i), mesureUnit);
         } catch (...) {
             failed = std::current_exception();
         }
     });
     if (!second) {
-        for (size_t i = 0; i < n; ++i) JourneyStatistic(table.Row(i), mesureUnit);
-        return n;
+        for (size_t i = begin; i < end; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+        return end;
     }
-    for (size_t i = 0; i <= split; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+    for (size_t i = begin; i <= split; ++i) JourneyStatistic(table.Row(i), mesureUnit);
     second->join();
     const bool met = !failed && PreviousLongitude == atSplit.PreviousLongitude &&
                      PreviousLatitude == atSplit.PreviousLatitude && PreviousTime == atSplit.PreviousTime &&
@@ -184,8 +202,8 @@ size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, TMeasureU
         return split;
     }
     // Rare (the step into the split point was skipped): go on alone.
-    for (size_t i = split + 1; i < n; ++i) JourneyStatistic(table.Row(i), mesureUnit);
-    return n;
+    for (size_t i = split + 1; i < end; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+    return end;
 }
 
 void TJourneyStatistics::Join(const TJourneyStatistics& piece, const TAddends& addends) {

@@ -32,10 +32,14 @@ public:
     void JourneyStatistic(const TTrackPoint& point, TMeasureUnit mesureUnit);
     // Adds every point of the table's view in order, with the result of
     // adding them one by one to the last bit. A view of `splitAbove` points or
-    // more is taken in two pieces on two cores; returns the view position
-    // where the second piece took over, the view's size when one piece did all.
+    // more is taken in rounds of `round` points, each in two pieces on two
+    // cores (the second piece's addends wait for the first, so a round bounds
+    // what they hold); returns the view position where the first round's
+    // second piece took over, the view's size when one piece did it all.
     static constexpr size_t SplitAbove = size_t{1} << 16;
-    size_t JourneyStatistics(const TTrackTable& table, TMeasureUnit mesureUnit, size_t splitAbove = SplitAbove);
+    static constexpr size_t Round = size_t{1} << 17;
+    size_t JourneyStatistics(const TTrackTable& table, TMeasureUnit mesureUnit, size_t splitAbove = SplitAbove,
+                             size_t round = Round);
     // The pass's last step: two decimals, halves to even.
     void RoundTotalDistance();
 
@@ -82,7 +86,10 @@ private:
         size_t DistancesAtLastMove = 0;  // Distances.size() at the last moving point
     };
     static constexpr uint64_t AnchorEvery = 32;
-    size_t SplitPoint(const TTrackTable& table) const;
+    // The view's points [begin, end) added in two pieces; returns where the
+    // second took over, `end` when the first did them all.
+    size_t AddInTwoPieces(const TTrackTable& table, TMeasureUnit mesureUnit, size_t begin, size_t end);
+    size_t SplitPoint(const TTrackTable& table, size_t begin, size_t end) const;
     void Join(const TJourneyStatistics& piece, const TAddends& addends);
 
     // The distance steps from the previous position.

@@ -8,6 +8,10 @@
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -111,20 +115,49 @@ size_t SplitLine(std::string_view text, size_t start, std::string_view (&values)
     size_t fieldStart = start;
     count = 0;
     bool quoted = false;
-    size_t i = start;
-    for (; i < n; ++i) {
-        const char c = d[i];
-        if (c > ',') continue;  // every special character sorts before the digits and letters
+    // What a quote, comma, CR or LF at `pos` does; true where the line ends.
+    auto meet = [&](size_t pos) {
+        const char c = d[pos];
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted) {
             if (c == ',') {
-                if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
+                if (count < FieldCount) values[count] = text.substr(fieldStart, pos - fieldStart);
                 ++count;
-                fieldStart = i + 1;
+                fieldStart = pos + 1;
             } else if (StopAtLineEnd && (c == '\r' || c == '\n')) {
+                return true;
+            }
+        }
+        return false;
+    };
+    size_t i = start;
+    bool ended = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, meeting only the four characters that matter:
+    // a line is mostly digits and letters between them.
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (!ended && i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t at = i + static_cast<size_t>(std::countr_zero(mask));
+            if (meet(at)) {
+                i = at;
+                ended = true;
                 break;
             }
+        }
+        if (!ended) i += 16;
+    }
+#endif
+    if (!ended) {
+        for (; i < n; ++i) {
+            if (d[i] > ',') continue;  // every special character sorts before the digits and letters
+            if (meet(i)) break;
         }
     }
     if (count < FieldCount) values[count] = text.substr(fieldStart, i - fieldStart);
@@ -183,8 +216,10 @@ void AdviseHugePages(const void* data, size_t bytes) {
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Blocks of the read-only reader: large enough that the per-block work vanishes.
-constexpr size_t BlockSize = size_t{4} << 20;
+// Blocks of the reader: large enough that the per-block work vanishes, small
+// enough that a block and the points of its second half stay a few
+// megabytes beside a million points.
+constexpr size_t BlockSize = size_t{2} << 20;
 constexpr size_t MinBlockSize = size_t{64} << 10;
 
 }  // namespace
@@ -312,7 +347,7 @@ size_t ParseLines(std::string_view text, uint64_t base, bool atEnd, bool keepLin
 }
 
 // Below this a segment is parsed by one thread: a second one would not pay.
-constexpr size_t SplitAbove = size_t{1} << 20;
+constexpr size_t SplitAbove = size_t{512} << 10;
 
 }  // namespace
 
@@ -383,6 +418,13 @@ void TNavFile::ReadInBlocks() {
     TBlockReader reader(file_, "Can't read CSV file " + FileNameText(file_));
     existed_ = reader.Exists();
     if (!existed_) return;
+    ReadBlocks(reader);
+    // The second half's room is not needed past the reading.
+    std::vector<TTrackPoint>().swap(secondPoints_);
+    std::vector<uint64_t>().swap(secondLines_);
+}
+
+void TNavFile::ReadBlocks(TBlockReader& reader) {
     identity_ = reader.Identity();
     // Room for a block and the unfinished line carried over from the last one.
     // A small log gets a small block: setting up 4 MiB costs more than

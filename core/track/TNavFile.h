@@ -123,6 +123,7 @@ public:
 private:
     void Reset();
     void ReadInBlocks();
+    void ReadBlocks(TBlockReader& reader);
     bool Rewrite();  // false: the file changed on disk and was kept
     // Parses the whole lines of `text` (which starts at file offset `base`)
     // and returns how many bytes they took; unless `atEnd`, a line that may

@@ -1,14 +1,13 @@
 #pragma once
 // One Track point: one line of a log file, one row of the track table.
 // Numbers are held unboxed with a null mask; the three long texts are held
-// only when one is set, behind one pointer, so a million points stay small.
+// beside the point, only when one is set, so a million points stay small.
 #include "core/app/DateTime.h"
 #include "core/app/NumberFormat.h"
+#include "core/track/TPointTexts.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,56 +19,26 @@ enum class TField : uint8_t {
 };
 constexpr int FieldCount = 12;
 
-// The three long texts of a point (PATH, FILENAME, RESERVED) behind one
-// pointer, allocated only when one of them is set: most points have none,
-// and a million rows are 16 bytes each smaller than with three owners.
-class TPointTexts {
-public:
-    TPointTexts() = default;
-    TPointTexts(const TPointTexts& o) : texts_(o.texts_ ? std::make_unique<TAll>(*o.texts_) : nullptr) {}
-    TPointTexts(TPointTexts&&) noexcept = default;
-    TPointTexts& operator=(const TPointTexts& o) {
-        if (this != &o) texts_ = o.texts_ ? std::make_unique<TAll>(*o.texts_) : nullptr;
-        return *this;
-    }
-    TPointTexts& operator=(TPointTexts&&) noexcept = default;
-
-    std::string_view View(size_t i) const { return texts_ ? std::string_view((*texts_)[i]) : std::string_view(); }
-    void Assign(size_t i, std::string_view s) {
-        if (!texts_) {
-            if (s.empty()) return;
-            texts_ = std::make_unique<TAll>();
-        }
-        (*texts_)[i].assign(s);
-        if (s.empty() && (*texts_)[0].empty() && (*texts_)[1].empty() && (*texts_)[2].empty()) texts_.reset();
-    }
-
-private:
-    using TAll = std::array<std::string, 3>;
-    std::unique_ptr<TAll> texts_;
-};
-
 // One of a point's texts as its field: read with View(), set by assigning.
-template <class Texts>
+template <class Point>
 class TTextField {
 public:
-    TTextField(Texts& texts, size_t index) : texts_(texts), index_(index) {}
-    std::string_view View() const { return texts_.View(index_); }
+    TTextField(Point& point, size_t index) : point_(point), index_(index) {}
+    std::string_view View() const { return point_.TextView(index_); }
     std::string Str() const { return std::string(View()); }
     bool Empty() const { return View().empty(); }
     const TTextField& operator=(std::string_view s) const {
-        texts_.Assign(index_, s);
+        point_.AssignText(index_, s);
         return *this;
     }
 
 private:
-    Texts& texts_;
+    Point& point_;
     size_t index_;
 };
 
-struct TTrackPoint {
-    static constexpr int PathLength = 256;  // PATH, FILENAME, RESERVED hold at most this
-
+// The values of a point, copied as they are.
+struct TPointValues {
     TDateTime GPS_DATETIME = 0;
     double LONGITUDE = 0;
     double LATITUDE = 0;
@@ -80,18 +49,51 @@ struct TTrackPoint {
     char EW = 0;  // 0 when empty
     char NS = 0;
 
-private:
-    uint16_t nulls_ = 0x0FFF;  // a fresh point has every field null; kept here to pack the row
+protected:
+    // Bits 0 to 11: the fields that are null (a fresh point has every field
+    // null); bit 15: the point holds texts in TPointTexts. Kept here to pack the row.
+    static constexpr uint16_t AllNull = 0x0FFF;
+    static constexpr uint16_t TextsHeld = 0x8000;
+    uint16_t nulls_ = AllNull;
+};
 
-    TPointTexts texts_;
-
+// The three long texts (PATH, FILENAME, RESERVED) are kept beside the point
+// (TPointTexts) and go with its copies and moves: most points have none.
+class TTrackPoint : public TPointValues {
 public:
-    TTextField<TPointTexts> PATH() { return {texts_, 0}; }
-    TTextField<TPointTexts> FILENAME() { return {texts_, 1}; }
-    TTextField<TPointTexts> RESERVED() { return {texts_, 2}; }
-    TTextField<const TPointTexts> PATH() const { return {texts_, 0}; }
-    TTextField<const TPointTexts> FILENAME() const { return {texts_, 1}; }
-    TTextField<const TPointTexts> RESERVED() const { return {texts_, 2}; }
+    static constexpr int PathLength = 256;  // PATH, FILENAME, RESERVED hold at most this
+
+    TTrackPoint() = default;
+    TTrackPoint(const TTrackPoint& o) : TPointValues(o) {
+        if (HoldsTexts()) TPointTexts::Copy(&o, this);
+    }
+    TTrackPoint(TTrackPoint&& o) noexcept : TPointValues(o) {
+        if (HoldsTexts()) TakeTexts(o);
+    }
+    TTrackPoint& operator=(const TTrackPoint& o) {
+        if (this == &o) return *this;
+        if (o.HoldsTexts()) TPointTexts::Copy(&o, this);  // first: a failure leaves this point as it was
+        else if (HoldsTexts()) TPointTexts::Erase(this);
+        TPointValues::operator=(o);
+        return *this;
+    }
+    TTrackPoint& operator=(TTrackPoint&& o) noexcept {
+        if (this == &o) return *this;
+        if (HoldsTexts()) TPointTexts::Erase(this);
+        TPointValues::operator=(o);
+        if (HoldsTexts()) TakeTexts(o);
+        return *this;
+    }
+    ~TTrackPoint() {
+        if (HoldsTexts()) TPointTexts::Erase(this);
+    }
+
+    TTextField<TTrackPoint> PATH() { return {*this, 0}; }
+    TTextField<TTrackPoint> FILENAME() { return {*this, 1}; }
+    TTextField<TTrackPoint> RESERVED() { return {*this, 2}; }
+    TTextField<const TTrackPoint> PATH() const { return {*this, 0}; }
+    TTextField<const TTrackPoint> FILENAME() const { return {*this, 1}; }
+    TTextField<const TTrackPoint> RESERVED() const { return {*this, 2}; }
 
     // Numeric fields (and the two letters) may be null.
     bool IsNull(TField f) const { return (nulls_ & Bit(f)) != 0; }
@@ -99,17 +101,33 @@ public:
         if (isNull) nulls_ = static_cast<uint16_t>(nulls_ | Bit(f));
         else nulls_ = static_cast<uint16_t>(nulls_ & ~Bit(f));
     }
-    void SetAllNull() { nulls_ = 0x0FFF; }
+    void SetAllNull() { nulls_ = static_cast<uint16_t>(nulls_ | AllNull); }
 
     // Convenience for the common reads: the value, or `fallback` when null.
     TDateTime DateTimeOr(TDateTime fallback) const { return IsNull(TField::GPS_DATETIME) ? fallback : GPS_DATETIME; }
 
+    // The texts by number (0 PATH, 1 FILENAME, 2 RESERVED); what the fields above use.
+    std::string_view TextView(size_t i) const {
+        return HoldsTexts() ? TPointTexts::View(this, i) : std::string_view();
+    }
+    void AssignText(size_t i, std::string_view s) {
+        if (!HoldsTexts() && s.empty()) return;
+        if (TPointTexts::Assign(this, i, s)) nulls_ = static_cast<uint16_t>(nulls_ | TextsHeld);
+        else nulls_ = static_cast<uint16_t>(nulls_ & ~TextsHeld);
+    }
+    bool HoldsTexts() const { return (nulls_ & TextsHeld) != 0; }
+
 private:
     static uint16_t Bit(TField f) { return static_cast<uint16_t>(1u << static_cast<unsigned>(f)); }
+    // This point has just taken o's values, with its mark of held texts.
+    void TakeTexts(TTrackPoint& o) noexcept {
+        TPointTexts::Move(&o, this);
+        o.nulls_ = static_cast<uint16_t>(o.nulls_ & ~TextsHeld);
+    }
 };
 
-// A million rows are most of a log's memory: keep the row at 56 bytes.
-static_assert(sizeof(void*) != 8 || sizeof(TTrackPoint) <= 56, "a track point grew");
+// A million rows are most of a log's memory: keep the row at 48 bytes.
+static_assert(sizeof(TTrackPoint) <= 48, "a track point grew");
 
 // Null times sort before every time, as an index puts empty keys first; the
 // file layer's sort and the track table's order both use this key.

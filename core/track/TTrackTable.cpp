@@ -29,25 +29,32 @@ void TTrackTable::Open(std::vector<TTrackPoint> rows, std::vector<uint32_t> orde
         }
         return true;
     };
+    auto rowsInOrder = [this] {
+        for (size_t i = 1; i < rows_.size(); ++i)
+            if (TimeSortKey(rows_[i]) < TimeSortKey(rows_[i - 1])) return false;
+        return true;
+    };
     if (order.empty() || !inOrder(order)) {
-        order.resize(rows_.size());
-        std::iota(order.begin(), order.end(), 0u);
-        if (!inOrder(order)) {
+        order.clear();
+        if (!rowsInOrder()) {
             // Keys beside the row numbers: a sort that reads no rows is several times quicker.
             std::vector<std::pair<double, uint32_t>> keyed(rows_.size());
             for (uint32_t i = 0; i < keyed.size(); ++i) keyed[i] = {TimeSortKey(rows_[i]), i};
             std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            order.resize(rows_.size());
             for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
         }
     }
+    // The rows' own order is held as no list at all.
+    bool identity = true;
+    for (size_t i = 0; i < order.size() && identity; ++i) identity = order[i] == i;
+    if (identity) order.clear();
     Show(std::move(order));
 }
 
 void TTrackTable::OpenInTimeOrder(std::vector<TTrackPoint> rows) {
     TakeRows(std::move(rows));
-    std::vector<uint32_t> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    Show(std::move(order));
+    Show({});
 }
 
 void TTrackTable::TakeRows(std::vector<TTrackPoint> rows) {
@@ -59,8 +66,8 @@ void TTrackTable::TakeRows(std::vector<TTrackPoint> rows) {
 
 void TTrackTable::Show(std::vector<uint32_t> order) {
     order_ = std::move(order);
-    view_.reserve(rows_.size());
-    view_ = order_;
+    ClearView();
+    runs_.All(rows_.size());
     active_ = true;
     state_ = TState::Browse;
     ResetCursor();
@@ -73,11 +80,43 @@ void TTrackTable::Close() {
     std::vector<TTrackPoint>().swap(rows_);
     std::vector<uint32_t>().swap(order_);
     std::vector<uint32_t>().swap(view_);
+    ClearView();
+    FinishView();
     active_ = false;
     state_ = TState::Browse;
     buffer_ = TTrackPoint();
     ResetCursor();
     Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
+}
+
+// ---- the view's form ------------------------------------------------------------
+
+void TTrackTable::ClearView() {
+    listed_ = false;
+    view_.clear();
+    runs_.Clear();
+}
+
+void TTrackTable::FinishView() {
+    if (listed_) return;
+    runs_.Finish();
+}
+
+void TTrackTable::ListView() {
+    runs_.Finish();
+    view_.clear();
+    view_.reserve(runs_.Size());
+    runs_.ForEach([this](uint32_t orderPos) { view_.push_back(OrderAt(orderPos)); });
+    runs_.Clear();
+    listed_ = true;
+}
+
+void TTrackTable::ListOrderAndView() {
+    if (!listed_) ListView();
+    if (order_.empty()) {
+        order_.resize(rows_.size());
+        std::iota(order_.begin(), order_.end(), 0u);
+    }
 }
 
 void TTrackTable::ClearFilter() {
@@ -93,7 +132,7 @@ void TTrackTable::SetCursor(size_t viewPos) {
 }
 
 void TTrackTable::ResetCursor() {
-    if (view_.empty()) {
+    if (ViewEmpty()) {
         cursor_ = npos;
         eof_ = bof_ = true;
         return;
@@ -105,13 +144,13 @@ void TTrackTable::ResetCursor() {
 void TTrackTable::First() { ResetCursor(); }
 
 void TTrackTable::Last() {
-    if (view_.empty()) return ResetCursor();
-    SetCursor(view_.size() - 1);
+    if (ViewEmpty()) return ResetCursor();
+    SetCursor(ViewCount() - 1);
     eof_ = true;
 }
 
 void TTrackTable::Next() {
-    if (view_.empty() || cursor_ + 1 >= view_.size()) {
+    if (ViewEmpty() || cursor_ + 1 >= ViewCount()) {
         eof_ = true;
         return;
     }
@@ -119,7 +158,7 @@ void TTrackTable::Next() {
 }
 
 void TTrackTable::Prior() {
-    if (view_.empty() || cursor_ == 0) {
+    if (ViewEmpty() || cursor_ == 0) {
         bof_ = true;
         return;
     }
@@ -127,46 +166,65 @@ void TTrackTable::Prior() {
 }
 
 void TTrackTable::MoveTo(size_t viewPos) {
-    if (viewPos >= view_.size()) Fail("Track table position out of range");
+    if (viewPos >= ViewCount()) Fail("Track table position out of range");
     SetCursor(viewPos);
 }
 
 // ---- bookmarks and search -------------------------------------------------------
 
-size_t TTrackTable::UpperBoundIn(const std::vector<uint32_t>& keys, double key) const {
-    return static_cast<size_t>(
-        std::upper_bound(keys.begin(), keys.end(), key,
-                         [this](double k, uint32_t id) { return k < TimeSortKey(rows_[id]); }) -
-        keys.begin());
+namespace {
+
+// The first position in [0, count) whose key is not below `key` (Below: key(i) < key).
+template <class Below>
+size_t FirstNotBelow(size_t count, Below below) {
+    size_t low = 0, high = count;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (below(mid)) low = mid + 1;
+        else high = mid;
+    }
+    return low;
 }
 
-size_t TTrackTable::PositionIn(const std::vector<uint32_t>& keys, uint32_t id) const {
+}  // namespace
+
+size_t TTrackTable::ViewUpperBound(double key) const {
+    return FirstNotBelow(ViewCount(), [&](size_t v) { return !(key < TimeSortKey(Row(v))); });
+}
+
+size_t TTrackTable::ViewPositionOf(uint32_t id) const {
     const double key = TimeSortKey(rows_[id]);
-    auto it = std::lower_bound(keys.begin(), keys.end(), key,
-                               [this](uint32_t other, double k) { return TimeSortKey(rows_[other]) < k; });
-    for (; it != keys.end() && TimeSortKey(rows_[*it]) == key; ++it)
-        if (*it == id) return static_cast<size_t>(it - keys.begin());
+    for (size_t v = LowerBound(key); v < ViewCount() && TimeSortKey(Row(v)) == key; ++v)
+        if (RowIdOf(v) == id) return v;
     return npos;
+}
+
+size_t TTrackTable::OrderUpperBound(double key) const {
+    return FirstNotBelow(order_.size(), [&](size_t k) { return !(key < TimeSortKey(rows_[order_[k]])); });
+}
+
+size_t TTrackTable::OrderPositionOf(uint32_t id) const {
+    const double key = TimeSortKey(rows_[id]);
+    size_t k = FirstNotBelow(order_.size(), [&](size_t i) { return TimeSortKey(rows_[order_[i]]) < key; });
+    while (order_[k] != id) ++k;  // the row is in the order: found among its equal times
+    return k;
 }
 
 bool TTrackTable::GotoBookmark(TBookmark bookmark) {
     if (bookmark >= rows_.size()) return false;
-    const size_t pos = PositionIn(view_, bookmark);
+    const size_t pos = ViewPositionOf(bookmark);
     if (pos == npos) return false;
     SetCursor(pos);
     return true;
 }
 
 size_t TTrackTable::LowerBound(TDateTime time) const {
-    return static_cast<size_t>(
-        std::lower_bound(view_.begin(), view_.end(), time,
-                         [this](uint32_t id, double k) { return TimeSortKey(rows_[id]) < k; }) -
-        view_.begin());
+    return FirstNotBelow(ViewCount(), [&](size_t v) { return TimeSortKey(Row(v)) < time; });
 }
 
 size_t TTrackTable::FindKey(TDateTime time) const {
     const size_t pos = LowerBound(time);
-    return pos < view_.size() && TimeSortKey(Row(pos)) == time ? pos : npos;
+    return pos < ViewCount() && TimeSortKey(Row(pos)) == time ? pos : npos;
 }
 
 bool TTrackTable::Locate(TDateTime time) {
@@ -210,7 +268,7 @@ void TTrackTable::Post() {
 }
 
 void TTrackTable::PostEdit() {
-    const uint32_t id = view_[cursor_];
+    const uint32_t id = RowIdOf(cursor_);
     TTrackPoint& row = rows_[id];
     if (TimeSortKey(row) == TimeSortKey(buffer_)) {
         row = std::move(buffer_);
@@ -219,13 +277,14 @@ void TTrackTable::PostEdit() {
         return;
     }
     // A new time moves the row in the order and in the view.
+    ListOrderAndView();
     Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
-    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(PositionIn(order_, id)));
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(OrderPositionOf(id)));
     view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(cursor_));
     row = std::move(buffer_);
     const double key = TimeSortKey(row);
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(UpperBoundIn(order_, key)), id);
-    const size_t pos = UpperBoundIn(view_, key);
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(OrderUpperBound(key)), id);
+    const size_t pos = ViewUpperBound(key);
     view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos), id);
     cursor_ = pos;
     Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
@@ -233,12 +292,14 @@ void TTrackTable::PostEdit() {
 }
 
 void TTrackTable::PostInsert() {
+    ListOrderAndView();
     const auto id = static_cast<uint32_t>(rows_.size());
     const double key = TimeSortKey(buffer_);
-    const size_t pos = UpperBoundIn(view_, key);
+    const size_t pos = ViewUpperBound(key);
+    const size_t orderPos = OrderUpperBound(key);
     Notify([pos](TTrackTableObserver& o) { o.RowAboutToBeInserted(pos); });
     rows_.push_back(std::move(buffer_));
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(UpperBoundIn(order_, key)), id);
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(orderPos), id);
     view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(pos), id);
     Notify([pos](TTrackTableObserver& o) { o.RowInserted(pos); });
     SetCursor(pos);
@@ -250,7 +311,7 @@ void TTrackTable::PutBack(TBookmark bookmark, TTrackPoint row) {
     if (TimeSortKey(row) != TimeSortKey(rows_[bookmark])) Fail("A point put back must keep its time");
     rows_[bookmark] = std::move(row);
     ++posts_;
-    if (const size_t pos = PositionIn(view_, bookmark); pos != npos)
+    if (const size_t pos = ViewPositionOf(bookmark); pos != npos)
         Notify([pos](TTrackTableObserver& o) { o.RowChanged(pos); });
 }
 
@@ -258,13 +319,14 @@ void TTrackTable::TruncateRows(size_t count) {
     if (!active_ || count >= rows_.size()) return;
     if (state_ != TState::Browse) Fail("Track table is already being edited");
     const TBookmark current = GetBookmark();
+    ListOrderAndView();
     Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
     const auto added = [count](uint32_t id) { return id >= count; };
     order_.erase(std::remove_if(order_.begin(), order_.end(), added), order_.end());
     view_.erase(std::remove_if(view_.begin(), view_.end(), added), view_.end());
     rows_.resize(count);
     ++posts_;
-    const size_t pos = current != NoBookmark && current < count ? PositionIn(view_, current) : npos;
+    const size_t pos = current != NoBookmark && current < count ? ViewPositionOf(current) : npos;
     cursor_ = npos;
     Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
     if (pos != npos) SetCursor(pos);

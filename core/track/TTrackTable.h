@@ -5,13 +5,18 @@
 //
 // Ownership: the table owns its rows. Rows are stored in the order they came
 // (Open, then Insert appends) and never move, so a row number is a stable
-// bookmark; `order_` lists the rows by time (stable for equal times, null times
-// first) and `view_` is the accepted subsequence of it. Readers such as the
-// grid model read row i of the view through Row(i) without copying.
+// bookmark; the order lists the rows by time (stable for equal times, null
+// times first) and the view is the accepted subsequence of it. Readers such
+// as the grid model read row i of the view through Row(i) without copying.
+//
+// Memory: rows that came in time order need no order list, and a view of
+// long stretches of the order is held as runs (TViewRuns); an edit that
+// moves or adds a row lists both one by one until the next filter pass.
 //
 // Observers are told of every change on the thread that makes it; a Qt model
 // queues them itself when that is not its own thread.
 #include "core/track/TTrackPoint.h"
+#include "core/track/TViewRuns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +70,7 @@ public:
     // --- all rows -----------------------------------------------------------
     size_t RowCount() const { return rows_.size(); }
     // The i-th row in time order.
-    const TTrackPoint& OrderedRow(size_t i) const { return rows_[order_[i]]; }
+    const TTrackPoint& OrderedRow(size_t i) const { return rows_[OrderAt(i)]; }
 
     // --- the view -----------------------------------------------------------
     // One pass over every row in ascending time order; `accept` is called once
@@ -76,13 +81,13 @@ public:
     // Shows every row again.
     void ClearFilter();
 
-    size_t ViewCount() const { return view_.size(); }
-    bool ViewEmpty() const { return view_.empty(); }
+    size_t ViewCount() const { return listed_ ? view_.size() : runs_.Size(); }
+    bool ViewEmpty() const { return ViewCount() == 0; }
     // Open with at least one point in the current view: what every walk,
     // export and view button asks before it starts.
-    bool HasPoints() const { return active_ && !view_.empty(); }
-    const TTrackPoint& Row(size_t viewPos) const { return rows_[view_[viewPos]]; }
-    TBookmark RowIdOf(size_t viewPos) const { return view_[viewPos]; }
+    bool HasPoints() const { return active_ && !ViewEmpty(); }
+    const TTrackPoint& Row(size_t viewPos) const { return rows_[RowIdOf(viewPos)]; }
+    TBookmark RowIdOf(size_t viewPos) const { return listed_ ? view_[viewPos] : OrderAt(runs_.At(viewPos)); }
 
     // --- cursor -------------------------------------------------------------
     // The view position of the current row; npos when the view is empty.
@@ -98,7 +103,7 @@ public:
     bool Bof() const { return bof_; }
 
     // --- bookmarks ----------------------------------------------------------
-    TBookmark GetBookmark() const { return HasCurrent() ? view_[cursor_] : NoBookmark; }
+    TBookmark GetBookmark() const { return HasCurrent() ? RowIdOf(cursor_) : NoBookmark; }
     // Moves to the bookmarked row; false (cursor unchanged) if it is not in the view.
     bool GotoBookmark(TBookmark bookmark);
     const TTrackPoint& BookmarkedRow(TBookmark bookmark) const { return rows_[bookmark]; }
@@ -153,15 +158,38 @@ private:
     void Show(std::vector<uint32_t> order);
     void SetCursor(size_t viewPos);
     void ResetCursor();
-    // Position in `keys` (order_ or view_) where row `id` stands or would stand.
-    size_t PositionIn(const std::vector<uint32_t>& keys, uint32_t id) const;
-    size_t UpperBoundIn(const std::vector<uint32_t>& keys, double key) const;
+    uint32_t OrderAt(size_t orderPos) const { return order_.empty() ? static_cast<uint32_t>(orderPos) : order_[orderPos]; }
+    // The view position of row `id`; npos when the view does not hold it.
+    size_t ViewPositionOf(uint32_t id) const;
+    // The first view position whose row's time key is above `key`.
+    size_t ViewUpperBound(double key) const;
+    // A new view: emptied, filled with Accepted (order positions, ascending), finished.
+    void ClearView();
+    void Accepted(size_t orderPos) {
+        if (listed_) {
+            view_.push_back(OrderAt(orderPos));
+            return;
+        }
+        runs_.Add(static_cast<uint32_t>(orderPos));
+        if (runs_.Fragmented()) ListView();
+    }
+    // The view so far moved from runs_ to view_.
+    void ListView();
+    void FinishView();
+    // Before an edit moves or adds rows: the order and the view listed row by row.
+    void ListOrderAndView();
+    // In the listed order: the first position whose row's time key is above
+    // `key`, and the position of row `id`.
+    size_t OrderUpperBound(double key) const;
+    size_t OrderPositionOf(uint32_t id) const;
     void PostEdit();
     void PostInsert();
 
     std::vector<TTrackPoint> rows_;
-    std::vector<uint32_t> order_;  // rows by time
-    std::vector<uint32_t> view_;   // accepted rows by time
+    std::vector<uint32_t> order_;  // rows by time; empty while that is the rows' own order
+    bool listed_ = false;          // the view is in view_, else in runs_
+    std::vector<uint32_t> view_;   // accepted rows by time, listed
+    TViewRuns runs_;               // the view as runs of order positions
     size_t cursor_ = npos;
     bool eof_ = true;
     bool bof_ = true;
@@ -177,12 +205,15 @@ private:
 template <class TAccept>
 void TTrackTable::ApplyFilter(TAccept&& accept) {
     Notify([](TTrackTableObserver& o) { o.ViewAboutToChange(); });
-    view_.clear();
+    ClearView();
     try {
-        for (uint32_t id : order_)
-            if (accept(static_cast<const TTrackPoint&>(rows_[id]))) view_.push_back(id);
+        const size_t n = rows_.size();
+        for (size_t k = 0; k < n; ++k)
+            if (accept(static_cast<const TTrackPoint&>(rows_[OrderAt(k)]))) Accepted(k);
+        FinishView();
     } catch (...) {
-        view_.clear();  // a pass that failed shows nothing rather than a part
+        ClearView();  // a pass that failed shows nothing rather than a part
+        FinishView();
         ResetCursor();
         Notify([](TTrackTableObserver& o) { o.ViewChanged(); });
         throw;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,6 +93,72 @@ TEST(NumberFormat, ReadsFloatsWithPointWhateverTheLocale) {
     EXPECT_EQ(TryStrToFloat(" 12 "), 12.0);
     for (const char* bad : {"", "12,5", "inf", "nan", "0x10", "1e999", "abc", "1.2.3", "--1"})
         EXPECT_FALSE(TryStrToFloat(bad).has_value()) << bad;
+}
+
+// Plain decimals take a quicker way than the general reading below 16
+// digits: both must give the correctly rounded double, on each side of that length.
+TEST(NumberFormat, ReadsPlainDecimalsAsTheGeneralReadingDoes) {
+    std::mt19937_64 random(7);
+    for (int digits = 1; digits <= 17; ++digits) {
+        for (int k = 0; k < 2000; ++k) {
+            std::string text;
+            for (int i = 0; i < digits; ++i) text.push_back(static_cast<char>('0' + random() % 10));
+            const size_t point = random() % (digits + 1);
+            if (point > 0 && point < text.size()) text.insert(point, ".");
+            double expected = 0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            ASSERT_EQ(TryStrToFloat(text), expected) << text;
+            ASSERT_EQ(TryStrToFloat("-" + text), -expected) << text;
+        }
+    }
+    for (const char* text : {"0.1", "0.3", "120.312342", "999999999999999", "0.000000000000001", "9007199254740993"}) {
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        EXPECT_EQ(TryStrToFloat(text), expected) << text;
+    }
+}
+
+// The exports' quick way to what a written number reads back as must be the
+// writing and reading itself: values of up to 15 digits and those that need
+// 16 or 17, tiny, huge, negative zero and what is not finite.
+TEST(NumberFormat, AFloatAsWrittenIsItsTextReadBack) {
+    std::mt19937_64 random(5);
+    std::vector<double> values = {0.0, -0.0, 1e-6, 120.312342, -22.618843, 0.1 + 0.2, 1.852 / 3.6, 1e14, 1e-4,
+                                  9.999999999999999e13, 99999.99999999999, 1e300, 5e-324,
+                                  std::numeric_limits<double>::infinity(), std::nan("")};
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(static_cast<double>(random() % 400000000) / 1e6);  // coordinates
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+    }
+    for (const double v : values) {
+        std::string text;
+        AppendFloat(text, v);
+        const std::optional<double> read = TryStrToFloat(text), quick = FloatAsWritten(v);
+        ASSERT_EQ(read.has_value(), quick.has_value()) << text;
+        if (read) {
+            ASSERT_EQ(std::signbit(*read), std::signbit(*quick)) << text;
+            ASSERT_EQ(*read, *quick) << text;
+        }
+    }
+}
+
+// Six-place values written from their millionths: the text of the
+// quotient, on each side of 100 millionths (the exponent form below) and of
+// 15 digits, negative and zero.
+TEST(NumberFormat, MillionthsAreWrittenAsTheirQuotient) {
+    std::mt19937_64 random(9);
+    std::vector<double> values = {0, -0.0, 1, 9, 10, 99, 100, 101, 1000000, 60000000, 999999999999999,
+                                  1e15, 1e15 + 2, -100, -12345678, 0.5, 1e300};
+    for (int i = 0; i < 50000; ++i) {
+        values.push_back(static_cast<double>(random() % 100000000));
+        values.push_back(static_cast<double>(random() >> (11 + random() % 50)));
+    }
+    for (const double k : values) {
+        std::string expected, text;
+        AppendFloat(expected, k / 1e6);
+        AppendMillionths(text, k);
+        ASSERT_EQ(text, expected) << k;
+    }
 }
 
 TEST(NumberFormat, RoundsHalvesToEven) {

@@ -207,7 +207,7 @@ TEST(ExportToFile, APointOfEmptyFieldsYieldsEmptyTexts) {
 // Enough points for many runs formatted on two cores, with every kind of
 // value the writers treat apart: hemispheres, tiny and empty numbers, texts
 // to escape or quote, photographs, a null time.
-TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
+std::vector<std::string> ManyLines() {
     std::vector<std::string> lines;
     for (int n = 0; n < 50000; ++n) {
         const int s = n % 60, m = n / 60 % 60, h = n / 3600;
@@ -219,6 +219,11 @@ TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
                         (n % 11 ? std::to_string(n % 400 - 20) : "") + "," + std::to_string(n % 37) + ".5,1," +
                         std::to_string(n / 1000) + (n % 997 ? ",,," : ",\"/a&b,c\",<IMG>.JPG,r"));
     }
+    return lines;
+}
+
+TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
+    const std::vector<std::string> lines = ManyLines();
     TTempDir dir;
     for (int32_t interval : {1, 3}) {
         TdmVelmora dm;
@@ -230,6 +235,31 @@ TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
             ASSERT_GT(both.size(), 200000u) << format;
             ASSERT_TRUE(both == ReadBytes(dir / "one")) << "format " << format << " interval " << interval;
         }
+    }
+}
+
+// The same points read from a log of megabytes (in blocks, each parsed in
+// two halves on two cores, the photographs' texts kept beside the points)
+// write the bytes of the points parsed one line at a time, and its own NAV
+// export is the log again, byte for byte.
+TEST(ExportToFile, ALogReadOnTwoCoresExportsAsItsLinesOneByOne) {
+    const std::vector<std::string> lines = ManyLines();
+    TTempDir dir;
+    TdmVelmora byLine;
+    OpenView(byLine, lines);
+    ExportViewToFile(byLine, ExportNav, dir / "log.nav", "doc", false);
+    const std::string log = ReadBytes(dir / "log.nav");
+    ASSERT_GT(log.size(), size_t{2} << 20);  // more than one block of the reading
+
+    TdmVelmora read;
+    read.LoadNav(dir / "log.nav");  // every point has mode 1: the view holds them all
+    ASSERT_EQ(read.CDSVelmora.ViewCount(), lines.size());
+    ExportViewToFile(read, ExportNav, dir / "again.nav", "doc", true);
+    EXPECT_TRUE(ReadBytes(dir / "again.nav") == log);
+    for (int32_t format : {ExportCsv, ExportGpx}) {
+        ExportViewToFile(byLine, format, dir / "one", "doc", false);
+        ExportViewToFile(read, format, dir / "both", "doc", true);
+        ASSERT_TRUE(ReadBytes(dir / "both") == ReadBytes(dir / "one")) << format;
     }
 }
 

@@ -1,8 +1,15 @@
 #include "core/export/TNMEA.h"
 
 #include "tests/core/export/ExportFiles.h"
+#include "core/app/NumberFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace trelvix {
 namespace {
@@ -113,6 +120,43 @@ TEST(NMEA, TimeDateAndEmptyFields) {
         nmea.SetAltitude(c.Altitude);
         nmea.AddSentences();
         EXPECT_EQ(nmea.Text(), std::string(c.Rmc) + "\r\n" + c.Gga + "\r\n" + TNMEA::GsaLine + "\r\n");
+    }
+}
+
+// The exports hand the numbers, not their texts: each must give the lines
+// and the degree properties its text gives, also where the text is no
+// number (nullopt) or the value needs 16 or 17 digits.
+TEST(NMEA, NumbersGiveWhatTheirTextsGive) {
+    std::mt19937_64 random(3);
+    std::vector<double> values = {0, -0.0, -9999, 1e-6, 120.1, 0.1 + 0.2, 179.99999999999997, 1e20, -22.618843};
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(static_cast<double>(random() % 180000000) / 1e6);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -46));  // 0 to 256, 17 digits
+    }
+    auto text = [](double v) {
+        std::string t;
+        AppendFloat(t, v);
+        return t;
+    };
+    for (size_t i = 0; i + 2 < values.size(); ++i) {
+        const double lon = values[i], lat = values[i + 1], speed = values[i + 2];
+        TNMEA byText = ExamplePoint(), byNumber = ExamplePoint();
+        byText.SetLongitude(text(lon));
+        byText.SetLatitude(text(lat));
+        byText.SetSpeed(text(speed));
+        byNumber.SetLongitude(FloatAsWritten(lon));
+        byNumber.SetLatitude(FloatAsWritten(lat));
+        byNumber.SetSpeed(FloatAsWritten(speed));
+        if (i == 0) {  // and a field without a number
+            byText.SetLatitude("");
+            byNumber.SetLatitude(std::optional<double>());
+        }
+        byText.AddSentences();
+        byNumber.AddSentences();
+        ASSERT_EQ(byNumber.Text(), byText.Text()) << text(lon) << " " << text(lat) << " " << text(speed);
+        ASSERT_EQ(byNumber.LongitudeMinutes, byText.LongitudeMinutes);
+        ASSERT_EQ(byNumber.LongitudeSeconds, byText.LongitudeSeconds);
+        ASSERT_EQ(byNumber.LatitudeDegree, byText.LatitudeDegree);
     }
 }
 

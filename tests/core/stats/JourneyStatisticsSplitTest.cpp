@@ -133,14 +133,19 @@ TEST(JourneyStatisticsSplit, TwoPiecesGiveTheOneByOneResult) {
         TTrackTable table;
         table.Open(std::move(rows), {});
         for (TMeasureUnit unit : MeasureUnits) {
-            TJourneyStatistics one, two;
+            TJourneyStatistics one, two, rounds;
             for (size_t i = 0; i < table.ViewCount(); ++i) one.JourneyStatistic(table.Row(i), unit);
             const size_t from = two.JourneyStatistics(table, unit, 4);
             EXPECT_EQ(from < table.ViewCount(), c.pieces) << from;
+            // Rounds of 100 points, each split in two, the last one longer.
+            rounds.JourneyStatistics(table, unit, 4, 100);
             ExpectSame(one, two, unit);
+            ExpectSame(one, rounds, unit);
             one.RoundTotalDistance();
             two.RoundTotalDistance();
+            rounds.RoundTotalDistance();
             ExpectSame(one, two, unit);
+            ExpectSame(one, rounds, unit);
         }
     }
 }

@@ -381,7 +381,7 @@ TEST_F(NavFileOnDisk, ALogChangedOnDiskIsKeptAndSaysSo) {
 // parsed in two halves: a quoted stretch full of line feeds lies across the
 // middle of the first block, and a CR LF across the end of it.
 std::vector<std::string> BigLogLines() {
-    constexpr size_t Block = size_t{4} << 20;
+    constexpr size_t Block = size_t{2} << 20;
     std::vector<std::string> lines;
     size_t size = 0;
     auto add = [&](std::string line) {
@@ -410,7 +410,7 @@ TEST_F(NavFileOnDisk, BigLogReadsInBlocksAndHalvesAsLineByLine) {
     const std::vector<std::string> lines = BigLogLines();
     std::string content;
     for (const auto& l : lines) content += l + "\r\n";
-    ASSERT_EQ(content[(size_t{4} << 20) - 1], '\r');
+    ASSERT_EQ(content[(size_t{2} << 20) - 1], '\r');
     WriteBytes(dir / "big.nav", content);
     for (bool readOnly : {false, true}) {
         TNavFile file;

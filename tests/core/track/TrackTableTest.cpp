@@ -198,6 +198,116 @@ TEST(TrackTable, InsertPlacesTheRowByTimeAndMakesItCurrent) {
     EXPECT_EQ(Journeys(table), (std::vector<int>{1, 3, 9, 5}));  // after the equal time already there
 }
 
+// Undoing a photo mapping: the rows it added are taken out again and the
+// rows it changed get their texts back, whatever form the view had.
+TEST(TrackTable, PutBackAndTruncateRowsRestoreRowsWithTheirTexts) {
+    const size_t holders = TPointTexts::Holders();
+    for (const bool filtered : {false, true}) {
+        TTrackTable table;
+        TRecorder recorder;
+        std::vector<TTrackPoint> rows = Rows({{"07:00:01", 1}, {"07:00:02", 2}, {"07:00:03", 3}, {"07:00:04", 4}});
+        rows[1].PATH() = "/home/ann";
+        rows[1].FILENAME() = "IMG_1.JPG";
+        rows[3].RESERVED() = "r";
+        table.Open(std::move(rows));
+        if (filtered) table.ApplyFilter([](const TTrackPoint& p) { return p.JOURNEY_INDEX != 3; });
+        const std::vector<int> view = Journeys(table);
+        const TTrackPoint kept = table.BookmarkedRow(1);
+
+        // A mapping: a photo on row 0, another taken off row 1, a new point before row 2 and one at the end.
+        table.MoveTo(0);
+        table.Edit().FILENAME() = "IMG_0.JPG";
+        table.Post();
+        table.GotoBookmark(1);
+        TTrackPoint& edit = table.Edit();
+        edit.PATH() = "";
+        edit.FILENAME() = "";
+        table.Post();
+        for (const char* line : {"2008/05/01 07:00:02,1,E,1,N,1,1,1,8", "2008/05/01 07:00:09,1,E,1,N,1,1,1,9"}) {
+            table.Insert() = TNavFile::ParseLine(line);
+            table.Post();
+        }
+        table.GotoBookmark(4);
+        table.Edit().FILENAME() = "IMG_8.JPG";
+        table.Post();
+        table.GotoBookmark(1);
+        table.AddObserver(&recorder);
+
+        table.TruncateRows(4);
+        TTrackPoint back = table.BookmarkedRow(0);
+        back.FILENAME() = "";
+        table.PutBack(0, std::move(back));
+        table.PutBack(1, kept);
+        EXPECT_EQ(Journeys(table), view) << filtered;
+        EXPECT_EQ(table.RowCount(), 4u);
+        EXPECT_EQ(table.Current().JOURNEY_INDEX, 2);  // the cursor stayed on its row
+        EXPECT_EQ(recorder.calls, "[]@1~0~1") << filtered;
+        EXPECT_TRUE(table.BookmarkedRow(0).FILENAME().Empty());
+        EXPECT_EQ(table.BookmarkedRow(1).PATH().View(), "/home/ann");
+        EXPECT_EQ(table.BookmarkedRow(1).FILENAME().View(), "IMG_1.JPG");
+        EXPECT_EQ(table.BookmarkedRow(3).RESERVED().View(), "r");
+        EXPECT_THROW(table.PutBack(2, table.BookmarkedRow(3)), std::exception);  // another time
+        EXPECT_THROW(table.PutBack(4, kept), std::exception);                    // no such row
+        table.RemoveObserver(&recorder);
+    }
+    EXPECT_EQ(TPointTexts::Holders(), holders);  // every text went with its rows
+}
+
+// A view is held as runs of the order or listed row by row, by how broken
+// up it is: both forms show the same rows and find them alike, in a table
+// whose rows came in time order and in one that had to be sorted.
+TEST(TrackTable, AViewOfFewOrManyStretchesShowsTheSameRows) {
+    constexpr int N = 200000;  // every other row makes 100,000 runs: past the point where runs stop paying
+    const struct {
+        const char* name;
+        bool (*accept)(int);
+    } filters[] = {
+        {"all", [](int) { return true; }},
+        {"none", [](int) { return false; }},
+        {"long stretches", [](int i) { return i / 1000 % 3 != 1; }},
+        {"all but every 997th", [](int i) { return i % 997 != 0; }},
+        {"every other", [](int i) { return i % 2 == 0; }},
+        {"the last only", [](int i) { return i == N - 1; }},
+    };
+    for (const bool shuffled : {false, true}) {
+        std::vector<TTrackPoint> rows(N);
+        for (int i = 0; i < N; ++i) {
+            TTrackPoint& p = rows[shuffled ? (i % 2 == 0 ? i + 1 : i - 1) : i];  // pairs swapped
+            p.GPS_DATETIME = 40000 + i * OneSecond;
+            p.SetNull(TField::GPS_DATETIME, false);
+            p.JOURNEY_INDEX = i;
+        }
+        TTrackTable table;
+        table.Open(std::move(rows));
+        for (const auto& f : filters) {
+            table.ApplyFilter([&](const TTrackPoint& p) { return f.accept(p.JOURNEY_INDEX); });
+            std::vector<int> expected;
+            for (int i = 0; i < N; ++i)
+                if (f.accept(i)) expected.push_back(i);
+            ASSERT_EQ(Journeys(table), expected) << f.name << shuffled;
+            for (size_t k : {size_t{0}, expected.size() / 3, expected.size() - 1}) {
+                if (expected.empty()) break;
+                const TDateTime time = 40000 + expected[k] * OneSecond;
+                EXPECT_EQ(table.FindKey(time), k) << f.name;
+                EXPECT_EQ(table.LowerBound(time), k) << f.name;
+                const auto mark = table.RowIdOf(k);
+                table.First();
+                ASSERT_TRUE(table.GotoBookmark(mark)) << f.name;
+                EXPECT_EQ(table.RecNo(), k) << f.name;
+            }
+        }
+        // An edit after a pass of runs: the row moves to its new time.
+        table.ApplyFilter([](const TTrackPoint& p) { return p.JOURNEY_INDEX % 997 != 0; });
+        table.MoveTo(0);
+        table.Edit().GPS_DATETIME = 40000 + (N + 5) * OneSecond;
+        table.Post();
+        EXPECT_EQ(table.RecNo(), table.ViewCount() - 1);
+        EXPECT_EQ(table.Current().JOURNEY_INDEX, 1);
+        EXPECT_EQ(table.Row(0).JOURNEY_INDEX, 2);
+        EXPECT_EQ(table.OrderedRow(N - 1).JOURNEY_INDEX, 1);
+    }
+}
+
 TEST(TrackTable, EditingNeedsAnOpenTableAndACurrentRow) {
     TTrackTable table;
     EXPECT_THROW(table.Edit(), std::exception);
