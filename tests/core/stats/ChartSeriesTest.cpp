@@ -38,13 +38,15 @@ std::vector<TSeriesPoint> Pairs(std::initializer_list<double> ys) {
     return pairs;
 }
 
+// A case of the column tables below: pairs in, columns, pairs out.
+struct TCase {
+    const char* Name;
+    std::vector<TSeriesPoint> In;
+    size_t Columns;
+    std::vector<TSeriesPoint> Out;
+};
+
 TEST(ChartSeriesTest, ThinningKeepsEachColumnsFirstLowestHighestAndLast) {
-    struct TCase {
-        const char* Name;
-        std::vector<TSeriesPoint> In;
-        size_t Columns;
-        std::vector<TSeriesPoint> Out;
-    };
     const std::vector<TSeriesPoint> eight = Pairs({5, 9, 1, 7, 3, 3, 8, 2});
     const std::vector<TCase> cases = {
         {"no columns: whole", eight, 0, eight},
@@ -84,12 +86,6 @@ TEST(ChartSeriesTest, AMillionPairsThinToThePlotsWidth) {
 // between the series' first and last pair.
 
 TEST(ChartSeriesTest, ColumnTopsKeepEachColumnsHighestBetweenTheEnds) {
-    struct TCase {
-        const char* Name;
-        std::vector<TSeriesPoint> In;
-        size_t Columns;
-        std::vector<TSeriesPoint> Out;
-    };
     const std::vector<TSeriesPoint> eight = Pairs({5, 9, 1, 7, 3, 3, 8, 2});
     const std::vector<TCase> cases = {
         {"no columns: all", eight, 0, eight},
