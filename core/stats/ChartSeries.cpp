@@ -6,6 +6,25 @@
 
 namespace trelvix {
 
+namespace {
+
+// Which of `columns` equal spans of the pairs' time each pair falls in.
+class TColumns {
+public:
+    TColumns(const std::vector<TSeriesPoint>& ordered, size_t columns)
+        : columns_(columns), first_(ordered.front().X), span_(ordered.back().X - first_) {}
+    size_t operator()(const TSeriesPoint& p) const {
+        if (span_ <= 0) return 0;
+        return std::min(columns_ - 1, static_cast<size_t>((p.X - first_) / span_ * static_cast<double>(columns_)));
+    }
+
+private:
+    size_t columns_;
+    double first_, span_;
+};
+
+}  // namespace
+
 TChartSeries ChartSeries(const TTrackTable& table, size_t columns) {
     TChartSeries series;
     if (!table.HasPoints()) return series;
@@ -18,8 +37,13 @@ TChartSeries ChartSeries(const TTrackTable& table, size_t columns) {
         if (const auto speed = RoundedSpeed(p)) series.Speed.push_back({p.GPS_DATETIME, *speed});
         if (!p.IsNull(TField::ALTITUDE)) series.Altitude.push_back({p.GPS_DATETIME, double(p.ALTITUDE)});
     }
-    series.Speed = ThinnedSeries(std::move(series.Speed), columns);
-    series.Altitude = ThinnedSeries(std::move(series.Altitude), columns);
+    const auto thin = [columns](std::vector<TSeriesPoint>& pairs, std::vector<TSeriesPoint>& tops) {
+        const size_t whole = pairs.size();
+        pairs = ThinnedSeries(std::move(pairs), columns);
+        if (pairs.size() < whole) tops = ColumnTops(pairs, columns);
+    };
+    thin(series.Speed, series.SpeedTops);
+    thin(series.Altitude, series.AltitudeTops);
     return series;
 }
 
@@ -27,12 +51,7 @@ std::vector<TSeriesPoint> ThinnedSeries(std::vector<TSeriesPoint> pairs, size_t 
     if (columns == 0 || pairs.size() <= columns * PairsPerColumn) return pairs;
     const auto earlier = [](const TSeriesPoint& a, const TSeriesPoint& b) { return a.X < b.X; };
     if (!std::is_sorted(pairs.begin(), pairs.end(), earlier)) std::stable_sort(pairs.begin(), pairs.end(), earlier);
-    const double first = pairs.front().X;
-    const double span = pairs.back().X - first;
-    const auto column = [&](const TSeriesPoint& p) {
-        if (span <= 0) return size_t{0};
-        return std::min(columns - 1, static_cast<size_t>((p.X - first) / span * static_cast<double>(columns)));
-    };
+    const TColumns column(pairs, columns);
     std::vector<TSeriesPoint> kept;
     kept.reserve(columns * PairsPerColumn);
     for (size_t i = 0; i < pairs.size();) {
@@ -48,6 +67,23 @@ std::vector<TSeriesPoint> ThinnedSeries(std::vector<TSeriesPoint> pairs, size_t 
             if (k == 0 || chosen[k] != chosen[k - 1]) kept.push_back(pairs[chosen[k]]);
     }
     return kept;
+}
+
+std::vector<TSeriesPoint> ColumnTops(const std::vector<TSeriesPoint>& pairs, size_t columns) {
+    if (columns == 0 || pairs.empty()) return pairs;
+    const TColumns column(pairs, columns);
+    std::vector<TSeriesPoint> tops;
+    for (size_t i = 0; i < pairs.size();) {
+        const size_t at = column(pairs[i]);
+        size_t highest = i;
+        for (; i < pairs.size() && column(pairs[i]) == at; ++i)
+            if (pairs[i].Y > pairs[highest].Y) highest = i;
+        tops.push_back(pairs[highest]);
+    }
+    // The area spans the whole series, as the line does.
+    if (!(tops.front() == pairs.front())) tops.insert(tops.begin(), pairs.front());
+    if (!(tops.back() == pairs.back())) tops.push_back(pairs.back());
+    return tops;
 }
 
 }  // namespace trelvix

@@ -20,19 +20,12 @@
 
 namespace trelvix::ui {
 
-namespace {
-TApplicationObjects* current = nullptr;
-}
-
-TApplicationObjects* ApplicationObjects() { return current; }
-
 TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFolder,
                                          std::filesystem::path workingFolder)
     : WorkingFolder(std::move(workingFolder)),
       machine_(settingsFolder / TRegistryStore::MachineHive),
       user_(settingsFolder / TRegistryStore::UserHive),
       settingsStore_(machine_, user_, [](const std::string& file) { return std::filesystem::exists(file); }) {
-    current = this;
     frmMain_ = std::make_unique<TFrmMain>(WorkingFolder);
     FrmMain = frmMain_.get();
     dmVelmora_ = std::make_unique<TdmVelmora>();
@@ -49,8 +42,9 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
                                   {{FrmMain, desktop}, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
-                                   [this] { FrmMain->ShowGridPanel(); }, FrmMain->ActionUndo},
+                                   FrmMain->ActionUndo},
                                   *dmVelmora_);
+    QObject::connect(photo, &TPhotoPanel::GridWanted, FrmMain, &TFrmMain::ShowGridPanel);
     const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
     auto* charts = new TChartsArea(
         {{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
@@ -73,10 +67,10 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
                                     [this] { FrmMain->CloseLog(); },
-                                    [this](const QString& log) { FrmMain->LoadLogAgain(log); },
                                     [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
                                    *dmVelmora_);
     deviceArea_ = device;
+    QObject::connect(device, &TDeviceArea::LogReplaced, FrmMain, &TFrmMain::LoadLogAgain);
     QObject::connect(device, &TDeviceArea::LogReplacing, mapView, [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
     });
@@ -89,7 +83,7 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
     FrmParameters->LanguageFolder = WorkingFolder;
     device->Parameters = FrmParameters;
-    FrmParameters->ShowLoggerSettings = [device](QWidget* over) { device->ShowLoggerSettings(over); };
+    QObject::connect(FrmParameters, &TFrmParameters::LoggerSettingsAsked, device, &TDeviceArea::ShowLoggerSettings);
 
     // The plan side (4 to 7): its own area, which the download reaches
     // through two calls.
@@ -123,7 +117,6 @@ TApplicationObjects::~TApplicationObjects() {
     dmVelmora = nullptr;
     frmMain_.reset();
     FrmMain = nullptr;
-    current = nullptr;
 }
 
 }  // namespace trelvix::ui

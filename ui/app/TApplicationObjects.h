@@ -63,7 +63,4 @@ private:
     std::unique_ptr<TPlanArea> planArea_;
 };
 
-// The global references; nullptr outside the objects' life.
-TApplicationObjects* ApplicationObjects();
-
 }  // namespace trelvix::ui

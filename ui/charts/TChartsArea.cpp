@@ -41,8 +41,8 @@ void TChartsArea::RefreshCharts() {
     const int columns = std::max({host_.SpeedPanel->width(), host_.AltitudePanel->width(), 1});
     if (!table_ || (current_ && columns == columns_)) return;
     const TChartSeries series = ChartSeries(*table_, static_cast<size_t>(columns));
-    chartSpeed_->Fill(series.Speed);
-    chartAltitude_->Fill(series.Altitude);
+    chartSpeed_->Fill(series.Speed, series.SpeedTops);
+    chartAltitude_->Fill(series.Altitude, series.AltitudeTops);
     current_ = true;
     columns_ = columns;
 }

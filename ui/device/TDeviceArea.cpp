@@ -173,7 +173,7 @@ void TDeviceArea::LoadDownloadedLog(int32_t usage) {
     // At once: the library has renamed the whole log into place when it
     // returns. A pause here would run the window's events with every button
     // live, and a second download could start inside this one.
-    host_.LoadLog(WorkingLogIn(host_.WorkingFolder));
+    emit LogReplaced(WorkingLogIn(host_.WorkingFolder));
     host_.Usage->setText(QString::number(usage) + "%");
 }
 
@@ -234,7 +234,7 @@ void TDeviceArea::FetchLog(const QString& image) {
     // closed, so nothing is read again.
     if (Parameters && !(Parameters->Zone() == dm_.Settings.Zone) && host_.ChangeZone &&
         !host_.ChangeZone(Parameters->Zone())) {
-        if (!previous.isEmpty()) host_.LoadLog(previous);
+        if (!previous.isEmpty()) emit LogReplaced(previous);
         return;
     }
 
@@ -271,7 +271,7 @@ void TDeviceArea::FetchLog(const QString& image) {
     }
     if (report.Result < 0) {
         // Nothing was replaced: what showed before shows again.
-        if (!previous.isEmpty()) host_.LoadLog(previous);
+        if (!previous.isEmpty()) emit LogReplaced(previous);
         else dm_.Statistics.ResetParameters();  // nothing shows: the summary has no totals either
     }
     if (report.Result == HalvoCancelledResult) {

@@ -54,8 +54,6 @@ struct TDeviceAreaHost : TAreaHost {
     std::function<bool()> KeepChangedLog;
     // Closes the log and empties the tree; throws when a sorted log's rewrite fails.
     std::function<void()> CloseLog;
-    // Loads a log again and names it in the caption; a failure reaches the user.
-    std::function<void(const QString&)> LoadLog;
     // Makes a zone the program's (the parameters dialog's choice); false when
     // it could not be stored.
     std::function<bool(const TTimeZone&)> ChangeZone;
@@ -96,6 +94,10 @@ signals:
     void FirstDownload();
     // The parameters were accepted: the log shown is closed and replaced next.
     void LogReplacing();
+    // The log to show in place of the closed one: the download's, or after a
+    // failure the one shown before. Its loading names it in the caption; a
+    // failure reaches the user.
+    void LogReplaced(const QString& log);
 
 protected:
     // The window's first showing fills the port list and the stored

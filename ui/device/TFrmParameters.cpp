@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPushButton>
 
 #include <ctime>
@@ -52,9 +53,7 @@ TFrmParameters::TFrmParameters(QWidget* parent) : QDialog(parent) {
     ButtonLoggerSettings = new QPushButton("Logger settings...", this);
     ButtonLoggerSettings->setObjectName("ButtonLoggerSettings");
     ButtonLoggerSettings->setAutoDefault(false);
-    connect(ButtonLoggerSettings, &QPushButton::clicked, this, [this] {
-        if (ShowLoggerSettings) ShowLoggerSettings(this);
-    });
+    connect(ButtonLoggerSettings, &QPushButton::clicked, this, [this] { emit LoggerSettingsAsked(this); });
 
     grid->addWidget(ImageUnit, 0, 0);
     grid->addWidget(LabelUnit, 0, 1);
@@ -91,7 +90,7 @@ void TFrmParameters::showEvent(QShowEvent* event) {
 }
 
 void TFrmParameters::FormShow() {
-    ButtonLoggerSettings->setVisible(static_cast<bool>(ShowLoggerSettings));
+    ButtonLoggerSettings->setVisible(isSignalConnected(QMetaMethod::fromSignal(&TFrmParameters::LoggerSettingsAsked)));
     if (CentreOn) move(CentreOn->geometry().center() - rect().center());
     LoadDialogLanguage(this, FromLocalPath(LanguageFolder), SystemLanguageId());
 }

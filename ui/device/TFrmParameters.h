@@ -47,9 +47,6 @@ public:
     std::filesystem::path LanguageFolder;
     // The window the dialog centres on.
     QWidget* CentreOn = nullptr;
-    // Opens the logger settings dialog over this one ("Logger settings..."
-    // shows only when set).
-    std::function<void(QWidget* over)> ShowLoggerSettings;
 
     QComboBox* ComboBoxUnit = nullptr;
     TImage *ImageUnit = nullptr, *ImageTimeZone = nullptr;
@@ -64,6 +61,11 @@ public:
     QPushButton* ButtonLoggerSettings = nullptr;
 
     void FormShow();
+
+signals:
+    // "Logger settings..." was pressed: the logger settings dialog over this
+    // one. The button shows only while something is connected.
+    void LoggerSettingsAsked(QWidget* over);
 
 protected:
     void showEvent(QShowEvent* event) override;

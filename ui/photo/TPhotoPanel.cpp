@@ -217,7 +217,7 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
 
     running_ = true;
     dm_.Flags.MappingRun = true;
-    host_.ShowGrid();
+    emit GridWanted();
     // The grid lets go of the table while the worker edits it, and the tree
     // keeps its pictures without asking; both come back after.
     host_.Grid->setEnabled(false);
@@ -259,7 +259,7 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     if (path.isEmpty()) return;
     const std::optional<int64_t> offset = TakeCameraOffset();
     if (!offset) return;
-    host_.ShowGrid();
+    emit GridWanted();
     BeginUndo("single photo mapping");
     TMappingOptions options;
     options.Undo = undo_.get();

@@ -46,8 +46,6 @@ struct TPhotoPanelHost : TAreaHost {
     TTrackGrid* Grid = nullptr;
     // The journey tree's model, which holds its pictures while a mapping runs.
     std::function<TJourneyTreeModel*()> TreeModel;
-    // Brings the grid's page to the front.
-    std::function<void()> ShowGrid;
     // Edit menu's "Undo" (Ctrl+Z): the last mapping or removal taken back.
     QAction* ActionUndo = nullptr;
 };
@@ -82,6 +80,8 @@ public:
     bool MappingRunning() const { return running_; }
 
 signals:
+    // A mapping or an undo changed the points: the grid's page to the front.
+    void GridWanted();
     // An automatic mapping ended and the grid is back.
     void PhotoMappingFinished();
 

@@ -55,8 +55,9 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     chart->setBackgroundBrush(Qt::white);
 
     line_ = new QLineSeries(chart);
+    top_ = new QLineSeries(chart);
     baseline_ = new QLineSeries(chart);
-    area_ = new QAreaSeries(line_, speed ? baseline_ : nullptr);
+    area_ = new QAreaSeries(top_, speed ? baseline_ : nullptr);
     area_->setObjectName(speed ? "SeriesSpeed" : "SeriesAltitude");
     if (speed) {
         area_->setColor(Qt::yellow);
@@ -70,6 +71,10 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     area_->setPointsVisible(false);
     area_->setPointLabelsVisible(false);
     chart->addSeries(area_);
+    outline_ = new QLineSeries(chart);
+    outline_->setPen(area_->pen());
+    outline_->setPointsVisible(false);
+    chart->addSeries(outline_);
 
     // The times are the log's own wall-clock times: the labels are written
     // from them, never through a zone (Qt's would shift them by the
@@ -83,6 +88,8 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     chart->addAxis(axisY_, Qt::AlignLeft);
     area_->attachAxis(axisX_);
     area_->attachAxis(axisY_);
+    outline_->attachAxis(axisX_);
+    outline_->attachAxis(axisY_);
     // The view came with a chart of its own and lets go of it on setChart.
     QChart* replaced = QChartView::chart();
     setChart(chart);
@@ -93,13 +100,18 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     popup_->addAction("Save as...", this, &TTrackChart::Saveas1);
 }
 
-void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
-    QList<QPointF> upper;
-    upper.reserve(static_cast<qsizetype>(points.size()));
-    double minY = 0, maxY = 0;
-    for (const TSeriesPoint& p : points) upper.append(QPointF(XOf(p.X), p.Y));
+void TTrackChart::Fill(const std::vector<TSeriesPoint>& points, const std::vector<TSeriesPoint>& tops) {
     // The series orders its pairs by time.
-    std::stable_sort(upper.begin(), upper.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    const auto ordered = [this](const std::vector<TSeriesPoint>& from) {
+        QList<QPointF> pairs;
+        pairs.reserve(static_cast<qsizetype>(from.size()));
+        for (const TSeriesPoint& p : from) pairs.append(QPointF(XOf(p.X), p.Y));
+        std::stable_sort(pairs.begin(), pairs.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        return pairs;
+    };
+    const QList<QPointF> upper = ordered(points);
+    const QList<QPointF> edge = tops.empty() ? upper : ordered(tops);
+    double minY = 0, maxY = 0;
     if (!upper.isEmpty()) {
         const auto [lo, hi] = std::minmax_element(upper.begin(), upper.end(),
                                                   [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
@@ -110,11 +122,13 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points) {
     const double bottom = kind_ == TKind::Speed ? std::min(0.0, minY) : minY;
     QList<QPointF> lower;
     if (kind_ == TKind::Speed) {
-        lower.reserve(upper.size());
-        for (const QPointF& p : upper) lower.append(QPointF(p.x(), 0));
+        lower.reserve(edge.size());
+        for (const QPointF& p : edge) lower.append(QPointF(p.x(), 0));
     }
     line_->replace(upper);  // one batch: a single repaint
+    top_->replace(edge);
     baseline_->replace(lower);
+    outline_->replace(tops.empty() ? QList<QPointF>() : upper);
     ShowRange(upper, {bottom, maxY});
     // Each drawing of the chart keeps its picture until it changes: the
     // cursor and the hover text, drawn over them, then cost no repaint of the

@@ -32,8 +32,11 @@ public:
     enum class TKind { Speed, Altitude };
     explicit TTrackChart(TKind kind, QWidget* parent = nullptr);
 
-    // Replaces the series with these pairs in one batch and repaints.
-    void Fill(const std::vector<TSeriesPoint>& points);
+    // Replaces the series with these pairs in one batch and repaints. With
+    // `tops` (a thinned series' ColumnTops) the area is filled up to them and
+    // the line drawn through the pairs over it; without, the area follows
+    // the pairs.
+    void Fill(const std::vector<TSeriesPoint>& points, const std::vector<TSeriesPoint>& tops = {});
     int PointCount() const;
     // The y value of the i-th pair (for tests and the status line).
     double YAt(int i) const;
@@ -83,7 +86,9 @@ private:
     double XOf(TDateTime time) const;
 
     TKind kind_;
-    QLineSeries* line_ = nullptr;
+    QLineSeries* line_ = nullptr;     // the pairs
+    QLineSeries* top_ = nullptr;      // the area's upper edge: the pairs, or their column tops
+    QLineSeries* outline_ = nullptr;  // the pairs' line over column tops; empty otherwise
     QLineSeries* baseline_ = nullptr;
     QAreaSeries* area_ = nullptr;
     QCategoryAxis* axisX_ = nullptr;

@@ -38,13 +38,15 @@ std::vector<TSeriesPoint> Pairs(std::initializer_list<double> ys) {
     return pairs;
 }
 
+// A case of the column tables below: pairs in, columns, pairs out.
+struct TCase {
+    const char* Name;
+    std::vector<TSeriesPoint> In;
+    size_t Columns;
+    std::vector<TSeriesPoint> Out;
+};
+
 TEST(ChartSeriesTest, ThinningKeepsEachColumnsFirstLowestHighestAndLast) {
-    struct TCase {
-        const char* Name;
-        std::vector<TSeriesPoint> In;
-        size_t Columns;
-        std::vector<TSeriesPoint> Out;
-    };
     const std::vector<TSeriesPoint> eight = Pairs({5, 9, 1, 7, 3, 3, 8, 2});
     const std::vector<TCase> cases = {
         {"no columns: whole", eight, 0, eight},
@@ -78,6 +80,39 @@ TEST(ChartSeriesTest, AMillionPairsThinToThePlotsWidth) {
                                               [](const TSeriesPoint& a, const TSeriesPoint& b) { return a.Y < b.Y; });
     EXPECT_EQ(lo->Y, 0);
     EXPECT_EQ(hi->Y, 999);
+}
+
+// The area's upper edge of a thinned series: each column's highest pair,
+// between the series' first and last pair.
+
+TEST(ChartSeriesTest, ColumnTopsKeepEachColumnsHighestBetweenTheEnds) {
+    const std::vector<TSeriesPoint> eight = Pairs({5, 9, 1, 7, 3, 3, 8, 2});
+    const std::vector<TCase> cases = {
+        {"no columns: all", eight, 0, eight},
+        {"no pairs", {}, 3, {}},
+        {"one column: first, highest, last", eight, 1, {{0, 5}, {1, 9}, {7, 2}}},
+        // Columns of 3.5 time units: 0..3 | 4..7.
+        {"two columns", eight, 2, {{0, 5}, {1, 9}, {6, 8}, {7, 2}}},
+        {"highest at both ends: kept once", Pairs({9, 1, 8, 2, 3, 7}), 2, {{0, 9}, {5, 7}}},
+        {"equals: the first", Pairs({4, 4, 4, 4}), 1, {{0, 4}, {3, 4}}},
+        {"a column each", Pairs({1, 3, 2}), 3, {{0, 1}, {1, 3}, {2, 2}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ColumnTops(c.In, c.Columns), c.Out);
+    }
+}
+
+// A series kept whole has no tops: its area follows its pairs.
+TEST(ChartSeriesTest, ASeriesKeptWholeHasNoTops) {
+    test::TTempDir dir;
+    test::WriteBytes(dir / "walk.nav", test::TestData("map/walk.nav"));
+    TdmVelmora dm;
+    dm.LoadNav(dir / "walk.nav");
+    const TChartSeries whole = ChartSeries(dm.CDSVelmora, 1);
+    EXPECT_EQ(whole.Speed.size(), 4u);
+    EXPECT_TRUE(whole.SpeedTops.empty());
+    EXPECT_TRUE(whole.AltitudeTops.empty());
 }
 
 }  // namespace

@@ -37,22 +37,19 @@ class Startup : public TWindowTest {};
 
 }  // namespace
 
-TEST_F(Startup, ObjectsAreCreatedInOrderAndReachedGlobally) {
+TEST_F(Startup, ObjectsAreCreatedInOrderAndReachEachOther) {
     Start(1033, false);
-    ASSERT_EQ(ApplicationObjects(), objects_.get());
-    EXPECT_EQ(ApplicationObjects()->FrmMain, &Window());
-    EXPECT_EQ(ApplicationObjects()->dmVelmora, &Dm());
+    EXPECT_EQ(objects_->FrmMain, &Window());
+    EXPECT_EQ(objects_->dmVelmora, &Dm());
     EXPECT_EQ(Dm().Window, static_cast<TVelmoraWindow*>(&Window()));
     EXPECT_EQ(Window().DataModule(), &Dm());
-    ASSERT_NE(ApplicationObjects()->FrmParameters, nullptr);
-    EXPECT_EQ(Device().Parameters, ApplicationObjects()->FrmParameters);
+    ASSERT_NE(objects_->FrmParameters, nullptr);
+    EXPECT_EQ(Device().Parameters, objects_->FrmParameters);
     EXPECT_FALSE(objects_->CreateError.has_value());
     // The data module's create handler ran: first-run settings written.
     EXPECT_EQ(Dm().Settings.RecordInterval, 1);
     EXPECT_TRUE(std::filesystem::exists(settings_.filePath("HKEY_LOCAL_MACHINE.reg").toStdString()));
     EXPECT_EQ(Window().WorkingFolder(), QDir::currentPath());
-    objects_.reset();
-    EXPECT_EQ(ApplicationObjects(), nullptr);
 }
 
 TEST_F(Startup, ProcessFormatsIgnoreTheRegionalSettings) {
@@ -182,8 +179,8 @@ TEST_F(Startup, TheWorkingFolderIsTakenOnceAtStartUp) {
     EXPECT_EQ(Window().WorkingFolder(), work_.path());
     EXPECT_EQ(Window().ButtonSaveFile->toolTip(), "Sichern");
     EXPECT_TRUE(NodeIndex("007.2008/05/12 14:30:00").isValid());
-    EXPECT_EQ(ApplicationObjects()->dmSta->FileName(), std::filesystem::path(WorkPath("LogPlan.mdb").toStdString()));
-    EXPECT_EQ(ApplicationObjects()->WorkingFolder, std::filesystem::path(work_.path().toStdString()));
+    EXPECT_EQ(objects_->dmSta->FileName(), std::filesystem::path(WorkPath("LogPlan.mdb").toStdString()));
+    EXPECT_EQ(objects_->WorkingFolder, std::filesystem::path(work_.path().toStdString()));
 }
 
 TEST_F(Startup, TheLogOfTheLastDownloadIsLoaded) {
