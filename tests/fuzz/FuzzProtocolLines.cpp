@@ -6,6 +6,7 @@
 // it is used up, so no read ever waits.
 #include "tests/fuzz/FuzzSupport.h"
 #include "core/track/TNavFile.h"
+#include "core/track/WorkingLog.h"
 #include "halvo/link/HalvoJobs.h"
 #include "halvo/link/Nmea.h"
 #include "halvo/link/TMtkClient.h"
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(outcome.Result <= 100);
     TNavFile log;
     log.SetReadOnly(true);
-    log.Open(folder / LogFileName);
+    log.Open(WorkingLogPath(folder));
     FUZZ_CHECK(log.RecordCount() == outcome.Points);
     log.Discard();
     return 0;
