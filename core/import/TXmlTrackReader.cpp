@@ -10,6 +10,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -56,27 +57,37 @@ void TXmlPass::Guarded(F&& f) {
     }
 }
 
-TXmlPass::TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder, const char* encoding)
-    : file_(file), builder_(builder), parser_(XML_ParserCreate(encoding)) {
+TXmlPass::TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder, const char* encoding, TXmlScan scan)
+    : file_(file), builder_(builder), parser_(XML_ParserCreate(encoding)), quick_(scan == TXmlScan::Quick),
+      forcedEncoding_(encoding != nullptr) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser_, OnText);
     XML_SetXmlDeclHandler(parser_, OnDeclaration);
     XML_SetStartDoctypeDeclHandler(parser_, OnDoctype);
+    XML_SetCdataSectionHandler(parser_, OnCdataStart, OnCdataEnd);
 }
 
 TXmlPass::~TXmlPass() { XML_ParserFree(parser_); }
 
-uint64_t TXmlPass::Line() const { return XML_GetCurrentLineNumber(parser_); }
+uint64_t TXmlPass::Line() const { return XML_GetCurrentLineNumber(parser_) + plainBreaks_; }
+
+uint64_t TXmlPass::Column() const {
+    const uint64_t line = XML_GetCurrentLineNumber(parser_);
+    return static_cast<uint64_t>(static_cast<int64_t>(XML_GetCurrentColumnNumber(parser_)) +
+                                 (line == columnFixLine_ ? columnFix_ : 0));
+}
+
+uint64_t TXmlPass::ByteIndex() const { return static_cast<uint64_t>(XML_GetCurrentByteIndex(parser_)) + plainBytes_; }
 
 void TXmlPass::OnStart(void* data, const char* name, const char** attributes) {
     auto& pass = *static_cast<TXmlPass*>(data);
     pass.Guarded([&] {
         const std::string_view local = LocalName(name);
-        if (pass.stopAt_ != NoStop && static_cast<uint64_t>(XML_GetCurrentByteIndex(pass.parser_)) >= pass.stopAt_) {
+        if (pass.stopAt_ != NoStop && pass.ByteIndex() >= pass.stopAt_) {
             // The split: a track point starts exactly there, between the points of a segment.
-            pass.splitFound_ = static_cast<uint64_t>(XML_GetCurrentByteIndex(pass.parser_)) == pass.stopAt_ &&
+            pass.splitFound_ = pass.ByteIndex() == pass.stopAt_ &&
                                std::string_view(name) == "trkpt" && pass.SecondHalfReadsAlike();
             pass.stopped_ = true;
             pass.stopLine_ = pass.Line();
@@ -108,15 +119,34 @@ void TXmlPass::OnEnd(void* data, const char* /*name*/) {
     });
 }
 
+namespace {
+
+// The parser's names for encodings in which plain ASCII means itself, in any case.
+bool AsciiBased(std::string_view encoding) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (const std::string_view name : {"UTF-8", "ISO-8859-1", "US-ASCII"})
+        if (encoding.size() == name.size() &&
+            std::equal(name.begin(), name.end(), encoding.begin(), [&](char a, char b) { return a == upper(b); }))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void TXmlPass::OnDeclaration(void* data, const char* /*version*/, const char* encoding, int /*standalone*/) {
     auto& pass = *static_cast<TXmlPass*>(data);
     if (encoding && std::string_view(encoding) != "UTF-8" && std::string_view(encoding) != "utf-8")
         pass.otherEncoding_ = true;
+    if (encoding && !AsciiBased(encoding)) pass.asciiBased_ = false;
 }
 
 void TXmlPass::OnDoctype(void* data, const char*, const char*, const char*, int) {
     static_cast<TXmlPass*>(data)->doctype_ = true;
 }
+
+void TXmlPass::OnCdataStart(void* data) { static_cast<TXmlPass*>(data)->inCdata_ = true; }
+
+void TXmlPass::OnCdataEnd(void* data) { static_cast<TXmlPass*>(data)->inCdata_ = false; }
 
 bool TXmlPass::SecondHalfReadsAlike() const {
     return !doctype_ && !otherEncoding_ && depth_ == 3 && outer_[0] == "gpx" && outer_[1] == "trk" &&
@@ -128,7 +158,9 @@ void TXmlPass::OnText(void* data, const char* text, int length) {
     pass.Guarded([&] { pass.handler_->Text(std::string_view(text, static_cast<size_t>(length))); });
 }
 
-bool TXmlPass::Feed(std::string_view bytes, bool last) {
+bool TXmlPass::Parse(std::string_view bytes, bool last) {
+    if (bytes.empty() && !last) return true;
+    parserBytes_ += bytes.size();
     const XML_Status status =
         XML_Parse(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? XML_TRUE : XML_FALSE);
     if (failure_) std::rethrow_exception(failure_);
@@ -136,10 +168,93 @@ bool TXmlPass::Feed(std::string_view bytes, bool last) {
     if (status == XML_STATUS_ERROR) {
         broken_ = true;
         builder_.BreakOff(FileNameText(file_) + ", line " + std::to_string(Line()) + ", column " +
-                          std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) + ": not readable as XML (" +
+                          std::to_string(Column() + 1) + ": not readable as XML (" +
                           XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
         return false;
     }
+    return true;
+}
+
+bool TXmlPass::PlainHere() const {
+    // Inside a CDATA section the parser reads no tags, and with declarations
+    // of its own a document may give an element attributes it does not write.
+    return asciiBased_ && !doctype_ && !inCdata_ && depth_ >= static_cast<int>(outer_.size()) && handler_ &&
+           handler_->CanSplitHere() && XML_GetCurrentByteIndex(parser_) == static_cast<XML_Index>(parserBytes_);
+}
+
+void TXmlPass::HandPlain(uint64_t line) {
+    for (const TPlainXmlElement::TEvent& event : plain_) {
+        switch (event.Kind) {
+        case TPlainXmlElement::TEventKind::Start:
+            ++depth_;
+            handler_->Line = line + event.Breaks;
+            handler_->Start(LocalName(event.Text), event.Attributes);
+            break;
+        case TPlainXmlElement::TEventKind::Text: handler_->Text(event.Text); break;
+        case TPlainXmlElement::TEventKind::End:
+            --depth_;
+            handler_->Line = line + event.Breaks;
+            handler_->End();
+            break;
+        }
+    }
+}
+
+size_t TXmlPass::ReadPlain(std::string_view bytes, size_t& retryFrom) {
+    retryFrom = 1;
+    if (passOver_) {
+        --passOver_;
+        return 0;
+    }
+    // The elements from the stop on are the parser's, to stop at.
+    const uint64_t at = parserBytes_ + plainBytes_;
+    if (stopAt_ != NoStop) bytes = bytes.substr(0, stopAt_ > at ? std::min<uint64_t>(stopAt_ - at, bytes.size()) : 0);
+    const uint64_t parserLine = XML_GetCurrentLineNumber(parser_);
+    const auto parserColumn = static_cast<int64_t>(XML_GetCurrentColumnNumber(parser_));
+    uint64_t line = Line();
+    auto column = static_cast<int64_t>(Column());
+    size_t read = 0;
+    for (;;) {
+        const TPlainXmlElement::TRead result = plain_.Read(bytes.substr(read), read > 0);
+        if (result != TPlainXmlElement::TRead::Plain) {
+            // After points the parser had to read, it reads more of them before the next try.
+            if (result == TPlainXmlElement::TRead::NotPlain) passOver_ = (1u << std::min(refusals_++, 8u)) - 1;
+            retryFrom = plain_.ElementStart() + 1;
+            break;
+        }
+        refusals_ = 0;
+        HandPlain(line);
+        line += plain_.Breaks();
+        column = plain_.Breaks() ? static_cast<int64_t>(plain_.LastLineLength())
+                                 : column + static_cast<int64_t>(plain_.Length());
+        read += plain_.Length();
+    }
+    if (read) {
+        plainBytes_ += read;
+        plainBreaks_ = line - parserLine;
+        columnFixLine_ = parserLine;
+        columnFix_ = column - parserColumn;
+    }
+    return read;
+}
+
+bool TXmlPass::Feed(std::string_view bytes, bool last) {
+    if (!firstFed_) {
+        // A UTF-16 document might hold "<trkpt" astride its characters.
+        firstFed_ = true;
+        quick_ = quick_ && (forcedEncoding_ || (bytes.size() >= 4 && WideXmlOf(bytes) == TWideXml::None));
+    }
+    constexpr std::string_view PointTag = "<trkpt";
+    for (size_t from = 0; quick_;) {
+        const size_t at = bytes.find(PointTag, from);
+        if (at == std::string_view::npos) break;
+        if (!Parse(bytes.substr(0, at), false)) return false;
+        bytes.remove_prefix(at);
+        size_t retryFrom = 1;  // past the element the parser is to read
+        bytes.remove_prefix(PlainHere() ? ReadPlain(bytes, retryFrom) : 0);
+        from = retryFrom;
+    }
+    if (!Parse(bytes, last)) return false;
     if (last && handler_) handler_->Finish();
     return true;
 }
@@ -207,13 +322,13 @@ private:
 
 }  // namespace
 
-void ReadXmlTrackOnOneCore(const std::filesystem::path& file, TTrackBuilder& builder) {
+void ReadXmlTrackOnOneCore(const std::filesystem::path& file, TTrackBuilder& builder, TXmlScan scan) {
     TTrackFileStream stream(file);
     std::string_view block = stream.NextBlock();
     const TWideXml wide = WideXmlOf(block);
     std::optional<TUtf32ToUtf8> utf32;
     if (wide == TWideXml::Utf32LE || wide == TWideXml::Utf32BE) utf32.emplace(wide == TWideXml::Utf32BE);
-    TXmlPass pass(file, builder, utf32 ? "UTF-8" : nullptr);
+    TXmlPass pass(file, builder, utf32 ? "UTF-8" : nullptr, scan);
     for (bool last = false; !last;) {
         last = block.empty();
         if (!pass.Feed(utf32 ? utf32->Convert(block, last) : block, last)) return;

@@ -3,6 +3,7 @@
 // the parser block by block and the document is never held. The root element
 // decides which reader takes the elements; names reach it without their
 // namespace prefix, so "gx:Track" and a Track of another prefix read alike.
+#include "core/import/TPlainXmlElement.h"
 #include "core/import/TTrackBuilder.h"
 
 #include <array>
@@ -66,6 +67,11 @@ const char* XmlAttribute(const char** attributes, std::string_view name);
 // An element or attribute name without its namespace prefix.
 std::string_view LocalName(std::string_view name);
 
+// How a pass reads the track points of a GPX segment: those of the plainest
+// form by hand (TPlainXmlElement), the parser reading everything else; or
+// all by the parser. The two give the same, to the line and column of a fault.
+enum class TXmlScan { Quick, ParserOnly };
+
 // One expat parser over a track document (or a part of it), handing its
 // elements to the reader its root element picks, feeding `builder`.
 class TXmlPass {
@@ -74,7 +80,8 @@ public:
 
     // `encoding`: the one the bytes fed are in whatever the document
     // declares (nullptr: as the document says or its first bytes show).
-    TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder, const char* encoding = nullptr);
+    TXmlPass(const std::filesystem::path& file, TTrackBuilder& builder, const char* encoding = nullptr,
+             TXmlScan scan = TXmlScan::Quick);
     ~TXmlPass();
     TXmlPass(const TXmlPass&) = delete;
     TXmlPass& operator=(const TXmlPass&) = delete;
@@ -92,6 +99,8 @@ public:
     // The line breaks before the stop, as the parser counted them.
     uint64_t LinesBeforeStop() const { return stopLine_ - 1; }
     bool Broken() const { return broken_; }
+    // The bytes read by hand (TXmlScan::Quick), which the parser never saw.
+    uint64_t PlainBytes() const { return plainBytes_; }
 
 private:
     // Runs a callback's work; nothing may be thrown through expat, so a
@@ -103,7 +112,24 @@ private:
     static void OnText(void* data, const char* text, int length);
     static void OnDeclaration(void* data, const char* version, const char* encoding, int standalone);
     static void OnDoctype(void* data, const char* name, const char* system, const char* pub, int internal);
+    static void OnCdataStart(void* data);
+    static void OnCdataEnd(void* data);
+    // Parses the next bytes; false when the document is broken or the pass stopped.
+    bool Parse(std::string_view bytes, bool last);
+    // The parser stands between the points of a GPX segment, having read
+    // all it was given, where the plain elements may be read by hand.
+    bool PlainHere() const;
+    // Reads the plain elements `bytes` begins with by hand, handing their
+    // events to the reader as the parser would; returns the bytes they took.
+    // `retryFrom`: where in the rest a next element may be tried, past the
+    // one that was not read.
+    size_t ReadPlain(std::string_view bytes, size_t& retryFrom);
+    void HandPlain(uint64_t line);
+    // Where the parser stands in the whole of what was fed, counting what
+    // was read by hand (which the parser never saw).
     uint64_t Line() const;
+    uint64_t Column() const;
+    uint64_t ByteIndex() const;
     // A second half started as "<gpx><trk><trkseg>" in UTF-8 reads on exactly as this pass would.
     bool SecondHalfReadsAlike() const;
 
@@ -118,6 +144,24 @@ private:
     std::array<std::string, 3> outer_;  // the names of the three outermost open elements
     bool doctype_ = false;              // declarations of its own (entities, attribute defaults)
     bool otherEncoding_ = false;        // declared in another encoding than UTF-8
+    // Reading by hand: whether it may (the bytes are one of the encodings
+    // plain ASCII means itself in, the document declares nothing); what the
+    // parser was given; what was read by hand, its line breaks, and how far
+    // the parser's columns are off on the line where it went on after it.
+    bool quick_ = false;
+    bool firstFed_ = false;
+    bool forcedEncoding_ = false;
+    bool asciiBased_ = true;
+    bool inCdata_ = false;
+    uint64_t parserBytes_ = 0;
+    uint64_t plainBytes_ = 0;
+    uint64_t plainBreaks_ = 0;
+    uint64_t columnFixLine_ = 0;  // the parser's own line number
+    int64_t columnFix_ = 0;
+    // Points refused one after another, and how many to leave to the parser before trying again.
+    unsigned refusals_ = 0;
+    unsigned passOver_ = 0;
+    TPlainXmlElement plain_;
     bool stopped_ = false;
     bool splitFound_ = false;
     bool broken_ = false;
@@ -141,6 +185,6 @@ constexpr uint64_t XmlTwoCoresFrom = 8 << 20;
 // it was.
 bool ReadXmlTrack(const std::filesystem::path& file, TTrackBuilder& builder, uint64_t twoCoresFrom = XmlTwoCoresFrom);
 // The same in one pass on this thread.
-void ReadXmlTrackOnOneCore(const std::filesystem::path& file, TTrackBuilder& builder);
+void ReadXmlTrackOnOneCore(const std::filesystem::path& file, TTrackBuilder& builder, TXmlScan scan = TXmlScan::Quick);
 
 }  // namespace trelvix

@@ -3,7 +3,8 @@
 // unit from a hash of the input. Every point it gives must be one the log
 // can hold: a time in the log's years, a letter on each coordinate, a
 // journey, and a log line that reads back as the same point. A GPX read in
-// two halves at once must give what one pass gives.
+// two halves at once, or with its plain track points read by hand, must give
+// what one pass of the parser alone gives.
 #include "tests/fuzz/FuzzSupport.h"
 #include "core/app/TrelvixError.h"
 #include "core/import/ImportTrack.h"
@@ -34,34 +35,30 @@ std::vector<std::string> Outcome(TImportedTrack track) {
     return lines;
 }
 
-// Two halves at once against one pass, forced on however small the file.
-[[maybe_unused]] void CompareTwoCores(const std::filesystem::path& file, const TImportOptions& options) {
-    TTrackBuilder one(options), two(options);
-    std::string oneError, twoError;
+// What a reading gave: the error it threw, else the points and warnings (or Finish's error).
+std::vector<std::string> Reading(const std::filesystem::path& file, const TImportOptions& options,
+                                 void (*read)(const std::filesystem::path&, TTrackBuilder&)) {
+    TTrackBuilder builder(options);
     try {
-        ReadXmlTrackOnOneCore(file, one);
+        read(file, builder);
     } catch (const ETrelvixError& e) {
-        oneError = e.what();
+        return {"read", e.what()};
     }
     try {
-        ReadXmlTrack(file, two, 0);
+        return Outcome(builder.Finish(file));
     } catch (const ETrelvixError& e) {
-        twoError = e.what();
+        return {"finish", e.what()};
     }
-    FUZZ_CHECK(oneError == twoError);
-    if (!oneError.empty()) return;
-    std::vector<std::string> oneOutcome, twoOutcome;
-    try {
-        oneOutcome = Outcome(one.Finish(file));
-    } catch (const ETrelvixError& e) {
-        oneOutcome = {e.what()};
-    }
-    try {
-        twoOutcome = Outcome(two.Finish(file));
-    } catch (const ETrelvixError& e) {
-        twoOutcome = {e.what()};
-    }
-    FUZZ_CHECK(oneOutcome == twoOutcome);
+}
+
+// The track points read by hand, and two halves at once, against one pass of
+// the parser alone, the second forced on however small the file.
+[[maybe_unused]] void CompareReadings(const std::filesystem::path& file, const TImportOptions& options) {
+    const std::vector<std::string> parser = Reading(file, options, [](const std::filesystem::path& f, TTrackBuilder& b) {
+        ReadXmlTrackOnOneCore(f, b, TXmlScan::ParserOnly);
+    });
+    FUZZ_CHECK(Reading(file, options, [](const std::filesystem::path& f, TTrackBuilder& b) { ReadXmlTrackOnOneCore(f, b); }) == parser);
+    FUZZ_CHECK(Reading(file, options, [](const std::filesystem::path& f, TTrackBuilder& b) { ReadXmlTrack(f, b, 0); }) == parser);
 }
 
 std::string LineOf(const TTrackPoint& p) {
@@ -83,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TTimeZone zone = knob % 4 == 0 ? *TTimeZone::Parse("Europe/Berlin")
                                          : TTimeZone::Fixed((static_cast<int32_t>(knob % 25) - 12) * 3600);
     const TImportOptions options{zone, MeasureUnits[(knob >> 8) % 3], GeodesicDistance};
-    if constexpr (Format == TTrackFormat::Xml) CompareTwoCores(file, options);
+    if constexpr (Format == TTrackFormat::Xml) CompareReadings(file, options);
     TImportedTrack track;
     try {
         track = ImportTrackFile(file, Format, options);
