@@ -15,7 +15,7 @@ class TGpxReader final : public TXmlTrackHandler {
 public:
     explicit TGpxReader(TTrackBuilder& builder) : builder_(builder) {}
 
-    void Start(std::string_view name, const char** attributes) override {
+    void Start(std::string_view name, TXmlAttributes attributes) override {
         ++depth_;
         if (kind_ != NoPoint) {
             // ele and time are the point's own children; a speed may also
@@ -69,16 +69,16 @@ private:
         TPointKind Kind = NoPoint;
     };
 
-    void BeginPoint(TPointKind kind, const char** attributes) {
+    void BeginPoint(TPointKind kind, TXmlAttributes attributes) {
         kind_ = kind;
         pointDepth_ = depth_;
         pending_ = TPending{};
         pending_.Kind = kind;
         pending_.Line = Line;
-        const char* lat = XmlAttribute(attributes, "lat");
-        const char* lon = XmlAttribute(attributes, "lon");
-        const auto latitude = lat ? TryStrToFloat(lat) : std::nullopt;
-        const auto longitude = lon ? TryStrToFloat(lon) : std::nullopt;
+        const std::optional<std::string_view> lat = XmlAttribute(attributes, "lat");
+        const std::optional<std::string_view> lon = XmlAttribute(attributes, "lon");
+        const auto latitude = lat ? TryStrToFloat(*lat) : std::nullopt;
+        const auto longitude = lon ? TryStrToFloat(*lon) : std::nullopt;
         pending_.Position = latitude && longitude;
         if (pending_.Position) {
             pending_.Point.Latitude = *latitude;

@@ -45,7 +45,7 @@ class TKmlReader final : public TXmlTrackHandler {
 public:
     explicit TKmlReader(TTrackBuilder& builder) : builder_(builder) { builder_.DropTrackMarkers(); }
 
-    void Start(std::string_view name, const char** /*attributes*/) override {
+    void Start(std::string_view name, TXmlAttributes /*attributes*/) override {
         if (names_.size() <= static_cast<size_t>(depth_)) names_.resize(static_cast<size_t>(depth_) + 1);
         const std::string_view parent = depth_ > 0 ? std::string_view(names_[static_cast<size_t>(depth_) - 1]) : std::string_view();
         names_[static_cast<size_t>(depth_)].assign(name);

@@ -1,5 +1,6 @@
 #include "core/import/TPlainXmlElement.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace trelvix {
@@ -30,14 +31,30 @@ constexpr std::array<uint8_t, 256> Classes = [] {
 
 bool Is(char c, uint8_t what) { return (Classes[static_cast<unsigned char>(c)] & what) != 0; }
 
+// Names are short: a loop beats a call to memcmp.
+bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 constexpr std::string_view NewLine = "\n";
 
 }  // namespace
 
-bool TPlainXmlElement::Add(TEventKind kind, uint32_t breaks, std::string_view text, const char** attributes) {
-    if (eventCount_ == events_.size()) return false;
-    events_[eventCount_++] = {kind, breaks, text, attributes};
+bool TPlainXmlElement::Add(TEventKind kind, uint32_t breaks, std::string_view text, TXmlAttributes attributes) {
+    if (eventCount_ == MaxEvents) return false;
+    read_.Events[eventCount_++] = {kind, breaks, text, attributes};
     return true;
+}
+
+void TPlainXmlElement::NoteValue(const char* at, size_t size, uint16_t target, char quote) {
+    if (readValueCount_ == readValues_.size()) {
+        valuesFit_ = false;
+        return;
+    }
+    readValues_[readValueCount_++] = {static_cast<uint32_t>(at - readBegin_), static_cast<uint32_t>(size), target, quote};
 }
 
 void TPlainXmlElement::LineBreak(const char*& at, const char* end) {
@@ -49,6 +66,7 @@ void TPlainXmlElement::LineBreak(const char*& at, const char* end) {
 
 bool TPlainXmlElement::ReadText(const char*& at, const char* end) {
     const char* piece = at;
+    bool broken = false;
     for (;;) {
         while (at < end && Is(*at, TextChar)) ++at;
         // A CR last may be the first half of a CR LF: the parser waits for the next byte.
@@ -59,14 +77,19 @@ bool TPlainXmlElement::ReadText(const char*& at, const char* end) {
         if (*at != '\r' && *at != '\n') break;
         if (at > piece && !Add(TEventKind::Text, breaks_, {piece, static_cast<size_t>(at - piece)})) return false;
         LineBreak(at, end);
+        broken = true;
         if (!Add(TEventKind::Text, breaks_, NewLine)) return false;
         piece = at;
     }
     if (*at != '<') return false;
-    return at == piece || Add(TEventKind::Text, breaks_, {piece, static_cast<size_t>(at - piece)});
+    if (at == piece) return true;
+    // Text without a line break is a value of the shape; with one, part of its bytes.
+    if (!broken) NoteValue(piece, static_cast<size_t>(at - piece), static_cast<uint16_t>(eventCount_), 0);
+    return Add(TEventKind::Text, breaks_, {piece, static_cast<size_t>(at - piece)});
 }
 
 bool TPlainXmlElement::SkipBlanks(const char*& at, const char* end) {
+    if (at < end && !Is(*at, BlankChar)) return true;
     for (; at < end && Is(*at, BlankChar);) {
         if (*at == '\r' && at + 1 == end) break;  // its LF may follow
         if (*at == '\r' || *at == '\n') LineBreak(at, end);
@@ -75,15 +98,6 @@ bool TPlainXmlElement::SkipBlanks(const char*& at, const char* end) {
     if (at < end && !(*at == '\r' && at + 1 == end)) return true;
     cut_ = true;
     return false;
-}
-
-const char* TPlainXmlElement::Store(std::string_view text) {
-    if (attributeBytes_.size() - attributeByteCount_ <= text.size()) return nullptr;
-    char* copy = attributeBytes_.data() + attributeByteCount_;
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    attributeByteCount_ += text.size() + 1;
-    return copy;
 }
 
 bool TPlainXmlElement::ReadStartTag(const char*& at, const char* end, bool& empty, std::string_view& name) {
@@ -125,29 +139,24 @@ bool TPlainXmlElement::ReadStartTag(const char*& at, const char* end, bool& empt
         while (p < end && *p != quote && Is(*p, ValueChar)) ++p;
         if (p == end) return cut();
         if (*p != quote) return false;
-        for (size_t i = first; i < attributeCount_; i += 2)
-            if (attribute == attributes_[i]) return false;  // the parser refuses it
-        if (attributeCount_ + 3 > attributes_.size()) return false;
-        const char* storedName = Store(attribute);
-        const char* storedValue = storedName ? Store({value, static_cast<size_t>(p - value)}) : nullptr;
-        if (!storedValue) return false;
-        attributes_[attributeCount_++] = storedName;
-        attributes_[attributeCount_++] = storedValue;
+        for (size_t i = first; i < attributeCount_; ++i)
+            if (Same(attribute, read_.Attributes[i].Name)) return false;  // the parser refuses it
+        if (attributeCount_ == MaxAttributes) return false;
+        NoteValue(value, static_cast<size_t>(p - value), static_cast<uint16_t>(attributeCount_), quote);
+        read_.Attributes[attributeCount_++] = {attribute, {value, static_cast<size_t>(p - value)}};
         ++p;
     }
-    if (attributeCount_ == attributes_.size()) return false;
-    attributes_[attributeCount_++] = nullptr;
     at = p;
-    return Add(TEventKind::Start, breaksBefore, name, &attributes_[first]) &&
+    return Add(TEventKind::Start, breaksBefore, name, {read_.Attributes.data() + first, attributeCount_ - first}) &&
            (!empty || Add(TEventKind::End, breaksBefore, {}));
 }
 
-TPlainXmlElement::TRead TPlainXmlElement::Read(std::string_view bytes, bool leadingText) {
-    eventCount_ = attributeCount_ = attributeByteCount_ = 0;
+TPlainXmlElement::TRead TPlainXmlElement::ReadWhole(const char* begin, const char* end, bool leadingText) {
+    eventCount_ = attributeCount_ = readValueCount_ = 0;
+    valuesFit_ = true;
+    readBegin_ = begin;
     breaks_ = 0;
     cut_ = false;
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
     const char* at = begin;
     lineStart_ = begin;
     const auto refused = [&] { return cut_ ? TRead::Cut : TRead::NotPlain; };
@@ -172,7 +181,7 @@ TPlainXmlElement::TRead TPlainXmlElement::Read(std::string_view bytes, bool lead
             const char* name = at + 2;
             const char* p = name;
             while (p < end && Is(*p, NameRest)) ++p;
-            if (std::string_view(name, static_cast<size_t>(p - name)) != open[depth - 1]) {
+            if (!Same({name, static_cast<size_t>(p - name)}, open[depth - 1])) {
                 // Perhaps only cut inside the name.
                 return p == end && open[depth - 1].starts_with(std::string_view(name, static_cast<size_t>(p - name)))
                            ? TRead::Cut
@@ -195,6 +204,79 @@ TPlainXmlElement::TRead TPlainXmlElement::Read(std::string_view bytes, bool lead
     length_ = static_cast<size_t>(at - begin);
     lastLine_ = static_cast<size_t>(at - lineStart_);
     return TRead::Plain;
+}
+
+void TPlainXmlElement::KeepShape(const char* begin) {
+    shapeBytes_.assign(begin, length_);
+    const char* base = shapeBytes_.data();
+    // Names and texts with line breaks stay the shape's own; the values are replaced at every read.
+    const auto own = [&](std::string_view v) {
+        return v.data() >= begin && v.data() < begin + length_ ? std::string_view(base + (v.data() - begin), v.size()) : v;
+    };
+    for (size_t i = 0; i < attributeCount_; ++i)
+        shape_.Attributes[i] = {own(read_.Attributes[i].Name), read_.Attributes[i].Value};
+    for (size_t i = 0; i < eventCount_; ++i) {
+        const TEvent& e = read_.Events[i];
+        shape_.Events[i] = {e.Kind, e.Breaks, own(e.Text),
+                            e.Attributes.empty() ? TXmlAttributes()
+                                                 : TXmlAttributes(shape_.Attributes.data() +
+                                                                      (e.Attributes.data() - read_.Attributes.data()),
+                                                                  e.Attributes.size())};
+    }
+    std::copy(readValues_.begin(), readValues_.begin() + static_cast<ptrdiff_t>(readValueCount_), shapeValues_.begin());
+    shapeValueCount_ = readValueCount_;
+    shapeEventCount_ = eventCount_;
+    shapeBreaks_ = breaks_;
+    shapeLastBreakEnd_ = static_cast<size_t>(lineStart_ - begin);
+    shapeValuesBeforeLastBreak_ = 0;
+    while (shapeValuesBeforeLastBreak_ < shapeValueCount_ && shapeValues_[shapeValuesBeforeLastBreak_].At < shapeLastBreakEnd_)
+        ++shapeValuesBeforeLastBreak_;
+    shaped_ = true;
+}
+
+bool TPlainXmlElement::ReadByShape(const char* begin, const char* end) {
+    const char* const shape = shapeBytes_.data();
+    const char* p = begin;
+    size_t t = 0;          // in the shape's bytes
+    ptrdiff_t shift = 0;   // of the bytes after the shape's last line break
+    for (size_t k = 0; k < shapeValueCount_; ++k) {
+        const TValue& v = shapeValues_[k];
+        if (k == shapeValuesBeforeLastBreak_) shift = (p - begin) - static_cast<ptrdiff_t>(t);
+        const size_t same = v.At - t;
+        if (static_cast<size_t>(end - p) < same || std::memcmp(p, shape + t, same) != 0) return false;
+        p += same;
+        const char* value = p;
+        if (v.Quote) {
+            while (p < end && *p != v.Quote && Is(*p, ValueChar)) ++p;
+            if (p == end || *p != v.Quote) return false;
+            shape_.Attributes[v.Target].Value = {value, static_cast<size_t>(p - value)};
+        } else {
+            while (p < end && Is(*p, TextChar)) ++p;
+            if (p == end || *p != '<' || p == value) return false;
+            shape_.Events[v.Target].Text = {value, static_cast<size_t>(p - value)};
+        }
+        t = v.At + v.Size;
+    }
+    if (shapeValueCount_ == shapeValuesBeforeLastBreak_) shift = (p - begin) - static_cast<ptrdiff_t>(t);
+    const size_t same = shapeBytes_.size() - t;
+    if (static_cast<size_t>(end - p) < same || std::memcmp(p, shape + t, same) != 0) return false;
+    p += same;
+    events_ = shape_.Events.data();
+    eventCount_ = shapeEventCount_;
+    breaks_ = shapeBreaks_;
+    length_ = static_cast<size_t>(p - begin);
+    lastLine_ = breaks_ ? length_ - (shapeLastBreakEnd_ + static_cast<size_t>(shift)) : length_;
+    return true;
+}
+
+TPlainXmlElement::TRead TPlainXmlElement::Read(std::string_view bytes, bool leadingText) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    if (leadingText && shaped_ && ReadByShape(begin, end)) return TRead::Plain;
+    events_ = nullptr;
+    const TRead read = ReadWhole(begin, end, leadingText);
+    if (read == TRead::Plain && leadingText && valuesFit_ && length_ <= MaxShape) KeepShape(begin);
+    return read;
 }
 
 }  // namespace trelvix

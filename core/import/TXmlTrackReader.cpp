@@ -38,10 +38,10 @@ std::string_view LocalName(const char* name) {
 
 }  // namespace
 
-const char* XmlAttribute(const char** attributes, std::string_view name) {
-    for (; attributes && attributes[0]; attributes += 2)
-        if (LocalName(attributes[0]) == name) return attributes[1];
-    return nullptr;
+std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name) {
+    for (const TXmlAttribute& attribute : attributes)
+        if (LocalName(attribute.Name) == name) return attribute.Value;
+    return std::nullopt;
 }
 
 // ---- TXmlPass ---------------------------------------------------------------------
@@ -106,7 +106,9 @@ void TXmlPass::OnStart(void* data, const char* name, const char** attributes) {
                                     "its root element is <" + PrintableText(name) + ">");
         }
         pass.handler_->Line = pass.Line();
-        pass.handler_->Start(local, attributes);
+        pass.attributes_.clear();
+        for (; attributes[0]; attributes += 2) pass.attributes_.push_back({attributes[0], attributes[1]});
+        pass.handler_->Start(local, pass.attributes_);
     });
 }
 
@@ -183,7 +185,7 @@ bool TXmlPass::PlainHere() const {
 }
 
 void TXmlPass::HandPlain(uint64_t line) {
-    for (const TPlainXmlElement::TEvent& event : plain_) {
+    for (const TPlainXmlElement::TEvent& event : plain_.Events()) {
         switch (event.Kind) {
         case TPlainXmlElement::TEventKind::Start:
             ++depth_;

@@ -6,13 +6,17 @@
 #include "core/import/TPlainXmlElement.h"
 #include "core/import/TTrackBuilder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct XML_ParserStruct;  // expat's parser, known only where it is used
 
@@ -24,8 +28,8 @@ namespace trelvix {
 class TXmlTrackHandler {
 public:
     virtual ~TXmlTrackHandler() = default;
-    // attributes: name, value, name, value, ..., nullptr (names without prefix as written).
-    virtual void Start(std::string_view name, const char** attributes) = 0;
+    // `name` without its prefix; the attributes as written.
+    virtual void Start(std::string_view name, TXmlAttributes attributes) = 0;
     virtual void Text(std::string_view text) = 0;
     // The element that started last and is still open ends.
     virtual void End() = 0;
@@ -44,26 +48,30 @@ class TElementText {
 public:
     static constexpr size_t Limit = 256;
     void Begin(int kind) {
-        text_.clear();
+        size_ = 0;
         kind_ = kind;
     }
     void Add(std::string_view text) {
-        if (kind_ && text_.size() < Limit) text_.append(text.substr(0, Limit - text_.size()));
+        if (!kind_ || size_ == Limit) return;
+        const size_t n = std::min(text.size(), Limit - size_);
+        std::memcpy(text_.data() + size_, text.data(), n);  // the library's, quick for a few bytes
+        size_ += n;
     }
     // The kind given to Begin (0 while none is read).
     int Kind() const { return kind_; }
     std::string_view Take() {
         kind_ = 0;
-        return text_;
+        return {text_.data(), size_};
     }
 
 private:
-    std::string text_;
+    std::array<char, Limit> text_;
+    size_t size_ = 0;
     int kind_ = 0;
 };
 
-// The value of attribute `name` (prefix ignored), or nullptr.
-const char* XmlAttribute(const char** attributes, std::string_view name);
+// The value of attribute `name` (prefix ignored), if it has one.
+std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name);
 // An element or attribute name without its namespace prefix.
 std::string_view LocalName(std::string_view name);
 
@@ -142,6 +150,7 @@ private:
     uint64_t stopLine_ = 1;
     int depth_ = 0;
     std::array<std::string, 3> outer_;  // the names of the three outermost open elements
+    std::vector<TXmlAttribute> attributes_;  // the parser's, as views
     bool doctype_ = false;              // declarations of its own (entities, attribute defaults)
     bool otherEncoding_ = false;        // declared in another encoding than UTF-8
     // Reading by hand: whether it may (the bytes are one of the encodings

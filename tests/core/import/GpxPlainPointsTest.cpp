@@ -62,6 +62,17 @@ std::string Points(int from, int count, const char* end = "\n") {
     return text;
 }
 
+// Points of one shape (read by comparing their bytes with the one before),
+// the one at `odd` with `oddTime` for its time.
+std::string SameShape(int count, const char* end, int odd = -1, const std::string& oddTime = "") {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string point = Point(i, "<speed>1.5</speed>", end);
+        text += i == odd ? point.substr(0, point.find("2008")) + oddTime + point.substr(point.find("</time>")) : point;
+    }
+    return text;
+}
+
 const std::string Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"phone\">\n";
 
 // A document of one segment holding `middle` between plain points, and a
@@ -162,7 +173,27 @@ TEST(GpxPlainPoints, ReadByHandAsTheParserReadsThem) {
         {"blanks inside values", Segment("<trkpt lat=\"1\t\" lon=\"\n2\"><time>2008-05-12T10:05:00Z</time></trkpt>"), true},
         {"names the hand leaves to the parser", Segment("<trkpt lat=\"1\" lon=\"2\"><:x/><time>2008-05-12T10:05:00Z</time></trkpt>"), true},
         {"']' in text", Segment("<trkpt lat=\"1\" lon=\"2\"><name>[a]</name><time>2008-05-12T10:05:00Z</time></trkpt>"), true},
+        {"points of one shape, LF, one with an unreadable time", Segment(SameShape(9, "\n", 5, "2008-05-12T1x")), true},
+        {"points of one shape, CR LF, one with an unreadable time",
+         Segment(SameShape(9, "\r\n", 6, "2008-05-12T10:00:00Z junk")), true},
+        {"points of one shape on one line, one with a time of two lines", Segment(SameShape(9, "", 4, "2008-05-12\n")), true},
+        {"points of one shape, one with an empty value, one with the other quote in a value",
+         Segment(SameShape(5, "\n", 2, "") + "<trkpt lat=\"1'\" lon=\"2\"><ele>3</ele><time>2008-05-12T10:05:00Z</time>"
+                 "<speed>1.5</speed></trkpt>\n"),
+         true},
         // Faults: the points before them are kept, the warning names the line and column.
+        {"a fault after points of one shape on one line", Segment(SameShape(6, " ") + "<trkpt lat=\"1\" lat=\"2\"/>"), true},
+        {"a fault after points of one shape broken inside their tags, the last with shorter values",
+         Segment([] {
+             std::string points = SameShape(6, "\n");
+             for (size_t at = 0; (at = points.find("\" lon=", at)) != std::string::npos; at += 3) points.insert(at + 1, "\n");
+             return points + "<trkpt lat=\"1.5\"\n lon=\"2\"><ele>3</ele><time>2008-05-12T10:00:00Z</time>"
+                             "<speed>1.5</speed></trkpt><x y=1/>";
+         }()),
+         true},
+        {"a fault after points of one shape on lines of their own",
+         Segment(SameShape(6, "\r\n") + "<trkpt lat=\"1\" lon=\"2\"><ele>3</ele><time>x</time><speed>1</speed></trkpt> <x y=1/>"),
+         true},
         {"a duplicate attribute on the line of hand-read points",
          Head + "<trk><trkseg>" + Points(0, 3, "") + "<trkpt lat=\"1\" lat=\"2\"/>" + Points(5, 2), true},
         {"']]>' in text after hand-read lines", Segment("<trkpt lat=\"1\" lon=\"2\"><name>a]]>b</name></trkpt>"), true},
