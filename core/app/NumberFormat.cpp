@@ -225,21 +225,22 @@ std::optional<double> PlainDecimal(std::string_view text) {
     static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (text.empty() || text[0] < '0' || text[0] > '9' || text.size() > 16) return std::nullopt;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<uint64_t>(c - '0');
-            ++count;
-            if (decimals >= 0) ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return std::nullopt;
-        }
+    const auto readDigits = [&] {
+        for (unsigned d; at < end && (d = static_cast<unsigned char>(*at) - unsigned{'0'}) < 10; ++at) digits = digits * 10 + d;
+    };
+    readDigits();
+    const char* const point = at;
+    if (at < end && *at == '.') {
+        ++at;
+        readDigits();
     }
-    if (count > 15) return std::nullopt;
-    return static_cast<double>(digits) / Tens[decimals > 0 ? decimals : 0];
+    if (at != end) return std::nullopt;
+    const size_t decimals = point == end ? 0 : static_cast<size_t>(end - point - 1);
+    if (text.size() - (point == end ? 0 : 1) > 15) return std::nullopt;  // digits
+    return static_cast<double>(digits) / Tens[decimals];
 }
 
 }  // namespace

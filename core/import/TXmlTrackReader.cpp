@@ -20,11 +20,6 @@
 
 namespace trelvix {
 
-std::string_view LocalName(std::string_view name) {
-    const size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 namespace {
 
 // The same for a parser's name, in one pass over it.

@@ -73,7 +73,10 @@ private:
 // The value of attribute `name` (prefix ignored), if it has one.
 std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name);
 // An element or attribute name without its namespace prefix.
-std::string_view LocalName(std::string_view name);
+inline std::string_view LocalName(std::string_view name) {
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
 
 // How a pass reads the track points of a GPX segment: those of the plainest
 // form by hand (TPlainXmlElement), the parser reading everything else; or

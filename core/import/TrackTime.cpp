@@ -23,8 +23,16 @@ bool Digits(std::string_view text, size_t& pos, size_t width, int& value) {
 }
 
 std::optional<TSeconds> DayStart(int year, int month, int day) {
+    // A track's points come day after day: the last day read is kept, on
+    // each thread (the two halves of a file are read at once).
+    thread_local int lastDay = -1;
+    thread_local TSeconds lastStart = 0;
+    const int key = (year * 100 + month) * 100 + day;  // each at most 4, 2, 2 digits
+    if (key == lastDay) return lastStart;
     if (year < 1900 || year > 3999 || !IsValidDate(year, month, day)) return std::nullopt;
-    return static_cast<TSeconds>(EncodeDate(year, month, day)) * SecondsPerDayWhole;
+    lastDay = key;
+    lastStart = static_cast<TSeconds>(EncodeDate(year, month, day)) * SecondsPerDayWhole;
+    return lastStart;
 }
 
 // The date at the start of `text`; `pos` ends after it.
@@ -76,8 +84,9 @@ bool BeforeLogYears(TSeconds time) { return time < FirstLogSecond; }
 
 TDateTime SecondsToDateTime(TSeconds time) {
     const TSeconds days = time / SecondsPerDayWhole;
-    const auto second = static_cast<int>(time % SecondsPerDayWhole);
-    return static_cast<double>(days) + EncodeTime(second / 3600, second / 60 % 60, second % 60);
+    const TSeconds second = time % SecondsPerDayWhole;
+    // EncodeTime's value: the milliseconds (exact in a double) over a day's.
+    return static_cast<double>(days) + static_cast<double>(second * 1000) / 86400000.0;
 }
 
 TSeconds DateTimeToSeconds(TDateTime time) { return std::llround(time * SecondsPerDay); }
