@@ -443,4 +443,9 @@ size_t TBlockReader::Read(char* into, size_t capacity) {
     return used;
 }
 
+void TBlockReader::Seek(uint64_t offset) {
+    if (fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw ETrelvixError(TErrorKind::FileRead, errorText_, std::strerror(errno));
+}
+
 }  // namespace trelvix

@@ -142,6 +142,8 @@ public:
     const TFileIdentity& Identity() const { return identity_; }
     // Reads up to `capacity` bytes into `into`; 0 at the end of the file.
     size_t Read(char* into, size_t capacity);
+    // The next Read starts at byte `offset` of the file.
+    void Seek(uint64_t offset);
 
 private:
     std::string errorText_;

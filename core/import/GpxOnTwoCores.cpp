@@ -34,17 +34,17 @@ struct TSecondHalf {
         bool told = false;
         try {
             TTrackFileStream stream(file);
+            stream.SkipTo(middle);  // the first half is the other thread's to read
             std::string text;  // the end of the last block and this one, to find a tag across them
-            uint64_t textStart = 0;
+            uint64_t textStart = middle;
             size_t found = std::string::npos;
             while (found == std::string::npos) {
                 const std::string_view block = stream.NextBlock();
                 if (block.empty() || stream.BytesRead() > middle + SearchLimit || Stop) break;
-                if (stream.BytesRead() <= middle) continue;
                 const size_t keep = std::min<size_t>(text.size(), PointTag.size() - 1);
                 textStart = stream.BytesRead() - block.size() - keep;
                 text = text.substr(text.size() - keep).append(block);
-                found = text.find(PointTag, middle > textStart ? middle - textStart : 0);
+                found = text.find(PointTag);
             }
             const uint64_t split = found == std::string::npos ? 0 : textStart + found;
             Split.set_value(split);

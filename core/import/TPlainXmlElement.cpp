@@ -41,6 +41,32 @@ bool Same(std::string_view a, std::string_view b) {
 
 constexpr std::string_view NewLine = "\n";
 
+uint64_t Load8(const char* at) {
+    uint64_t v;
+    std::memcpy(&v, at, 8);
+    return v;
+}
+
+uint32_t Load4(const char* at) {
+    uint32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+}
+
+// The bytes between a shape's values are a few dozen: compared 8 at a time
+// (the last 8 overlapping), quicker than a call to memcmp.
+bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (Load8(a + i) != Load8(b + i)) return false;
+        return Load8(a + n - 8) == Load8(b + n - 8);
+    }
+    if (n >= 4) return Load4(a) == Load4(b) && Load4(a + n - 4) == Load4(b + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 bool TPlainXmlElement::Add(TEventKind kind, uint32_t breaks, std::string_view text, TXmlAttributes attributes) {
@@ -243,7 +269,7 @@ bool TPlainXmlElement::ReadByShape(const char* begin, const char* end) {
         const TValue& v = shapeValues_[k];
         if (k == shapeValuesBeforeLastBreak_) shift = (p - begin) - static_cast<ptrdiff_t>(t);
         const size_t same = v.At - t;
-        if (static_cast<size_t>(end - p) < same || std::memcmp(p, shape + t, same) != 0) return false;
+        if (static_cast<size_t>(end - p) < same || !SameBytes(p, shape + t, same)) return false;
         p += same;
         const char* value = p;
         if (v.Quote) {
@@ -259,7 +285,7 @@ bool TPlainXmlElement::ReadByShape(const char* begin, const char* end) {
     }
     if (shapeValueCount_ == shapeValuesBeforeLastBreak_) shift = (p - begin) - static_cast<ptrdiff_t>(t);
     const size_t same = shapeBytes_.size() - t;
-    if (static_cast<size_t>(end - p) < same || std::memcmp(p, shape + t, same) != 0) return false;
+    if (static_cast<size_t>(end - p) < same || !SameBytes(p, shape + t, same)) return false;
     p += same;
     events_ = shape_.Events.data();
     eventCount_ = shapeEventCount_;

@@ -23,6 +23,11 @@ std::string_view TTrackFileStream::NextBlock() {
     return {block_.data(), got};
 }
 
+void TTrackFileStream::SkipTo(uint64_t offset) {
+    reader_.Seek(offset);
+    bytesRead_ = offset;
+}
+
 bool TTrackFileStream::Fill() {
     if (atEnd_) return false;
     const std::string_view block = NextBlock();

@@ -25,6 +25,9 @@ public:
 
     // The next block of the file; empty at its end. A read error throws.
     std::string_view NextBlock();
+    // Block reading goes on from byte `offset` of the file, as if the bytes
+    // before it had been read (not for line reading).
+    void SkipTo(uint64_t offset);
     // The next line without its end (LF, CR or CR LF), false at the end of
     // the file. LineNumber() then counts it from 1.
     bool NextLine(std::string_view& line);
