@@ -38,6 +38,10 @@ public:
 
     void Text(std::string_view text) override { text_.Add(text); }
 
+    void Events(std::span<const TPlainXmlElement::TEvent> events, uint64_t line) override {
+        HandEvents(*this, events, line);
+    }
+
     void End() override {
         if (kind_ != NoPoint && text_.Kind()) TakeText();
         if (kind_ != NoPoint && depth_ == pointDepth_) EndPoint();

@@ -179,24 +179,6 @@ bool TXmlPass::PlainHere() const {
            handler_->CanSplitHere() && XML_GetCurrentByteIndex(parser_) == static_cast<XML_Index>(parserBytes_);
 }
 
-void TXmlPass::HandPlain(uint64_t line) {
-    for (const TPlainXmlElement::TEvent& event : plain_.Events()) {
-        switch (event.Kind) {
-        case TPlainXmlElement::TEventKind::Start:
-            ++depth_;
-            handler_->Line = line + event.Breaks;
-            handler_->Start(LocalName(event.Text), event.Attributes);
-            break;
-        case TPlainXmlElement::TEventKind::Text: handler_->Text(event.Text); break;
-        case TPlainXmlElement::TEventKind::End:
-            --depth_;
-            handler_->Line = line + event.Breaks;
-            handler_->End();
-            break;
-        }
-    }
-}
-
 size_t TXmlPass::ReadPlain(std::string_view bytes, size_t& retryFrom) {
     retryFrom = 1;
     if (passOver_) {
@@ -220,7 +202,8 @@ size_t TXmlPass::ReadPlain(std::string_view bytes, size_t& retryFrom) {
             break;
         }
         refusals_ = 0;
-        HandPlain(line);
+        // Whole elements: the depth the parser counts comes back to where it was.
+        handler_->Events(plain_.Events(), line);
         line += plain_.Breaks();
         column = plain_.Breaks() ? static_cast<int64_t>(plain_.LastLineLength())
                                  : column + static_cast<int64_t>(plain_.Length());

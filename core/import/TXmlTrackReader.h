@@ -22,6 +22,12 @@ struct XML_ParserStruct;  // expat's parser, known only where it is used
 
 namespace trelvix {
 
+// An element or attribute name without its namespace prefix.
+inline std::string_view LocalName(std::string_view name) {
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 // What a format's reader is told of the document. Text is handed over in
 // pieces as the parser finds it (the reader gathers what it needs); Line()
 // is the line the parser stands on, for the messages.
@@ -36,11 +42,37 @@ public:
     // The document ended well (not after an XML fault).
     virtual void Finish() {}
     // Between two track points of a segment, with nothing pending: the rest
-    // of the document may be read by a reader of its own (GPX on two cores).
+    // of the document may be read by a reader of its own (GPX on two cores),
+    // and a plain element by hand.
     virtual bool CanSplitHere() const { return false; }
+    // The events of an element read by hand, its first line `line`: as
+    // Start, Text and End one by one (HandEvents), which a reader may do
+    // without the virtual calls.
+    virtual void Events(std::span<const TPlainXmlElement::TEvent> events, uint64_t line);
 
     uint64_t Line = 0;  // where the element started or ended, set before Start and End
 };
+
+template <class THandler>
+void HandEvents(THandler& handler, std::span<const TPlainXmlElement::TEvent> events, uint64_t line) {
+    for (const TPlainXmlElement::TEvent& event : events) {
+        switch (event.Kind) {
+        case TPlainXmlElement::TEventKind::Start:
+            handler.Line = line + event.Breaks;
+            handler.Start(LocalName(event.Text), event.Attributes);
+            break;
+        case TPlainXmlElement::TEventKind::Text: handler.Text(event.Text); break;
+        case TPlainXmlElement::TEventKind::End:
+            handler.Line = line + event.Breaks;
+            handler.End();
+            break;
+        }
+    }
+}
+
+inline void TXmlTrackHandler::Events(std::span<const TPlainXmlElement::TEvent> events, uint64_t line) {
+    HandEvents(*this, events, line);
+}
 
 // The text of the element a reader is reading (one at a time, without
 // children), gathered from the parser's pieces; a text past Limit is cut.
@@ -72,11 +104,6 @@ private:
 
 // The value of attribute `name` (prefix ignored), if it has one.
 std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name);
-// An element or attribute name without its namespace prefix.
-inline std::string_view LocalName(std::string_view name) {
-    const size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
 
 // How a pass reads the track points of a GPX segment: those of the plainest
 // form by hand (TPlainXmlElement), the parser reading everything else; or
@@ -135,7 +162,6 @@ private:
     // `retryFrom`: where in the rest a next element may be tried, past the
     // one that was not read.
     size_t ReadPlain(std::string_view bytes, size_t& retryFrom);
-    void HandPlain(uint64_t line);
     // Where the parser stands in the whole of what was fed, counting what
     // was read by hand (which the parser never saw).
     uint64_t Line() const;
