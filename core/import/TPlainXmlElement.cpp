@@ -166,14 +166,15 @@ bool TPlainXmlElement::ReadStartTag(const char*& at, const char* end, bool& empt
         if (p == end) return cut();
         if (*p != quote) return false;
         for (size_t i = first; i < attributeCount_; ++i)
-            if (Same(attribute, read_.Attributes[i].Name)) return false;  // the parser refuses it
+            if (Same(attribute, attributeNames_[i])) return false;  // the parser refuses it
         if (attributeCount_ == MaxAttributes) return false;
         NoteValue(value, static_cast<size_t>(p - value), static_cast<uint16_t>(attributeCount_), quote);
-        read_.Attributes[attributeCount_++] = {attribute, {value, static_cast<size_t>(p - value)}};
+        attributeNames_[attributeCount_] = attribute;
+        read_.Attributes[attributeCount_++] = {LocalName(attribute), {value, static_cast<size_t>(p - value)}};
         ++p;
     }
     at = p;
-    return Add(TEventKind::Start, breaksBefore, name, {read_.Attributes.data() + first, attributeCount_ - first}) &&
+    return Add(TEventKind::Start, breaksBefore, LocalName(name), {read_.Attributes.data() + first, attributeCount_ - first}) &&
            (!empty || Add(TEventKind::End, breaksBefore, {}));
 }
 

@@ -23,7 +23,13 @@
 
 namespace trelvix {
 
-// An attribute as written: its name with any prefix, its value as the parser gives it.
+// An element or attribute name without its namespace prefix.
+inline std::string_view LocalName(std::string_view name) {
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// An attribute: its name without a prefix, its value as the parser gives it.
 struct TXmlAttribute {
     std::string_view Name, Value;
 };
@@ -35,7 +41,7 @@ public:
     struct TEvent {
         TEventKind Kind = TEventKind::Text;
         uint32_t Breaks = 0;     // line breaks before it in what was read (Start, End: before their "<")
-        std::string_view Text;   // Start: the name as written; Text: the characters
+        std::string_view Text;   // Start: the name without its prefix; Text: the characters
         TXmlAttributes Attributes;  // Start's
     };
     enum class TRead {
@@ -94,6 +100,7 @@ private:
     bool ReadByShape(const char* begin, const char* end);
 
     TEvents read_;                 // of the last element read whole
+    std::array<std::string_view, MaxAttributes> attributeNames_{};  // as written, for the duplicates
     const TEvent* events_ = nullptr;  // the shape's when read by it
     size_t eventCount_ = 0;
     size_t attributeCount_ = 0;

@@ -33,12 +33,6 @@ std::string_view LocalName(const char* name) {
 
 }  // namespace
 
-std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name) {
-    for (const TXmlAttribute& attribute : attributes)
-        if (LocalName(attribute.Name) == name) return attribute.Value;
-    return std::nullopt;
-}
-
 // ---- TXmlPass ---------------------------------------------------------------------
 
 template <class F>
@@ -102,7 +96,7 @@ void TXmlPass::OnStart(void* data, const char* name, const char** attributes) {
         }
         pass.handler_->Line = pass.Line();
         pass.attributes_.clear();
-        for (; attributes[0]; attributes += 2) pass.attributes_.push_back({attributes[0], attributes[1]});
+        for (; attributes[0]; attributes += 2) pass.attributes_.push_back({LocalName(attributes[0]), attributes[1]});
         pass.handler_->Start(local, pass.attributes_);
     });
 }

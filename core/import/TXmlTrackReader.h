@@ -22,19 +22,13 @@ struct XML_ParserStruct;  // expat's parser, known only where it is used
 
 namespace trelvix {
 
-// An element or attribute name without its namespace prefix.
-inline std::string_view LocalName(std::string_view name) {
-    const size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 // What a format's reader is told of the document. Text is handed over in
 // pieces as the parser finds it (the reader gathers what it needs); Line()
 // is the line the parser stands on, for the messages.
 class TXmlTrackHandler {
 public:
     virtual ~TXmlTrackHandler() = default;
-    // `name` without its prefix; the attributes as written.
+    // The element's and its attributes' names without their prefixes.
     virtual void Start(std::string_view name, TXmlAttributes attributes) = 0;
     virtual void Text(std::string_view text) = 0;
     // The element that started last and is still open ends.
@@ -59,7 +53,7 @@ void HandEvents(THandler& handler, std::span<const TPlainXmlElement::TEvent> eve
         switch (event.Kind) {
         case TPlainXmlElement::TEventKind::Start:
             handler.Line = line + event.Breaks;
-            handler.Start(LocalName(event.Text), event.Attributes);
+            handler.Start(event.Text, event.Attributes);
             break;
         case TPlainXmlElement::TEventKind::Text: handler.Text(event.Text); break;
         case TPlainXmlElement::TEventKind::End:
@@ -102,8 +96,12 @@ private:
     int kind_ = 0;
 };
 
-// The value of attribute `name` (prefix ignored), if it has one.
-std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name);
+// The value of attribute `name` (without a prefix, as they are handed over), if it has one.
+inline std::optional<std::string_view> XmlAttribute(TXmlAttributes attributes, std::string_view name) {
+    for (const TXmlAttribute& attribute : attributes)
+        if (attribute.Name == name) return attribute.Value;
+    return std::nullopt;
+}
 
 // How a pass reads the track points of a GPX segment: those of the plainest
 // form by hand (TPlainXmlElement), the parser reading everything else; or
