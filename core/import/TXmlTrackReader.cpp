@@ -167,18 +167,16 @@ bool TXmlPass::Parse(std::string_view bytes, bool last) {
 }
 
 bool TXmlPass::PlainHere() const {
-    // Inside a CDATA section the parser reads no tags, and with declarations
-    // of its own a document may give an element attributes it does not write.
-    return asciiBased_ && !doctype_ && !inCdata_ && depth_ >= static_cast<int>(outer_.size()) && handler_ &&
-           handler_->CanSplitHere() && XML_GetCurrentByteIndex(parser_) == static_cast<XML_Index>(parserBytes_);
+    // Inside a CDATA section the parser reads no tags.
+    return !inCdata_ && depth_ >= static_cast<int>(outer_.size()) && handler_ && handler_->CanSplitHere();
+}
+
+void TXmlPass::Refuse() {
+    // After points the parser had to read, it reads more of them before the next try.
+    passOver_ = (1u << std::min(refusals_++, 8u)) - 1;
 }
 
 size_t TXmlPass::ReadPlain(std::string_view bytes, size_t& retryFrom) {
-    retryFrom = 1;
-    if (passOver_) {
-        --passOver_;
-        return 0;
-    }
     // The elements from the stop on are the parser's, to stop at.
     const uint64_t at = parserBytes_ + plainBytes_;
     if (stopAt_ != NoStop) bytes = bytes.substr(0, stopAt_ > at ? std::min<uint64_t>(stopAt_ - at, bytes.size()) : 0);
@@ -190,9 +188,8 @@ size_t TXmlPass::ReadPlain(std::string_view bytes, size_t& retryFrom) {
     for (;;) {
         const TPlainXmlElement::TRead result = plain_.Read(bytes.substr(read), read > 0);
         if (result != TPlainXmlElement::TRead::Plain) {
-            // After points the parser had to read, it reads more of them before the next try.
-            if (result == TPlainXmlElement::TRead::NotPlain) passOver_ = (1u << std::min(refusals_++, 8u)) - 1;
-            retryFrom = plain_.ElementStart() + 1;
+            if (result == TPlainXmlElement::TRead::NotPlain) Refuse();
+            retryFrom = plain_.ElementStart() + 1;  // in the bytes after those read
             break;
         }
         refusals_ = 0;
@@ -219,16 +216,29 @@ bool TXmlPass::Feed(std::string_view bytes, bool last) {
         quick_ = quick_ && (forcedEncoding_ || (bytes.size() >= 4 && WideXmlOf(bytes) == TWideXml::None));
     }
     constexpr std::string_view PointTag = "<trkpt";
-    for (size_t from = 0; quick_;) {
-        const size_t at = bytes.find(PointTag, from);
+    for (size_t from = 0; quick_ && !parserBehind_;) {
+        size_t at = bytes.find(PointTag, from);
+        // The places passed over go to the parser with the bytes around them.
+        for (; at != std::string_view::npos && passOver_ > 0; --passOver_) at = bytes.find(PointTag, at + 1);
         if (at == std::string_view::npos) break;
         if (!Parse(bytes.substr(0, at), false)) return false;
         bytes.remove_prefix(at);
-        size_t retryFrom = 1;  // past the element the parser is to read
-        bytes.remove_prefix(PlainHere() ? ReadPlain(bytes, retryFrom) : 0);
-        from = retryFrom;
+        // With declarations of its own a document may give an element
+        // attributes it does not write; other encodings give other bytes.
+        if (doctype_ || !asciiBased_) quick_ = false;
+        if (!quick_) break;
+        // A token the parser holds back unfinished (a comment holding track
+        // points) it reads again from its start at every piece it is given:
+        // the rest goes to it whole, block by block until it is through.
+        parserBehind_ = XML_GetCurrentByteIndex(parser_) != static_cast<XML_Index>(parserBytes_);
+        if (parserBehind_) break;
+        from = 1;  // past the element the parser is to read
+        if (PlainHere()) bytes.remove_prefix(ReadPlain(bytes, from));
+        else Refuse();
     }
+    const bool behind = parserBehind_;
     if (!Parse(bytes, last)) return false;
+    if (behind) parserBehind_ = XML_GetCurrentByteIndex(parser_) != static_cast<XML_Index>(parserBytes_);
     if (last && handler_) handler_->Finish();
     return true;
 }

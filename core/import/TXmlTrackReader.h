@@ -152,9 +152,12 @@ private:
     static void OnCdataEnd(void* data);
     // Parses the next bytes; false when the document is broken or the pass stopped.
     bool Parse(std::string_view bytes, bool last);
-    // The parser stands between the points of a GPX segment, having read
-    // all it was given, where the plain elements may be read by hand.
+    // The parser stands between the points of a GPX segment, where the
+    // plain elements may be read by hand (when it has read all it was given).
     bool PlainHere() const;
+    // No element could be read by hand here: the next few places are left
+    // to the parser, more after each refusal in a row.
+    void Refuse();
     // Reads the plain elements `bytes` begins with by hand, handing their
     // events to the reader as the parser would; returns the bytes they took.
     // `retryFrom`: where in the rest a next element may be tried, past the
@@ -189,6 +192,7 @@ private:
     bool forcedEncoding_ = false;
     bool asciiBased_ = true;
     bool inCdata_ = false;
+    bool parserBehind_ = false;  // inside a token it holds back (see Feed)
     uint64_t parserBytes_ = 0;
     uint64_t plainBytes_ = 0;
     uint64_t plainBreaks_ = 0;

@@ -160,6 +160,13 @@ TEST(GpxPlainPoints, ReadByHandAsTheParserReadsThem) {
          true},
         {"a segment inside an element of another name",
          Head + "<metadata><trkseg>" + Points(0, 3) + "</trkseg></metadata></gpx>", true},
+        {"many points the hand leaves to the parser, then plain ones again", Segment([] {
+             std::string points;
+             for (int i = 0; i < 12; ++i) points += Point(100 + i, "<name>&amp;</name>");
+             return points + SameShape(40, "\n") + "<!-- a comment <trkpt lat=\"1\" lon=\"2\"/> " +
+                    std::string(500, 'x') + "-->" + SameShape(40, "\n");
+         }()),
+         true},
         {"nested deeper than the hand reads",
          Segment("<trkpt lat=\"1\" lon=\"2\"><time>2008-05-12T10:05:00Z</time><a><b><c><d><e><f><g><h><i><speed>4</speed>"
                  "</i></h></g></f></e></d></c></b></a></trkpt>"),
