@@ -97,18 +97,21 @@ void BM_ImportTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTrack)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The GPX in one pass on one core, beside the two halves at once above.
+// The GPX in one pass on one core, beside the two halves at once above:
+// its plain track points read by hand (0), or everything by the parser (1).
 void BM_ImportGpxOnOneCore(benchmark::State& state) {
     const auto file = TrackFile("gpx");
+    const TXmlScan scan = state.range(0) ? TXmlScan::ParserOnly : TXmlScan::Quick;
     size_t rows = 0;
     for (auto _ : state) {
         TTrackBuilder builder(TImportOptions{TTimeZone::Fixed(8 * 3600), TMeasureUnit::Metric, GeodesicDistance});
-        ReadXmlTrackOnOneCore(file, builder);
+        ReadXmlTrackOnOneCore(file, builder, scan);
         rows = builder.TrackPointCount();
     }
+    state.SetLabel(state.range(0) ? "parser only" : "by hand");
     state.counters["points"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ImportGpxOnOneCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportGpxOnOneCore)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trelvix::bench
