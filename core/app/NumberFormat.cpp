@@ -240,7 +240,8 @@ std::optional<double> PlainDecimal(std::string_view text) {
     if (at != end) return std::nullopt;
     const size_t decimals = point == end ? 0 : static_cast<size_t>(end - point - 1);
     if (text.size() - (point == end ? 0 : 1) > 15) return std::nullopt;  // digits
-    return static_cast<double>(digits) / Tens[decimals];
+    // A whole number needs no division (by 1: the same value).
+    return decimals ? static_cast<double>(digits) / Tens[decimals] : static_cast<double>(digits);
 }
 
 }  // namespace
