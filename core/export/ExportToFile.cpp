@@ -8,6 +8,7 @@
 #include "core/export/ExportFormat.h"
 #include "core/export/KeepRule.h"
 #include "core/export/OrderedRuns.h"
+#include "core/export/SignedCoordinate.h"
 #include "core/export/TGPX.h"
 #include "core/export/TKML.h"
 #include "core/export/TNMEA.h"
@@ -140,9 +141,9 @@ public:
         time_.clear();
         if (!p.IsNull(TField::GPS_DATETIME)) AppendGpxTime(time_, dm_.PointUtc(p));
         latitude_.clear();
-        AppendSignedDecimal(latitude_, p, TField::LATITUDE);
+        AppendDecimal(latitude_, SignedCoordinate(p, TField::LATITUDE));
         longitude_.clear();
-        AppendSignedDecimal(longitude_, p, TField::LONGITUDE);
+        AppendDecimal(longitude_, SignedCoordinate(p, TField::LONGITUDE));
         altitude_.clear();
         AppendFieldText(altitude_, p, TField::ALTITUDE);
         speed_.clear();
@@ -174,11 +175,6 @@ public:
     void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
 
 private:
-    static void AppendSignedDecimal(std::string& out, const TTrackPoint& p, TField f) {
-        if (f == TField::LONGITUDE) AppendDecimal(out, p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE);
-        else AppendDecimal(out, p.NS == 'S' ? -p.LATITUDE : p.LATITUDE);
-    }
-
     const TdmVelmora& dm_;
     TGPX gpx_;
     std::string time_, latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
@@ -294,6 +290,11 @@ void WriteZoneFile(const TdmVelmora& dm, const std::filesystem::path& file) {
 
 }  // namespace
 
+TKeepRule ExportKeepRule(const TdmVelmora& dm, int32_t format) {
+    return {static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)), format == ExportKml,
+            CarriesPhotograph};
+}
+
 size_t ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
     std::string file = baseName.string();
     const std::string documentName = file;
@@ -308,8 +309,7 @@ size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::p
     const bool any = table.Active() && table.ViewCount() > 0;
     std::unique_ptr<TExportWriter> writer = MakeWriter(dm, format, any ? &table.Row(0) : nullptr, documentName);
     if (!writer) return 0;
-    const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
-                         format == ExportKml, CarriesPhotograph};
+    const TKeepRule rule = ExportKeepRule(dm, format);
     std::vector<const TTrackPoint*> kept;
     bool lastKept = false;
     ForEachKeptPoint(table, rule, [&](const TTrackPoint& p, bool last) {
