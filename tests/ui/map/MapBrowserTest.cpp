@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,23 @@ bool ShowWalkedPage(TMapBrowser& browser, const std::filesystem::path& work, con
     return QTest::qWaitFor([&] { return loaded; }, 60000);
 }
 
+// What the page reports it drew, once `done` holds for it; nullopt (and
+// the last report in `last`) when it never does.
+std::optional<QJsonObject> PageStats(TMapBrowser& browser, const std::function<bool(const QJsonObject&)>& done,
+                                     QJsonObject& last) {
+    const bool held = QTest::qWaitFor(
+        [&] {
+            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
+                                                   "JSON.stringify(TrelvixMap.stats())");
+            last = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+            return done(last);
+        },
+        30000);
+    return held ? std::optional(last) : std::nullopt;
+}
+
+bool BasemapBuilt(const QJsonObject& stats) { return stats.value("basemap").toObject().value("loaded").toBool(); }
+
 class MapBrowser : public ::testing::TestWithParam<TJourney> {};
 
 TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
@@ -82,15 +101,8 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
     // The line comes from gmap.bin, fetched after the page has loaded, and is
     // painted on the map's canvas in the next frame.
     QJsonObject stats;
-    const bool drawn = QTest::qWaitFor(
-        [&] {
-            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
-                                                   "JSON.stringify(TrelvixMap.stats())");
-            stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-            return stats.value("linesPainted").toInt() >= 1;
-        },
-        30000);
-    ASSERT_TRUE(drawn) << QJsonDocument(stats).toJson().toStdString();
+    ASSERT_TRUE(PageStats(browser, [](const QJsonObject& s) { return s.value("linesPainted").toInt() >= 1; }, stats))
+        << QJsonDocument(stats).toJson().toStdString();
 
     // Start and end markers (one point still gets both) and one per photo.
     const int markers = 2 + int(j.photoPositions.size());
@@ -158,15 +170,7 @@ TEST(MapBrowserWithoutTrack, MarkersAndBasemapWithoutALine) {
     ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
                                TJourney{"Zigzag", 30, {12}, true, false}, false));
     QJsonObject stats;
-    const bool built = QTest::qWaitFor(
-        [&] {
-            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
-                                                   "JSON.stringify(TrelvixMap.stats())");
-            stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-            return stats.value("basemap").toObject().value("loaded").toBool();
-        },
-        30000);
-    ASSERT_TRUE(built) << QJsonDocument(stats).toJson().toStdString();
+    ASSERT_TRUE(PageStats(browser, BasemapBuilt, stats)) << QJsonDocument(stats).toJson().toStdString();
     EXPECT_EQ(stats.value("markers").toInt(), 3);  // start, photo, end
     EXPECT_EQ(stats.value("polylines").toInt(), 0);
     EXPECT_EQ(stats.value("linesPainted").toInt(), 0);
@@ -182,19 +186,11 @@ TEST(MapBasemapBrowser, WorldUnderTheTrackWithoutTiles) {
     TMapBrowser browser(unreachable);
     ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
                                TJourney{"Line", 20, {}, false, false}));
-    QJsonObject basemap;
-    const bool loaded = QTest::qWaitFor(
-        [&] {
-            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
-                                                   "JSON.stringify(TrelvixMap.stats().basemap || {})");
-            basemap = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-            return basemap.value("loaded").toBool();
-        },
-        30000);
-    ASSERT_TRUE(loaded) << QJsonDocument(basemap).toJson().toStdString();
+    QJsonObject stats;
+    ASSERT_TRUE(PageStats(browser, BasemapBuilt, stats)) << QJsonDocument(stats).toJson().toStdString();
+    QJsonObject basemap = stats.value("basemap").toObject();
     // Built after the page's track was painted: the line does not wait for it.
-    const QJsonObject timings = QJsonDocument::fromJson(Ask(browser.page(), "JSON.stringify(TrelvixMap.timings)")
-                                                            .toString().toUtf8()).object();
+    const QJsonObject timings = stats.value("timings").toObject();
     ASSERT_TRUE(timings.value("painted").isDouble());
     EXPECT_LT(timings.value("painted").toDouble(), basemap.value("builtAt").toDouble());
     const QJsonObject counts = basemap.value("counts").toObject();
