@@ -108,10 +108,16 @@ void TNMEA::SetSpeed(std::optional<double> value) {
 }
 
 void TNMEA::SetGPSDateTime(std::optional<TDateTime> time) {
+    if (!time) return SetGPSDateTimeParts(nullptr);
+    const TDateTimeParts parts = DecodeDateTime(*time);
+    SetGPSDateTimeParts(&parts);
+}
+
+void TNMEA::SetGPSDateTimeParts(const TDateTimeParts* parts) {
     timeText_.clear();
     dateText_.clear();
-    if (!time) return;
-    const TDateTimeParts p = DecodeDateTime(*time);
+    if (!parts) return;
+    const TDateTimeParts& p = *parts;
     AppendTwoDigits(timeText_, p.hour);
     AppendTwoDigits(timeText_, p.minute);
     AppendTwoDigits(timeText_, p.second);
@@ -120,46 +126,84 @@ void TNMEA::SetGPSDateTime(std::optional<TDateTime> time) {
     AppendTwoDigits(dateText_, ((p.year % 100) + 100) % 100);
 }
 
-void TNMEA::CloseSentence(size_t from) {
-    std::string& out = text_.Tail();
-    out.resize(from + TPropertyText::CutLength(std::string_view(out).substr(from)));  // at most 255 characters
+namespace {
+
+char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+}  // namespace
+
+char* TNMEA::CloseSentence(char* body, char* end) {
+    end = body + TPropertyText::CutLength(std::string_view(body, static_cast<size_t>(end - body)));  // at most 255 characters
     // The checksum eight bytes at a time: the exclusive-or of the words'
     // bytes is that of all the bytes.
-    const char* d = out.data() + from;
-    const size_t n = out.size() - from;
+    const size_t n = static_cast<size_t>(end - body);
     uint64_t word = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
-        std::memcpy(&w, d + i, 8);
+        std::memcpy(&w, body + i, 8);
         word ^= w;
     }
     unsigned sum = 0;
-    for (; i < n; ++i) sum ^= static_cast<unsigned char>(d[i]);
+    for (; i < n; ++i) sum ^= static_cast<unsigned char>(body[i]);
     for (int b = 0; b < 64; b += 8) sum ^= static_cast<unsigned>(word >> b) & 0xFF;
     static constexpr char Hex[] = "0123456789ABCDEF";
     const char tail[] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
-    out.append(tail, sizeof tail);
     ++lines_;
+    return Put(end, std::string_view(tail, sizeof tail));
 }
 
 void TNMEA::AddSentences() {
-    std::string& out = text_.Tail();
-    out.push_back('$');
-    size_t from = out.size();
-    out.append("GPRMC,").append(timeText_).append(",A,").append(latitudeText_).append(",").append(ns_);
-    out.append(",").append(longitudeText_).append(",").append(we_).append(",").append(knotsText_);
-    out.append(",0.000000,").append(dateText_).append(",,");
-    CloseSentence(from);
-    out.push_back('$');
-    from = out.size();
-    out.append("GPGGA,").append(timeText_).append(",").append(latitudeText_).append(",").append(ns_);
-    out.append(",").append(longitudeText_).append(",").append(we_).append(",1,00,0.0,").append(altitude_);
-    out.append(",M,0.0,M,,");
-    CloseSentence(from);
-    out.append(GsaLine).append("\r\n");
+    // The three lines are made in a scratch of room enough and appended at
+    // once: a million points make two million sentences.
+    const size_t fields = timeText_.size() + latitudeText_.size() + ns_.View().size() + longitudeText_.size() +
+                          we_.View().size();
+    const size_t room = 2 * fields + knotsText_.size() + dateText_.size() + altitude_.View().size() + 256;
+    if (sentences_.size() < room) sentences_.resize(room);
+    char* const start = sentences_.data();
+    char* t = start;
+    *t++ = '$';
+    char* body = t;
+    t = Put(t, "GPRMC,");
+    t = Put(t, timeText_);
+    t = Put(t, ",A,");
+    t = Put(t, latitudeText_);
+    *t++ = ',';
+    t = Put(t, ns_);
+    *t++ = ',';
+    t = Put(t, longitudeText_);
+    *t++ = ',';
+    t = Put(t, we_);
+    *t++ = ',';
+    t = Put(t, knotsText_);
+    t = Put(t, ",0.000000,");
+    t = Put(t, dateText_);
+    t = Put(t, ",,");
+    t = CloseSentence(body, t);
+    *t++ = '$';
+    body = t;
+    t = Put(t, "GPGGA,");
+    t = Put(t, timeText_);
+    *t++ = ',';
+    t = Put(t, latitudeText_);
+    *t++ = ',';
+    t = Put(t, ns_);
+    *t++ = ',';
+    t = Put(t, longitudeText_);
+    *t++ = ',';
+    t = Put(t, we_);
+    t = Put(t, ",1,00,0.0,");
+    t = Put(t, altitude_);
+    t = Put(t, ",M,0.0,M,,");
+    t = CloseSentence(body, t);
+    static constexpr std::string_view Gsa = GsaLine;
+    t = Put(t, Gsa);
+    t = Put(t, "\r\n");
     ++lines_;
-    text_.Appended();
+    text_.Append(std::string_view(start, static_cast<size_t>(t - start)));
 }
 
 void TNMEA::Append(const TNMEA& other) {

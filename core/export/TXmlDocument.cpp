@@ -46,10 +46,20 @@ void TXmlDocument::OpenForChildren(TOpen& p) {
     out.append("\r\n");
 }
 
-TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name) {
-    const size_t depth = DepthOf(parent, "Add");
+size_t TXmlDocument::OpenChildren(TElement parent, const char* operation) {
+    const size_t depth = DepthOf(parent, operation);
     while (open_.size() > depth + 1) CloseTop();
     OpenForChildren(open_.back());
+    return depth;
+}
+
+std::string& TXmlDocument::ChildrenText(TElement parent) {
+    OpenChildren(parent, "ChildrenText");
+    return out_.Tail();
+}
+
+TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name) {
+    const size_t depth = OpenChildren(parent, "Add");
     std::string& out = out_.Tail();
     Indent(depth + 1);
     out.push_back('<');
@@ -194,8 +204,7 @@ void TXmlDocument::AppendChildren(TElement parent, TXmlDocument& fragment) {
     if (depth != fragment.depthOffset_) throw std::logic_error("XML fragment made for another depth");
     fragment.Finish();
     if (fragment.out_.Size() == 0) return;
-    while (open_.size() > depth + 1) CloseTop();
-    OpenForChildren(open_.back());
+    OpenChildren(parent, "AppendChildren");
     out_.Append(fragment.out_);
 }
 
@@ -236,6 +245,8 @@ size_t FindSpecial(std::string_view text, size_t from) {
 }
 
 }  // namespace
+
+bool TXmlDocument::Plain(std::string_view text) { return FindSpecial(text, 0) == text.size(); }
 
 // Characters XML 1.0 does not allow in a document are left out, so any byte
 // a log holds still gives a well-formed file: control characters other than

@@ -160,15 +160,34 @@ TEST(NMEA, NumbersGiveWhatTheirTextsGive) {
     }
 }
 
+// Texts of many bytes: 300 digits, and letters whose bytes are mostly
+// UTF-8 continuation bytes, which count as no character of their own.
 TEST(NMEA, ASentenceBodyHoldsAtMost255Characters) {
-    TNMEA nmea = ExamplePoint();
-    nmea.SetAltitude(std::string(300, '9'));
-    nmea.AddSentences();
-    const std::string text = nmea.Text();
-    const size_t gga = text.find("$GPGGA");
-    const std::string body = text.substr(gga + 1, text.find('*', gga) - gga - 1);
-    EXPECT_EQ(body.size(), 255u);
-    EXPECT_EQ(text.substr(gga + 1 + 255, 5), "*" + TNMEA::NmeaChecksum(body) + "\r\n");
+    struct TCase {
+        std::string Altitude, NS, WE;
+    };
+    const TCase cases[] = {
+        {std::string(300, '9'), "N", "E"},
+        {"35", std::string(3000, '\x80') + "N", "E"},
+        {std::string(2000, '\x80'), "N", std::string(1000, '\x80') + "W"},
+    };
+    for (const TCase& c : cases) {
+        TNMEA nmea = ExamplePoint();
+        nmea.SetAltitude(c.Altitude);
+        nmea.SetNS(c.NS);
+        nmea.SetWE(c.WE);
+        nmea.AddSentences();
+        const std::string rmc = "GPRMC,143005,A,2237.13058," + c.NS + ",12018.74052," + c.WE +
+                                ",6.803456,0.000000,120508,,";
+        const std::string gga =
+            "GPGGA,143005,2237.13058," + c.NS + ",12018.74052," + c.WE + ",1,00,0.0," + c.Altitude + ",M,0.0,M,,";
+        std::string expected;
+        for (const std::string& whole : {rmc, gga}) {
+            const std::string body = whole.substr(0, TPropertyText::CutLength(whole));
+            expected += "$" + body + "*" + TNMEA::NmeaChecksum(body) + "\r\n";
+        }
+        EXPECT_TRUE(nmea.Text() == expected + TNMEA::GsaLine + "\r\n") << (&c - cases);
+    }
 }
 
 }  // namespace
