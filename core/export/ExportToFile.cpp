@@ -139,8 +139,7 @@ public:
         if (p.IsNull(TField::LATITUDE) || p.IsNull(TField::LONGITUDE)) return;
         const TMeasureUnit unit = dm_.Settings.MesureUnit;
         // Each text is made in place and handed as it is: no copies a point.
-        time_.clear();
-        if (!p.IsNull(TField::GPS_DATETIME)) AppendGpxTime(time_, utcParts_, dm_.PointUtc(p));
+        SetTime(p);
         latitude_.clear();
         AppendSignedDecimal(latitude_, p, TField::LATITUDE);
         longitude_.clear();
@@ -176,6 +175,24 @@ public:
     void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
 
 private:
+    // Within a minute of the last time only its seconds change: "...:05Z".
+    void SetTime(const TTrackPoint& p) {
+        if (p.IsNull(TField::GPS_DATETIME)) {
+            time_.clear();
+            timeMinute_ = -1;
+            return;
+        }
+        const TUnixSeconds utc = dm_.PointUtc(p);
+        if (utc >= 0 && utc / 60 == timeMinute_) {
+            time_[time_.size() - 3] = static_cast<char>('0' + utc % 60 / 10);
+            time_[time_.size() - 2] = static_cast<char>('0' + utc % 10);
+            return;
+        }
+        time_.clear();
+        AppendGpxTime(time_, utcParts_, utc);
+        // Only the usual form, "2008-05-12T14:30:05Z", is changed in place.
+        timeMinute_ = utc >= 0 && time_.size() == 20 ? utc / 60 : -1;
+    }
     static void AppendSignedDecimal(std::string& out, const TTrackPoint& p, TField f) {
         if (f == TField::LONGITUDE) AppendDecimal(out, p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE);
         else AppendDecimal(out, p.NS == 'S' ? -p.LATITUDE : p.LATITUDE);
@@ -184,6 +201,7 @@ private:
     const TdmVelmora& dm_;
     TGPX gpx_;
     TUtcParts utcParts_;
+    TUnixSeconds timeMinute_ = -1;  // utc / 60 of time_, -1 for none
     std::string time_, latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
 };
 

@@ -21,9 +21,12 @@ constexpr double Millionths = 1e6;
 // precision of the statistics' rounding.
 double RoundTo(double value, double scale) { return RoundHalfEven(value * scale) / scale; }
 
-void AppendTwoDigits(std::string& out, int value) {
-    out.push_back(static_cast<char>('0' + value / 10 % 10));
-    out.push_back(static_cast<char>('0' + value % 10));
+// "hhmmss" or "ddmmyy": three numbers of two digits (the last two of each).
+void AssignSixDigits(std::string& out, int a, int b, int c) {
+    const char text[] = {static_cast<char>('0' + a / 10 % 10), static_cast<char>('0' + a % 10),
+                         static_cast<char>('0' + b / 10 % 10), static_cast<char>('0' + b % 10),
+                         static_cast<char>('0' + c / 10 % 10), static_cast<char>('0' + c % 10)};
+    out.assign(text, sizeof text);
 }
 
 // The properties keep 255 characters, so that is what the conversions see.
@@ -118,12 +121,8 @@ void TNMEA::SetGPSDateTimeParts(const TDateTimeParts* parts) {
     dateText_.clear();
     if (!parts) return;
     const TDateTimeParts& p = *parts;
-    AppendTwoDigits(timeText_, p.hour);
-    AppendTwoDigits(timeText_, p.minute);
-    AppendTwoDigits(timeText_, p.second);
-    AppendTwoDigits(dateText_, p.day);
-    AppendTwoDigits(dateText_, p.month);
-    AppendTwoDigits(dateText_, ((p.year % 100) + 100) % 100);
+    AssignSixDigits(timeText_, p.hour, p.minute, p.second);
+    AssignSixDigits(dateText_, p.day, p.month, ((p.year % 100) + 100) % 100);
 }
 
 namespace {

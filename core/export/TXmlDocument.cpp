@@ -231,12 +231,20 @@ size_t FindSpecial(std::string_view text, size_t from) {
     const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
     const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"');
     const __m128i space = _mm_set1_epi8(' ');  // signed: also every byte from 0x80 on
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    auto specials = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i hit = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)), _mm_cmpeq_epi8(v, gt)),
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, apos), _mm_cmpeq_epi8(v, quot)), _mm_cmplt_epi8(v, space)));
-        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= text.size(); i += 16)
+        if (const unsigned mask = specials(text.data() + i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    // The last bytes of a text of sixteen or more: its last sixteen, less
+    // those looked at already.
+    if (i < text.size() && text.size() >= 16) {
+        const unsigned mask = specials(text.data() + text.size() - 16) >> (16 - (text.size() - i));
+        return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : text.size();
     }
 #endif
     for (; i < text.size(); ++i)
