@@ -11,6 +11,12 @@ namespace trelvix {
 
 namespace {
 
+// "00" to "99", for writing two digits at once.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Most values (coordinates, speeds) are the nearest double to a decimal of
 // 15 significant digits or fewer in the fixed form's range, and that decimal
 // is then their shortest text: no other decimal of 15 digits or fewer reads
@@ -72,14 +78,10 @@ bool AppendFifteenDigits(std::string& out, double value) {
         if (fraction % 10 == 0) fraction /= 10, --places;
         *t++ = '.';
         // Two digits at a time from the right, leading zeros included.
-        static constexpr char Pairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
         char* at = t + places;
         for (; at - t >= 2; fraction /= 100) {
             at -= 2;
-            std::memcpy(at, Pairs + 2 * (fraction % 100), 2);
+            std::memcpy(at, DigitPairs + 2 * (fraction % 100), 2);
         }
         if (at > t) *--at = static_cast<char>('0' + fraction % 10);
         t += places;
@@ -115,7 +117,7 @@ void AppendMillionths(std::string& out, double millionths) {
     t = std::to_chars(t, text + 20, digits / 1000000).ptr;
     if (int64_t fraction = digits % 1000000; fraction != 0) {
         *t++ = '.';
-        for (int i = 5; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        for (int i = 4; i >= 0; i -= 2, fraction /= 100) std::memcpy(t + i, DigitPairs + 2 * (fraction % 100), 2);
         t += 6;
         while (t[-1] == '0') --t;
     }

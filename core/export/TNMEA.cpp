@@ -150,7 +150,7 @@ char* TNMEA::CloseSentence(char* body, char* end) {
     for (; i < n; ++i) sum ^= static_cast<unsigned char>(body[i]);
     for (int b = 0; b < 64; b += 8) sum ^= static_cast<unsigned>(word >> b) & 0xFF;
     static constexpr char Hex[] = "0123456789ABCDEF";
-    const char tail[] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
+    const char tail[CloseLength] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
     ++lines_;
     return Put(end, std::string_view(tail, sizeof tail));
 }
@@ -169,31 +169,33 @@ void TNMEA::AddSentences() {
     t = Put(t, "GPRMC,");
     t = Put(t, timeText_);
     t = Put(t, ",A,");
-    t = Put(t, latitudeText_);
-    *t++ = ',';
-    t = Put(t, ns_);
-    *t++ = ',';
-    t = Put(t, longitudeText_);
-    *t++ = ',';
-    t = Put(t, we_);
+    // The position, which the GGA line repeats: copied whole unless the
+    // RMC line was cut inside it.
+    auto putPosition = [this](char* at) {
+        at = Put(at, latitudeText_);
+        *at++ = ',';
+        at = Put(at, ns_);
+        *at++ = ',';
+        at = Put(at, longitudeText_);
+        *at++ = ',';
+        return Put(at, we_);
+    };
+    const char* const position = t;
+    t = putPosition(t);
+    const std::string_view positionText(position, static_cast<size_t>(t - position));
     *t++ = ',';
     t = Put(t, knotsText_);
     t = Put(t, ",0.000000,");
     t = Put(t, dateText_);
     t = Put(t, ",,");
     t = CloseSentence(body, t);
+    const bool positionWhole = t - CloseLength >= positionText.data() + positionText.size();
     *t++ = '$';
     body = t;
     t = Put(t, "GPGGA,");
     t = Put(t, timeText_);
     *t++ = ',';
-    t = Put(t, latitudeText_);
-    *t++ = ',';
-    t = Put(t, ns_);
-    *t++ = ',';
-    t = Put(t, longitudeText_);
-    *t++ = ',';
-    t = Put(t, we_);
+    t = positionWhole ? Put(t, positionText) : putPosition(t);
     t = Put(t, ",1,00,0.0,");
     t = Put(t, altitude_);
     t = Put(t, ",M,0.0,M,,");

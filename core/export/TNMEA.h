@@ -10,6 +10,7 @@
 #include "core/export/TTextBuffer.h"
 #include "core/app/DateTime.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,6 +81,7 @@ private:
     // The sentence's body lies in [body, end), after its '$': cut to 255
     // characters and closed with its checksum and CR LF; returns the new end.
     char* CloseSentence(char* body, char* end);
+    static constexpr ptrdiff_t CloseLength = 5;  // "*hh" CR LF
 
     TPropertyText altitude_, ns_, we_;
     std::string latitudeText_, longitudeText_, knotsText_, timeText_, dateText_;

@@ -168,6 +168,8 @@ TEST(NMEA, ASentenceBodyHoldsAtMost255Characters) {
     };
     const TCase cases[] = {
         {std::string(300, '9'), "N", "E"},
+        {"35", std::string(300, 'N'), "E"},  // the RMC line cut inside the position
+        {"35", "N", std::string(240, 'E')},
         {"35", std::string(3000, '\x80') + "N", "E"},
         {std::string(2000, '\x80'), "N", std::string(1000, '\x80') + "W"},
     };
