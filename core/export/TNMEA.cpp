@@ -117,12 +117,22 @@ void TNMEA::SetGPSDateTime(std::optional<TDateTime> time) {
 }
 
 void TNMEA::SetGPSDateTimeParts(const TDateTimeParts* parts) {
-    timeText_.clear();
-    dateText_.clear();
-    if (!parts) return;
+    if (!parts) {
+        timeText_.clear();
+        dateText_.clear();
+        return;
+    }
     const TDateTimeParts& p = *parts;
+    // Within the minute of the last time only the seconds change.
+    if (!timeText_.empty() && p.minute == textMinute_.minute && p.hour == textMinute_.hour &&
+        p.day == textMinute_.day && p.month == textMinute_.month && p.year == textMinute_.year) {
+        timeText_[4] = static_cast<char>('0' + p.second / 10 % 10);
+        timeText_[5] = static_cast<char>('0' + p.second % 10);
+        return;
+    }
     AssignSixDigits(timeText_, p.hour, p.minute, p.second);
     AssignSixDigits(dateText_, p.day, p.month, ((p.year % 100) + 100) % 100);
+    textMinute_ = p;
 }
 
 namespace {

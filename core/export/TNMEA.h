@@ -85,6 +85,7 @@ private:
 
     TPropertyText altitude_, ns_, we_;
     std::string latitudeText_, longitudeText_, knotsText_, timeText_, dateText_;
+    TDateTimeParts textMinute_;  // the time timeText_ and dateText_ were made of
     std::string sentences_;  // room for a point's lines
     TTextBuffer text_;
     size_t lines_ = 0;

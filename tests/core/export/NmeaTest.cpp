@@ -123,6 +123,40 @@ TEST(NMEA, TimeDateAndEmptyFields) {
     }
 }
 
+// One point after another: the time and date texts of each, whether its
+// time differs from the last in the second only or in anything else (the
+// year alone too), or is null.
+TEST(NMEA, TimesOfPointsInARow) {
+    struct TCase {
+        std::optional<TDateTimeParts> Time;
+        const char* TimeText;
+        const char* DateText;
+    };
+    const TCase cases[] = {
+        {TDateTimeParts{2010, 1, 2, 0, 0, 7}, "000007", "020110"},
+        {TDateTimeParts{2010, 1, 2, 0, 0, 8}, "000008", "020110"},
+        {TDateTimeParts{2010, 1, 2, 0, 1, 8}, "000108", "020110"},
+        {TDateTimeParts{2011, 1, 2, 0, 1, 9}, "000109", "020111"},
+        {TDateTimeParts{2011, 1, 3, 0, 1, 9}, "000109", "030111"},
+        {std::nullopt, "", ""},
+        {TDateTimeParts{2011, 1, 3, 0, 1, 10}, "000110", "030111"},
+        {TDateTimeParts{2011, 1, 3, 1, 1, 10}, "010110", "030111"},
+    };
+    TNMEA nmea = ExamplePoint();
+    std::string expected;
+    for (const TCase& c : cases) {
+        if (c.Time) nmea.SetGPSDateTimeParts(&*c.Time);
+        else nmea.SetGPSDateTime(std::nullopt);
+        nmea.AddSentences();
+        for (const std::string& body :
+             {"GPRMC," + std::string(c.TimeText) + ",A,2237.13058,N,12018.74052,E,6.803456,0.000000," + c.DateText + ",,",
+              "GPGGA," + std::string(c.TimeText) + ",2237.13058,N,12018.74052,E,1,00,0.0,35,M,0.0,M,,"})
+            expected += "$" + body + "*" + TNMEA::NmeaChecksum(body) + "\r\n";
+        expected += std::string(TNMEA::GsaLine) + "\r\n";
+    }
+    EXPECT_EQ(nmea.Text(), expected);
+}
+
 // The exports hand the numbers, not their texts: each must give the lines
 // and the degree properties its text gives, also where the text is no
 // number (nullopt) or the value needs 16 or 17 digits.
