@@ -255,7 +255,7 @@ TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
 
 // A write that fails part way, with runs still being formatted on the other
 // core, is reported and leaves the old file and nothing else.
-TEST(ExportToFile, AWriteFailingPartWayOnBothCoresLeavesTheOldFile) {
+TEST(ExportToFile, BothCoresWritingAFileThatFailsPartWayLeaveTheOldFile) {
     const std::vector<std::string> lines = ManyLines();
     TTempDir dir;
     TdmVelmora dm;
