@@ -12,6 +12,7 @@
 #include "ui/device/TDeviceArea.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
+#include "core/datamodule/TDataModuleFace.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TPlanArea.h"
@@ -35,21 +36,23 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its export, photo, device and charts areas and its map view, each
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
+    // The areas reach the data module through its narrow face only.
+    const TDataModuleFace dm(*dmVelmora_);
     auto* exportArea = new TExportArea({{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
                                         FrmMain->ComboBoxRecordInterval,
                                         [this] { return FrmMain->TreeView1->SelectedNode(); }},
-                                       *dmVelmora_);
+                                       dm);
     exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
                                   {{FrmMain, desktop}, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    FrmMain->ActionUndo},
-                                  *dmVelmora_);
+                                  dm);
     QObject::connect(photo, &TPhotoPanel::GridWanted, FrmMain, &TFrmMain::ShowGridPanel);
     const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
     auto* charts = new TChartsArea(
         {{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
          bringToFront},
-        dmVelmora_->CDSVelmora);
+        dm.Table());
     TMapViewPlaces places{{FrmMain, desktop},
                           FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
@@ -61,14 +64,14 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           WorkingFolder,
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
-        new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
+        new TMapViewDriver(std::move(places), dm, ReadMapService(machine_, settingsStore_.KeyPath()));
     auto* device = new TDeviceArea({{FrmMain, desktop}, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
                                     [this] { FrmMain->CloseLog(); },
                                     [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
-                                   *dmVelmora_);
+                                   dm);
     deviceArea_ = device;
     QObject::connect(device, &TDeviceArea::LogReplaced, FrmMain, &TFrmMain::LoadLogAgain);
     QObject::connect(device, &TDeviceArea::LogReplacing, mapView, [mapView] {

@@ -9,6 +9,7 @@
 #include "ui/common/TAreaHost.h"
 #include "core/app/MeasureUnit.h"
 #include "core/app/TimeZone.h"
+#include "core/datamodule/TDataModuleFace.h"
 #include "core/device/DownloadCall.h"
 #include "ui/device/TDeviceCallDialog.h"
 
@@ -30,7 +31,6 @@ class QWidget;
 
 namespace trelvix {
 class TDeviceLibrary;
-class TdmVelmora;
 }
 
 namespace trelvix::ui {
@@ -62,7 +62,7 @@ struct TDeviceAreaHost : TAreaHost {
 class TDeviceArea : public QObject {
     Q_OBJECT
 public:
-    TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm);
+    TDeviceArea(TDeviceAreaHost host, TDataModuleFace dm);
     ~TDeviceArea() override;
 
     void GetDownloadComport();
@@ -118,7 +118,7 @@ private:
     void Guarded(const std::function<void()>& handler, const QString& file = {});
 
     TDeviceAreaHost host_;
-    TdmVelmora& dm_;
+    TDataModuleFace dm_;
     bool shown_ = false;
     std::unique_ptr<TDeviceLibrary> deviceLibrary_;
     TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any

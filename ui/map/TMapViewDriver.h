@@ -11,6 +11,7 @@
 // panels belong to those panels. The data module must outlive every call of
 // RefreshMapView.
 #include "ui/common/TAreaHost.h"
+#include "core/datamodule/TDataModuleFace.h"
 #include "core/map/TMapService.h"
 
 #include <QObject>
@@ -22,10 +23,6 @@
 class QProgressBar;
 class QToolButton;
 class QWidget;
-
-namespace trelvix {
-class TdmVelmora;
-}
 
 namespace trelvix::ui {
 
@@ -55,7 +52,7 @@ struct TMapViewPlaces : TAreaHost {
 class TMapViewDriver : public QObject {
     Q_OBJECT
 public:
-    TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapService service);
+    TMapViewDriver(TMapViewPlaces places, TDataModuleFace dm, TMapService service);
 
     // Lets go of the data module's table, which goes before the window does.
     void Detach();
@@ -82,7 +79,7 @@ private:
     void ShowPage(const std::filesystem::path& workingFolder);
 
     TMapViewPlaces places_;
-    TdmVelmora& dm_;
+    TDataModuleFace dm_;
     TMapService service_;
     TMapBrowser* browser_ = nullptr;
     TLinkedCursor* cursor_ = nullptr;  // observes the table: gone before the data module (Detach)

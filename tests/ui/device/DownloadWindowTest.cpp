@@ -228,6 +228,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    // A phone's track of three points in the working folder; its path.
+    QString WriteWalk() {
+        QFile gpx(WorkPath("walk.gpx"));
+        EXPECT_TRUE(gpx.open(QIODevice::WriteOnly));
+        gpx.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"phone\" "
+                  "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+                  "<trkpt lat=\"47.1\" lon=\"8.1\"><time>2024-05-01T07:00:00Z</time></trkpt>"
+                  "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T07:10:00Z</time></trkpt>"
+                  "<trkpt lat=\"47.3\" lon=\"8.3\"><time>2024-05-01T07:20:00Z</time></trkpt>"
+                  "</trkseg></trk></gpx>\n");
+        return WorkPath("walk.gpx");
+    }
     QStringList WorkFolderEntries() const {
         return QDir(work_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
@@ -360,16 +372,7 @@ TEST_F(DownloadWindow, AFailedDownloadLoadsAgainTheTrackThatShowedAndNamesIt) {
     Device().DeviceAnswerMilliseconds = 400;  // the logger's silence is the fault here
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
-    QFile gpx(WorkPath("walk.gpx"));
-    ASSERT_TRUE(gpx.open(QIODevice::WriteOnly));
-    gpx.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"phone\" "
-              "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
-              "<trkpt lat=\"47.1\" lon=\"8.1\"><time>2024-05-01T07:00:00Z</time></trkpt>"
-              "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T07:10:00Z</time></trkpt>"
-              "<trkpt lat=\"47.3\" lon=\"8.3\"><time>2024-05-01T07:20:00Z</time></trkpt>"
-              "</trkseg></trk></gpx>\n");
-    gpx.close();
-    OpenLog(WorkPath("walk.gpx"));
+    OpenLog(WriteWalk());
     ASSERT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
     const QStringList summary = SummaryValues();
     const QString caption = Window().windowTitle();
@@ -417,40 +420,55 @@ TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
     EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,"));
 }
 
+// What showed before comes back: the folder's log, or a phone's track opened
+// after it (whose name the module knows, not the log's file layer).
 TEST_F(DownloadWindow, CancelStopsAfterTheBlockInHandAndLoadsThePreviousLogAgain) {
     WriteSource(ManyPoints(5000));
     StartWith({"--baud", "460800"});  // three blocks of about three seconds each
     WritePrevious(PreviousLog);
-    OpenLog(WorkPath("gps_log.nav"));
-    const QStringList summary = SummaryValues();
-    const QStringList entries = WorkFolderEntries();
-    desktop_->Notices.clear();
-    onBlocks_ = [](QWidget* dialog) {
-        auto* cancel = dialog->findChild<QPushButton*>("ButtonCancel");
-        ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    };
-    PressDownload();
-    // The bar followed the library's block counts until the transfer stopped,
-    // before its end.
-    EXPECT_EQ(seenAtBlocks_.Maximum, 3);
-    EXPECT_TRUE(seenAtBlocks_.Label.contains(QString("Blocks received: %1 of 3").arg(seenAtBlocks_.Value)))
-        << seenAtBlocks_.Label.toStdString();
-    EXPECT_LT(lastSeen_.Value, 3);
-    EXPECT_TRUE(lastSeen_.Label.contains("Stopping after the block in hand")) << lastSeen_.Label.toStdString();
+    const struct {
+        QString Shown;
+        size_t Points;
+    } cases[] = {{WorkPath("gps_log.nav"), 2}, {WriteWalk(), 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        OpenLog(WorkPath("gps_log.nav"));
+        if (c.Shown != WorkPath("gps_log.nav")) OpenLog(c.Shown);
+        const QStringList summary = SummaryValues();
+        const QString caption = Window().windowTitle();
+        const QStringList entries = WorkFolderEntries();
+        desktop_->Notices.clear();
+        seenAtBlocks_ = lastSeen_ = {};
+        onBlocks_ = [](QWidget* dialog) {
+            auto* cancel = dialog->findChild<QPushButton*>("ButtonCancel");
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        };
+        PressDownload();
+        // The bar followed the library's block counts until the transfer stopped,
+        // before its end.
+        EXPECT_EQ(seenAtBlocks_.Maximum, 3);
+        EXPECT_TRUE(seenAtBlocks_.Label.contains(QString("Blocks received: %1 of 3").arg(seenAtBlocks_.Value)))
+            << seenAtBlocks_.Label.toStdString();
+        EXPECT_LT(lastSeen_.Value, 3);
+        EXPECT_TRUE(lastSeen_.Label.contains("Stopping after the block in hand")) << lastSeen_.Label.toStdString();
 
-    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
-    EXPECT_EQ(desktop_->Notices, QStringList({Window().windowTitle() + "|Download cancelled"}));
-    // The previous log is as it was, nothing was left beside it, and it is loaded again.
-    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
-    EXPECT_EQ(WorkFolderEntries(), entries);
-    EXPECT_TRUE(Dm().CDSVelmora.Active());
-    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
-    EXPECT_TRUE(NodeIndex("General").isValid());
-    EXPECT_EQ(SummaryValues(), summary);
-    EXPECT_EQ(Window().slblUsage->text(), "0");
-    // The logger logs again.
-    EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+        EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+        EXPECT_EQ(desktop_->Notices, QStringList({Window().windowTitle() + "|Download cancelled"}));
+        // The previous log is as it was, nothing was left beside it, and what
+        // showed is loaded again.
+        EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
+        EXPECT_EQ(WorkFolderEntries(), entries);
+        EXPECT_EQ(Dm().LogFileName().string(), c.Shown.toStdString());
+        EXPECT_EQ(Window().windowTitle(), caption);
+        EXPECT_TRUE(Dm().CDSVelmora.Active());
+        EXPECT_EQ(Dm().CDSVelmora.ViewCount(), c.Points);
+        EXPECT_TRUE(NodeIndex("General").isValid());
+        EXPECT_EQ(SummaryValues(), summary);
+        EXPECT_EQ(Window().slblUsage->text(), "0");
+        // The logger logs again.
+        EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+    }
 }
 
 // The second download reads only what is new; the parameters dialog's box
