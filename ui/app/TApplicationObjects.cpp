@@ -38,25 +38,23 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
     // The areas reach the data module through its narrow face only.
     const TDataModuleFace dm(*dmVelmora_);
-    auto* exportArea = new TExportArea({{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
-                                        FrmMain->ComboBoxRecordInterval,
-                                        [this] { return FrmMain->TreeView1->SelectedNode(); }},
-                                       dm);
-    exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
+    auto* exportArea = new TExportArea(
+        {{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ, FrmMain->ComboBoxRecordInterval,
+         [this] { return FrmMain->TreeView1->SelectedNode(); },
+         [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); }},
+        dm);
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
                                   {{FrmMain, desktop}, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    FrmMain->ActionUndo},
                                   dm);
     QObject::connect(photo, &TPhotoPanel::GridWanted, FrmMain, &TFrmMain::ShowGridPanel);
-    const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
-    auto* charts = new TChartsArea(
-        {{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
-         bringToFront},
-        dm.Table());
+    auto* charts = new TChartsArea({{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude,
+                                    FrmMain->spnlSpeed, FrmMain->spnlAltitude},
+                                   dm.Table());
+    QObject::connect(charts, &TChartsArea::PanelWanted, FrmMain->ViewArea, &TViewArea::BringToFront);
     TMapViewPlaces places{{FrmMain, desktop},
                           FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
-                          bringToFront,
                           charts->ChartSpeed(),
                           charts->ChartAltitude(),
                           FrmMain->sGauge1,
@@ -65,12 +63,21 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
         new TMapViewDriver(std::move(places), dm, ReadMapService(machine_, settingsStore_.KeyPath()));
+    QObject::connect(mapView, &TMapViewDriver::PanelWanted, FrmMain->ViewArea, &TViewArea::BringToFront);
+
+    // The download parameters dialog, which the device area opens.
+    frmParameters_ = std::make_unique<TFrmParameters>();
+    FrmParameters = frmParameters_.get();
+    FrmParameters->CentreOn = FrmMain;
+    FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
+    FrmParameters->LanguageFolder = WorkingFolder;
     auto* device = new TDeviceArea({{FrmMain, desktop}, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
                                     [this] { FrmMain->CloseLog(); },
-                                    [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
+                                    [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); },
+                                    FrmParameters},
                                    dm);
     deviceArea_ = device;
     QObject::connect(device, &TDeviceArea::LogReplaced, FrmMain, &TFrmMain::LoadLogAgain);
@@ -78,14 +85,6 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
     });
     device->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
-
-    // The download parameters dialog.
-    frmParameters_ = std::make_unique<TFrmParameters>();
-    FrmParameters = frmParameters_.get();
-    FrmParameters->CentreOn = FrmMain;
-    FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
-    FrmParameters->LanguageFolder = WorkingFolder;
-    device->Parameters = FrmParameters;
     QObject::connect(FrmParameters, &TFrmParameters::LoggerSettingsAsked, device, &TDeviceArea::ShowLoggerSettings);
 
     // The plan side (4 to 7): its own area, which the download reaches
@@ -108,7 +107,6 @@ TApplicationObjects::~TApplicationObjects() {
     frmPhysical = nullptr;
     dmSta = nullptr;
     planArea_.reset();
-    deviceArea_->Parameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;
     // The window and the KMZ export let go of the data module's table before the module goes.

@@ -122,7 +122,7 @@ QString DoneLine(const TDownloadReport& r, bool image) {
 }  // namespace
 
 TDeviceArea::TDeviceArea(TDeviceAreaHost host, TDataModuleFace dm)
-    : QObject(host.Window), host_(std::move(host)), dm_(dm) {
+    : QObject(host.Window), host_(std::move(host)), dm_(dm), parameters_(host_.Parameters) {
     connect(host_.ButtonDownload, &QToolButton::clicked, this, &TDeviceArea::ButtonDownloadClick);
     connect(host_.ButtonDeleteLog, &QToolButton::clicked, this, &TDeviceArea::ButtonDeleteLogClick);
     connect(host_.ActionOpenMemoryImage, &QAction::triggered, this, &TDeviceArea::OpenMemoryImageClick);
@@ -130,6 +130,8 @@ TDeviceArea::TDeviceArea(TDeviceAreaHost host, TDataModuleFace dm)
 }
 
 TDeviceArea::~TDeviceArea() = default;
+
+TFrmParameters* TDeviceArea::Parameters() const { return parameters_; }
 
 void TDeviceArea::Guarded(const std::function<void()>& handler, const QString& file) {
     host_.Desktop().Guarded(host_.Window, handler, file);
@@ -190,7 +192,7 @@ bool TDeviceArea::eventFilter(QObject* watched, QEvent* event) {
     if (watched != host_.Window) return false;
     if (event->type() == QEvent::Show && !shown_) {
         shown_ = true;
-        if (Parameters) Parameters->SelectStored(dm_.Unit());
+        if (parameters_) parameters_->SelectStored(dm_.Unit());
         GetDownloadComport();
     } else if (event->type() == QEvent::Close) {
         // While the logger's memory is read its logging is off: the download
@@ -219,8 +221,8 @@ void TDeviceArea::FetchLog(const QString& image) {
     emit DownloadStarting();
     if (!QFileInfo::exists(WorkingLogIn(host_.WorkingFolder))) emit FirstDownload();
     // Escape or the close box on the parameters means no: nothing has changed yet.
-    if (Parameters) Parameters->ShowZone(dm_.Zone());
-    if (Parameters && Parameters->exec() != QDialog::Accepted) return;
+    if (parameters_) parameters_->ShowZone(dm_.Zone());
+    if (parameters_ && parameters_->exec() != QDialog::Accepted) return;
     emit LogReplacing();
     // What the window shows now (a .nav log or an imported track): loaded
     // again after a cancel or a failure, and named. The module's name, not
@@ -235,8 +237,8 @@ void TDeviceArea::FetchLog(const QString& image) {
     if (!closed) return;
     // The zone chosen in the parameters becomes the program's; the log is
     // closed, so nothing is read again.
-    if (Parameters && !(Parameters->Zone() == dm_.Zone()) && host_.ChangeZone &&
-        !host_.ChangeZone(Parameters->Zone())) {
+    if (parameters_ && !(parameters_->Zone() == dm_.Zone()) && host_.ChangeZone &&
+        !host_.ChangeZone(parameters_->Zone())) {
         if (!previous.isEmpty()) emit LogReplaced(previous);
         return;
     }
@@ -245,8 +247,8 @@ void TDeviceArea::FetchLog(const QString& image) {
     options.Port = ChosenPort();
     // A library without zones takes the offset in force now, in hours.
     options.DaylightSaving = dm_.Zone().OffsetAt(std::time(nullptr)) / 3600.0;
-    options.Unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
-    options.FullRead = Parameters && Parameters->FullRead();
+    options.Unit = parameters_ ? parameters_->Unit() : TMeasureUnit::Metric;
+    options.FullRead = parameters_ && parameters_->FullRead();
     options.Folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();
     TDownloadReport report;
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {

@@ -14,6 +14,7 @@
 #include "ui/device/TDeviceCallDialog.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <filesystem>
@@ -57,6 +58,9 @@ struct TDeviceAreaHost : TAreaHost {
     // Makes a zone the program's (the parameters dialog's choice); false when
     // it could not be stored.
     std::function<bool(const TTimeZone&)> ChangeZone;
+    // The download parameters dialog (a long-lived object of its own, which
+    // may go before the area does); none: the stored parameters are taken.
+    TFrmParameters* Parameters = nullptr;
 };
 
 class TDeviceArea : public QObject {
@@ -74,8 +78,8 @@ public:
     // written back to it (TDeviceAreaLoggerSettings.cpp).
     void ShowLoggerSettings(QWidget* over);
 
-    // The download parameters dialog (a long-lived object of its own).
-    TFrmParameters* Parameters = nullptr;
+    // The download parameters dialog; null once it has gone.
+    TFrmParameters* Parameters() const;
     // Device paths named in the settings; they join the port list.
     std::function<std::vector<std::string>()> NamedSerialDevices;
     // The port table's names ("COM3"), by default from the machine's devices.
@@ -119,6 +123,7 @@ private:
 
     TDeviceAreaHost host_;
     TDataModuleFace dm_;
+    QPointer<TFrmParameters> parameters_;
     bool shown_ = false;
     std::unique_ptr<TDeviceLibrary> deviceLibrary_;
     TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any

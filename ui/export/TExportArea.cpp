@@ -80,7 +80,7 @@ void TExportArea::ButtonKMZClick() {
     job.Archive = LocalPath(archive);
     job.Title = TdmVelmora::ApplicationTitle;
     job.RecordInterval = TryStrToInt(ToBytes(host_.RecordInterval->currentText())).value_or(1);
-    if (KmzIconAddress) job.IconAddress = KmzIconAddress();
+    if (host_.KmzIconAddress) job.IconAddress = host_.KmzIconAddress();
 
     kmzWorker_ = new TKmzWorker(dm_.Module(), std::move(job), this);
     connect(kmzWorker_, &QThread::finished, this, &TExportArea::KmzWorkerFinished);

@@ -34,6 +34,8 @@ struct TExportAreaHost : TAreaHost {
     QComboBox* RecordInterval = nullptr;
     // The journey tree's selected node; null for none.
     std::function<const TJourneyNode*()> SelectedNode;
+    // Where the KMZ placemarks fetch their icons (from the settings).
+    std::function<std::string()> KmzIconAddress;
 };
 
 class TExportArea : public QObject {
@@ -47,9 +49,6 @@ public:
     void ButtonKMZClick();
     // Waits for a KMZ worker still running (before the data module goes).
     void WaitForWorker();
-
-    // Where the KMZ placemarks fetch their icons (from the settings).
-    std::function<std::string()> KmzIconAddress;
 
 signals:
     // The KMZ worker returned and its finish handler ran.

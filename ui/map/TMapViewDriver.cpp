@@ -48,7 +48,7 @@ TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TDataModuleFace dm, TMapSe
 }
 
 void TMapViewDriver::ButtonGMapClick() {
-    places_.BringToFront(places_.MapPanel);
+    emit PanelWanted(places_.MapPanel);
     if (Refresh) places_.Desktop().Guarded(places_.Window, Refresh);
 }
 

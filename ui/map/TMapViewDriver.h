@@ -37,8 +37,6 @@ struct TMapViewPlaces : TAreaHost {
     QToolButton* ButtonGMap = nullptr;
     // The panel the browser fills.
     QWidget* MapPanel = nullptr;
-    // Brings a view panel in front of the others.
-    std::function<void(QWidget*)> BringToFront;
     // The charts the linked cursor moves (the charts area's).
     TTrackChart *ChartSpeed = nullptr, *ChartAltitude = nullptr;
     QProgressBar* Gauge = nullptr;
@@ -74,6 +72,10 @@ public:
     TMapBrowser* Browser() const { return browser_; }
     TTrackChart* ChartSpeed() const { return places_.ChartSpeed; }
     TTrackChart* ChartAltitude() const { return places_.ChartAltitude; }
+
+signals:
+    // "Google Map" was pressed: the map panel to the front of the view area.
+    void PanelWanted(QWidget* panel);
 
 private:
     void ShowPage(const std::filesystem::path& workingFolder);

@@ -139,9 +139,9 @@ protected:
             if (modal && modal == objects_->frmPhysical) {
                 steps_ << "profile";
                 QTest::keyClick(modal, Qt::Key_Escape);
-            } else if (modal && modal == Device().Parameters) {
+            } else if (modal && modal == Device().Parameters()) {
                 steps_ << "parameters";
-                TFrmParameters* dialog = Device().Parameters;
+                TFrmParameters* dialog = Device().Parameters();
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
                 if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
@@ -361,7 +361,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
     EXPECT_TRUE(NodeIndex("General").isValid());
     EXPECT_EQ(Dm().Settings.MesureUnit, unitBefore);
-    EXPECT_EQ(Device().Parameters->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
+    EXPECT_EQ(Device().Parameters()->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
     EXPECT_TRUE(Window().isEnabled());
 }
 
@@ -492,7 +492,7 @@ TEST_F(DownloadWindow, TheFullReadBoxReadsTheWholeMemoryAgain) {
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
     toggleFullRead_ = true;
     PressDownload();
-    EXPECT_TRUE(Device().Parameters->CheckBoxFullRead->isChecked());
+    EXPECT_TRUE(Device().Parameters()->CheckBoxFullRead->isChecked());
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     // The whole memory, then the first 2 KiB that confirm the kept memory,
     // then the whole memory again.
@@ -864,7 +864,7 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     Window().CheckBoxEnableManualDownload->click();
     EXPECT_TRUE(Window().ComboBoxComport->isEnabled());
 
-    TFrmParameters* dialog = Device().Parameters;
+    TFrmParameters* dialog = Device().Parameters();
     EXPECT_EQ(dialog->windowTitle(), "Parameters");
     EXPECT_EQ(dialog->ComboBoxUnit->currentText(), "Metric");
     // The unit box has a caption a user reads, and its shortcut leads to the box.
@@ -911,7 +911,7 @@ TEST_F(DownloadWindow, TheZonePickedInTheParametersIsTheDownloadsAndStays) {
     zoneSearch_.clear();
     parametersAnswer_ = TParametersAnswer::Escape;
     PressDownload();
-    EXPECT_EQ(Device().Parameters->LabelTimeZone->text(), "Time zone: UTC+05:30");
+    EXPECT_EQ(Device().Parameters()->LabelTimeZone->text(), "Time zone: UTC+05:30");
 }
 
 }  // namespace trelvix::ui::test
