@@ -75,7 +75,7 @@ public:
     void OpenMemoryImageClick();
     void ButtonDeleteLogClick();
     // The "Logger settings" dialog over `over`, read from the logger and
-    // written back to it (TDeviceAreaLoggerSettings.cpp).
+    // written back to it (TDeviceAreaLoggerSetup.cpp).
     void ShowLoggerSettings(QWidget* over);
 
     // The download parameters dialog; null once it has gone.

@@ -14,7 +14,7 @@
 
 #include "ui/common/TImage.h"
 #include "ui/common/TTimeZoneDialog.h"
-#include "ui/device/TFrmLoggerSettings.h"
+#include "ui/device/TFrmLoggerSetup.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TfrmPhysical.h"
@@ -166,9 +166,9 @@ protected:
                     // The settings dialog runs its own loop inside the click:
                     // another timer answers it.
                     QObject::connect(&settingsAnswer_, &QTimer::timeout, [this] {
-                        auto* settings = qobject_cast<TFrmLoggerSettings*>(QApplication::activeModalWidget());
+                        auto* settings = qobject_cast<TFrmLoggerSetup*>(QApplication::activeModalWidget());
                         if (!settings || !onLoggerSettings_) return;
-                        std::function<void(TFrmLoggerSettings*)> once;
+                        std::function<void(TFrmLoggerSetup*)> once;
                         once.swap(onLoggerSettings_);
                         once(settings);
                     });
@@ -257,7 +257,7 @@ protected:
     bool toggleFullRead_ = false;  // click the full-read box in the parameters dialog
     // When set: "Logger settings..." in the parameters dialog, then this in
     // the settings dialog, once.
-    std::function<void(TFrmLoggerSettings*)> onLoggerSettings_;
+    std::function<void(TFrmLoggerSetup*)> onLoggerSettings_;
     QTimer settingsAnswer_;
     TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
     // When set: "Change..." in the parameters dialog, this typed into the
@@ -523,7 +523,7 @@ TEST_F(DownloadWindow, LoggerSettingsFromTheParametersDialog) {
     };
     QStringList shown, messages;
     bool closedAtTheEnd = false;
-    onLoggerSettings_ = [&](TFrmLoggerSettings* dialog) {
+    onLoggerSettings_ = [&](TFrmLoggerSetup* dialog) {
         shown = {dialog->EditFields->text(), dialog->EditInterval->text(), dialog->EditDistance->text(),
                  dialog->EditSpeed->text(), dialog->ComboBoxWhenFull->currentText()};
         Retype(dialog->EditInterval, "0");
