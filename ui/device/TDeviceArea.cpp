@@ -36,6 +36,7 @@
 #include <ctime>
 
 #include <optional>
+#include <utility>
 
 namespace trelvix::ui {
 
@@ -122,7 +123,11 @@ QString DoneLine(const TDownloadReport& r, bool image) {
 }  // namespace
 
 TDeviceArea::TDeviceArea(TDeviceAreaHost host, TDataModuleFace dm)
-    : QObject(host.Window), host_(std::move(host)), dm_(dm), parameters_(host_.Parameters) {
+    : QObject(host.Window),
+      host_(std::move(host)),
+      dm_(dm),
+      // Held only here, where its end is noticed.
+      parameters_(std::exchange(host_.Parameters, nullptr)) {
     connect(host_.ButtonDownload, &QToolButton::clicked, this, &TDeviceArea::ButtonDownloadClick);
     connect(host_.ButtonDeleteLog, &QToolButton::clicked, this, &TDeviceArea::ButtonDeleteLogClick);
     connect(host_.ActionOpenMemoryImage, &QAction::triggered, this, &TDeviceArea::OpenMemoryImageClick);

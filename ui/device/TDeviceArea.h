@@ -59,7 +59,8 @@ struct TDeviceAreaHost : TAreaHost {
     // it could not be stored.
     std::function<bool(const TTimeZone&)> ChangeZone;
     // The download parameters dialog (a long-lived object of its own, which
-    // may go before the area does); none: the stored parameters are taken.
+    // may go before the area does); without one a download asks nothing and
+    // reads the new points in metric units.
     TFrmParameters* Parameters = nullptr;
 };
 
