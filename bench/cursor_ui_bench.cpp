@@ -6,11 +6,10 @@
 // a chart's repaint with its cursor line, and the search behind a click on
 // the map's track (a pass over the view). Needs a
 // display or runs on the offscreen platform.
-#include "core/export/ExportToFile.h"
 #include "core/map/MakeGoogleMap.h"
+#include "core/map/MapTrack.h"
 #include "bench/BenchLog.h"
 
-#include "core/export/ExportFormat.h"
 #include "core/map/NearestPoint.h"
 #include "core/stats/ChartSeries.h"
 #include "ui/map/TLinkedCursor.h"
@@ -47,7 +46,7 @@ void BM_ChartClickToMapMarker(benchmark::State& state) {
     const std::filesystem::path folder = LoadMapJourney(dm, "bench_cursor_ui", static_cast<size_t>(state.range(0)));
     MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
     const TChartSeries series = ChartSeries(dm.CDSVelmora, 800);
-    ExportToFile(dm, ExportGpx, folder / "gmap");
+    WriteMapTrack(dm, folder);
 
     ui::TTrackChart speed(ui::TTrackChart::TKind::Speed), altitude(ui::TTrackChart::TKind::Altitude);
     speed.Fill(series.Speed);

@@ -1,13 +1,12 @@
 // A 100,000- and a 1,000,000-point journey from the map button to a drawn
-// line: the walk writes gmap.html, the export writes gmap.gpx, and the
-// browser (already open, as in the main window) loads the page, fetches the
-// GPX and paints the thinned line. Needs a display or runs on the offscreen
-// platform.
-#include "core/export/ExportToFile.h"
+// line: the walk writes gmap.html, then the track beside it (gmap.bin and
+// gmap.gpx), and the browser (already open, as in the main window) loads
+// the page, fetches gmap.bin and paints the thinned line. Needs a display
+// or runs on the offscreen platform.
 #include "core/map/MakeGoogleMap.h"
+#include "core/map/MapTrack.h"
 #include "bench/BenchLog.h"
 
-#include "core/export/ExportFormat.h"
 #include "ui/map/TMapBrowser.h"
 #include "core/datamodule/TdmVelmora.h"
 
@@ -65,7 +64,7 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
         clock.start();
         MakeGoogleMap(dm, {folder, 800, 600, TMapService{}});
         walkMs += double(clock.nsecsElapsed()) / 1e6;
-        ExportToFile(dm, ExportGpx, folder / "gmap");
+        WriteMapTrack(dm, folder);
         filesMs += double(clock.nsecsElapsed()) / 1e6;
         browser.ShowPage(folder);
         do {
@@ -75,13 +74,13 @@ void BM_MapButtonToDrawnLine(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     const QJsonObject timings = stats.value("timings").toObject();
-    state.counters["files ms"] = filesMs / runs;  // the walk (gmap.html, photo copies, chart series) and gmap.gpx
+    state.counters["files ms"] = filesMs / runs;  // the walk (gmap.html, photo copies) and the track (gmap.bin, gmap.gpx)
     state.counters["walk ms"] = walkMs / runs;
     // The page's own clock starts with its navigation (last run).
     state.counters["page to API ms"] = timings.value("api").toDouble();
     state.counters["API to line ms"] = timings.value("line").toDouble() - timings.value("api").toDouble();
     if (timings.contains("painted")) {
-        // Fetching gmap.gpx; reading it and building the line; painting.
+        // Fetching the track file; reading it and building the line; painting.
         state.counters["API to file ms"] = timings.value("parsed").toDouble() - timings.value("api").toDouble();
         state.counters["file to line ms"] = timings.value("line").toDouble() - timings.value("parsed").toDouble();
         state.counters["line to paint ms"] = timings.value("painted").toDouble() - timings.value("line").toDouble();

@@ -1,14 +1,14 @@
 // trelvix-tool map -o DIR [--size WxH] [SELECTION] LOG: the map view's files
 // for the selection, as the program writes them before showing the page:
-// DIR/gmap.html, DIR/gmap.gpx and the photo copies in DIR/TempPhoto.
-#include "core/export/ExportToFile.h"
+// DIR/gmap.html, DIR/gmap.bin and DIR/gmap.gpx (the track the page draws,
+// core/map/MapTrack.h) and the photo copies in DIR/TempPhoto.
 #include "core/app/FileNameText.h"
 #include "core/map/MakeGoogleMap.h"
+#include "core/map/MapTrack.h"
 #include "tool/Activity.h"
 #include "tool/Selection.h"
 #include "tool/ToolCommands.h"
 #include "core/app/TrelvixError.h"
-#include "core/export/ExportFormat.h"
 #include "core/datamodule/TdmVelmora.h"
 
 namespace trelvix::tool {
@@ -53,7 +53,7 @@ int RunMap(TArgs& args) {
     std::filesystem::create_directories(walk.WorkingFolder, ec);
     if (ec) throw ETrelvixError(TErrorKind::FileWrite, "Cannot create folder " + FileNameText(*out), ec.message());
     MakeGoogleMap(dm, walk);
-    ExportToFile(dm, ExportGpx, walk.WorkingFolder / "gmap");
+    WriteMapTrack(dm, walk.WorkingFolder);
     return ExitDone;
 }
 

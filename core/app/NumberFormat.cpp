@@ -11,6 +11,12 @@ namespace trelvix {
 
 namespace {
 
+// "00" to "99", for writing two digits at once.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Most values (coordinates, speeds) are the nearest double to a decimal of
 // 15 significant digits or fewer in the fixed form's range, and that decimal
 // is then their shortest text: no other decimal of 15 digits or fewer reads
@@ -26,16 +32,22 @@ struct TFifteenDigits {
 std::optional<TFifteenDigits> FifteenDigits(double magnitude) {
     static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    // Where the value needs one decimal fewer for 15 digits: at or above
-    // AtLeast[d] it takes d - 1 or fewer.
-    static constexpr double AtLeast[] = {0, 0, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6,
-                                         1e5, 1e4, 1e3, 1e2, 1e1, 1e0, 1e-1, 1e-2, 1e-3};
+    // 10 to the k for k from -5 to 15, at [k + 5].
+    static constexpr double Decades[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr int64_t Fifteen = 1000000000000000;
     if (!(magnitude >= 1e-4 && magnitude < 1e14)) return std::nullopt;
-    // Decimals after the point that give 15 digits; a power of ten near the
-    // value may make it one off, which the checks below turn away.
-    int decimals = 18;  // for 1e-4 up to 1e-3
-    while (decimals > 1 && magnitude >= AtLeast[decimals]) --decimals;
+    // The decade k (10^k <= magnitude < 10^(k + 1)): the binary exponent
+    // times log10(2) (1233 / 4096, a shade under it, gives the same whole
+    // part for every exponent here) is k or k - 1. Then 14 - k decimals
+    // give 15 digits; a power of ten near the value may make it one off,
+    // which the checks below turn away.
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = static_cast<int>(bits >> 52) - 1023;  // a normal number here
+    int decade = (binary * 1233) >> 12;                      // rounded down, also below 0
+    if (magnitude >= Decades[decade + 6]) ++decade;
+    const int decimals = 14 - decade;
     const double scale = Tens[decimals];
     const auto digits = static_cast<int64_t>(magnitude * scale + 0.5);
     if (digits >= Fifteen || static_cast<double>(digits) / scale != magnitude) return std::nullopt;
@@ -56,13 +68,22 @@ bool AppendFifteenDigits(std::string& out, double value) {
     if (value < 0) *t++ = '-';
     t = std::to_chars(t, text + sizeof text - 24, whole).ptr;
     if (fraction != 0) {
-        // The trailing zeros go first, four at a time and then one: only the
-        // digits left are written, with the zeros that lead them.
+        // The trailing zeros go first, eight at a time and then four, two
+        // and one: only the digits left are written, with the zeros that
+        // lead them.
         int places = decimals;
-        while (fraction % 10000 == 0) fraction /= 10000, places -= 4;
-        while (fraction % 10 == 0) fraction /= 10, --places;
+        while (fraction % 100000000 == 0) fraction /= 100000000, places -= 8;
+        if (fraction % 10000 == 0) fraction /= 10000, places -= 4;
+        if (fraction % 100 == 0) fraction /= 100, places -= 2;
+        if (fraction % 10 == 0) fraction /= 10, --places;
         *t++ = '.';
-        for (int i = places - 1; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        // Two digits at a time from the right, leading zeros included.
+        char* at = t + places;
+        for (; at - t >= 2; fraction /= 100) {
+            at -= 2;
+            std::memcpy(at, DigitPairs + 2 * (fraction % 100), 2);
+        }
+        if (at > t) *--at = static_cast<char>('0' + fraction % 10);
         t += places;
     }
     out.append(text, t);
@@ -96,7 +117,7 @@ void AppendMillionths(std::string& out, double millionths) {
     t = std::to_chars(t, text + 20, digits / 1000000).ptr;
     if (int64_t fraction = digits % 1000000; fraction != 0) {
         *t++ = '.';
-        for (int i = 5; i >= 0; --i, fraction /= 10) t[i] = static_cast<char>('0' + fraction % 10);
+        for (int i = 4; i >= 0; i -= 2, fraction /= 100) std::memcpy(t + i, DigitPairs + 2 * (fraction % 100), 2);
         t += 6;
         while (t[-1] == '0') --t;
     }

@@ -16,6 +16,8 @@ namespace trelvix {
 
 namespace {
 constexpr size_t FlushSize = 1 << 20;
+// Pieces of this size or more are not buffered.
+constexpr size_t DirectSize = 64 << 10;
 
 // When this process began (near enough: when its static data was set up).
 // A temporary of ours older than that was left by a run that is gone.
@@ -188,7 +190,9 @@ void TAtomicFileWriter::Write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > FlushSize && !buffer_.empty()) {
         Write({});
     }
-    if (bytes.size() >= FlushSize || (bytes.empty() && !buffer_.empty())) {
+    // A large piece goes to the file as it is, after what is buffered:
+    // copying it into the buffer first would only cost time.
+    if (bytes.size() >= DirectSize || (bytes.empty() && !buffer_.empty())) {
         std::string_view chunks[2] = {buffer_, bytes};
         for (std::string_view chunk : chunks) {
             while (!chunk.empty()) {

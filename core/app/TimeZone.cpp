@@ -253,6 +253,17 @@ TDateTime LocalDateTime(TUnixSeconds utc, int32_t offsetSeconds) {
            EncodeTime(static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
 }
 
+const TDateTimeParts& TUtcParts::Of(TUnixSeconds utc) {
+    if (utc >= 0 && utc / 60 == minute_) {
+        // Within a minute only the second differs.
+        parts_.second = static_cast<int>(utc % 60);
+        return parts_;
+    }
+    parts_ = DecodeDateTime(LocalDateTime(utc, 0));
+    minute_ = utc >= 0 ? utc / 60 : NoMinute;
+    return parts_;
+}
+
 TUnixSeconds WallSeconds(TDateTime local) { return std::llround(local * SecondsPerDay) - DayZeroToUnix; }
 
 TUnixSeconds UtcOfLocal(TDateTime local, int32_t offsetSeconds) { return WallSeconds(local) - offsetSeconds; }

@@ -77,6 +77,18 @@ TUnixSeconds UtcOfLocal(TDateTime local, int32_t offsetSeconds);
 // A log date-time as wall-clock seconds (counted as if UTC) and back.
 TUnixSeconds WallSeconds(TDateTime local);
 
+// DecodeDateTime(LocalDateTime(utc, 0)) for one time after another, decoded
+// in full once a minute: an export asks for a million times a second apart.
+class TUtcParts {
+public:
+    const TDateTimeParts& Of(TUnixSeconds utc);
+
+private:
+    static constexpr TUnixSeconds NoMinute = -1;
+    TUnixSeconds minute_ = NoMinute;  // utc / 60 of parts_, for a time from 1970 on
+    TDateTimeParts parts_;
+};
+
 // The offset each journey of a log keeps: local time minus UTC of the
 // journey's first point. A journey not listed takes the zone's offset as
 // its first local time reads (the earlier reading in a repeated hour).

@@ -36,6 +36,12 @@ void TdmVelmora::CloseLog() {
 }
 
 void TdmVelmora::LoadNav(const std::filesystem::path& file) {
+    ReadLog(file);
+    Filter.Level = LevelAllModes;
+    LogFiltering();
+}
+
+void TdmVelmora::ReadLog(const std::filesystem::path& file) {
     if (const TTrackFormat format = TrackFormatOfFile(file); format != TTrackFormat::Nav) {
         const TImportOptions options{Settings.Zone, Settings.MesureUnit, GeodesicDistance};
         TImportedTrack track;
@@ -48,8 +54,6 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
         loadWarnings_.clear();
         OpenTrackFile(file, std::move(track));
         postsSaved_ = CDSVelmora.PostCount();
-        Filter.Level = LevelAllModes;
-        LogFiltering();
         return;
     }
     CloseLog();
@@ -76,8 +80,6 @@ void TdmVelmora::LoadNav(const std::filesystem::path& file) {
         }
     }
     postsSaved_ = CDSVelmora.PostCount();
-    Filter.Level = LevelAllModes;
-    LogFiltering();
 }
 
 void TdmVelmora::ReadLogOffsets(const std::filesystem::path& file) {
@@ -159,7 +161,9 @@ void TdmVelmora::LogSaved() {
 
 bool TdmVelmora::CDSVelmoraFilterRecord(const TTrackPoint& point) { return Filter.Accepts(point); }
 
-void TdmVelmora::LogFiltering() {
+void TdmVelmora::LogFiltering() { FilterPass(true); }
+
+void TdmVelmora::FilterPass(bool statistics) {
     if (!CDSVelmora.Active()) return;
     Statistics.ResetParameters();
     TTableWalk walk(CDSVelmora);
@@ -167,7 +171,7 @@ void TdmVelmora::LogFiltering() {
     CDSVelmora.ApplyFilter([this](const TTrackPoint& point) { return CDSVelmoraFilterRecord(point); });
     // The statistics take the accepted points in view order, as the pass
     // met them: over the view made, a long one on two cores.
-    if (KeepStatistics && Filter.FeedsStatistics()) Statistics.JourneyStatistics(CDSVelmora, Settings.MesureUnit);
+    if (statistics && KeepStatistics && Filter.FeedsStatistics()) Statistics.JourneyStatistics(CDSVelmora, Settings.MesureUnit);
     if (!CDSVelmora.ViewEmpty()) {
         const TTrackPoint& last = CDSVelmora.Row(CDSVelmora.ViewCount() - 1);
         if (!last.IsNull(TField::GPS_DATETIME)) Filter.RangeEnd = last.GPS_DATETIME;
@@ -180,9 +184,17 @@ void TdmVelmora::LogFiltering() {
 
 const TJourneyNode* TdmVelmora::OpenLogFile(const std::filesystem::path& file, TJourneyTree& tree,
                                             const TTextCompare& less) {
-    // LoadNav ends with the level-0 pass that opening asks for, so no second one.
-    LoadNav(file);
-    return CreateDBTree(tree, less);
+    // The level-0 pass that opening asks for makes the view the tree is built
+    // from. The node the tree then selects has a pass of its own, whose
+    // statistics replace the level-0 ones: those are made only when no node
+    // is selected (a view of one point or none), so a long log is not
+    // measured twice before the window shows it.
+    ReadLog(file);
+    Filter.Level = LevelAllModes;
+    FilterPass(false);
+    const TJourneyNode* selected = CreateDBTree(tree, less);
+    if (!selected) LogFiltering();
+    return selected;
 }
 
 bool TdmVelmora::ButtonFilteringClick(TDateTime rangeStart, TDateTime rangeEnd, int32_t speedLower,

@@ -125,8 +125,9 @@ public:
     // The filter pass: re-applies the selection to every point in time order,
     // recomputes the statistics and the range bounds. Nothing while closed.
     void LogFiltering();
-    // "Open file" (and the download's loading): LoadNav, a level-0 pass and
-    // the tree. Returns the node CreateDBTree selected, or nullptr.
+    // "Open file" (and the download's loading): LoadNav and the tree. The
+    // statistics are those of the node CreateDBTree selects; those of the
+    // level-0 pass only when it selects none. Returns that node, or nullptr.
     const TJourneyNode* OpenLogFile(const std::filesystem::path& file, TJourneyTree& tree,
                                     const TTextCompare& less = ByteTextLess);
     // The filter button: range and speed bounds as the pickers and boxes hold
@@ -167,6 +168,11 @@ public:
 
 private:
     bool CDSVelmoraFilterRecord(const TTrackPoint& point);
+    // LoadNav without its level-0 pass: the table filled, every point shown.
+    void ReadLog(const std::filesystem::path& file);
+    // The filter pass, with the statistics when `statistics` (and
+    // KeepStatistics) says so.
+    void FilterPass(bool statistics);
     void OpenTrackFile(const std::filesystem::path& file, TImportedTrack track);
     void ReadLogOffsets(const std::filesystem::path& file);
 

@@ -8,6 +8,7 @@
 #include "core/export/ExportFormat.h"
 #include "core/export/KeepRule.h"
 #include "core/export/OrderedRuns.h"
+#include "core/export/SignedCoordinate.h"
 #include "core/export/TGPX.h"
 #include "core/export/TKML.h"
 #include "core/export/TNMEA.h"
@@ -87,9 +88,9 @@ private:
 };
 
 // "2008-05-12T14:30:05Z": the point's UTC.
-void AppendGpxTime(std::string& out, TUnixSeconds utc) {
+void AppendGpxTime(std::string& out, TUtcParts& decoded, TUnixSeconds utc) {
     const size_t from = out.size();
-    AppendLogDateTime(out, LocalDateTime(utc, 0));
+    if (!AppendLogDateTime(out, decoded.Of(utc))) AppendLogDateTime(out, LocalDateTime(utc, 0));
     for (size_t i = from; i < out.size(); ++i) {
         if (out[i] == '/') out[i] = '-';
         else if (out[i] == ' ') out[i] = 'T';
@@ -101,7 +102,9 @@ void AppendGpxTime(std::string& out, TUnixSeconds utc) {
 void AppendDecimal(std::string& out, double value) {
     const size_t from = out.size();
     AppendFloat(out, value);
-    if (out.find_first_of("Ee", from) == std::string::npos) return;
+    if (std::none_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                     [](char c) { return c == 'E' || c == 'e'; }))
+        return;
     out.resize(from);
     char text[64];
     std::snprintf(text, sizeof text, "%.12f", value);
@@ -137,12 +140,11 @@ public:
         if (p.IsNull(TField::LATITUDE) || p.IsNull(TField::LONGITUDE)) return;
         const TMeasureUnit unit = dm_.Settings.MesureUnit;
         // Each text is made in place and handed as it is: no copies a point.
-        time_.clear();
-        if (!p.IsNull(TField::GPS_DATETIME)) AppendGpxTime(time_, dm_.PointUtc(p));
+        SetTime(p);
         latitude_.clear();
-        AppendSignedDecimal(latitude_, p, TField::LATITUDE);
+        AppendDecimal(latitude_, SignedCoordinate(p, TField::LATITUDE));
         longitude_.clear();
-        AppendSignedDecimal(longitude_, p, TField::LONGITUDE);
+        AppendDecimal(longitude_, SignedCoordinate(p, TField::LONGITUDE));
         altitude_.clear();
         AppendFieldText(altitude_, p, TField::ALTITUDE);
         speed_.clear();
@@ -174,13 +176,28 @@ public:
     void Save(const std::filesystem::path& file) override { gpx_.SaveToFile(file); }
 
 private:
-    static void AppendSignedDecimal(std::string& out, const TTrackPoint& p, TField f) {
-        if (f == TField::LONGITUDE) AppendDecimal(out, p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE);
-        else AppendDecimal(out, p.NS == 'S' ? -p.LATITUDE : p.LATITUDE);
+    // Within a minute of the last time only its seconds change: "...:05Z".
+    void SetTime(const TTrackPoint& p) {
+        if (p.IsNull(TField::GPS_DATETIME)) {
+            time_.clear();
+            timeMinute_ = -1;
+            return;
+        }
+        const TUnixSeconds utc = dm_.PointUtc(p);
+        if (utc >= 0 && utc / 60 == timeMinute_) {
+            time_[time_.size() - 3] = static_cast<char>('0' + utc % 60 / 10);
+            time_[time_.size() - 2] = static_cast<char>('0' + utc % 10);
+            return;
+        }
+        time_.clear();
+        AppendGpxTime(time_, utcParts_, utc);
+        // Only the usual form, "2008-05-12T14:30:05Z", is changed in place.
+        timeMinute_ = utc >= 0 && time_.size() == 20 ? utc / 60 : -1;
     }
-
     const TdmVelmora& dm_;
     TGPX gpx_;
+    TUtcParts utcParts_;
+    TUnixSeconds timeMinute_ = -1;  // utc / 60 of time_, -1 for none
     std::string time_, latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
 };
 
@@ -196,8 +213,7 @@ public:
         nmea_.SetLongitude(asWritten(TField::LONGITUDE, p.LONGITUDE));
         nmea_.SetLatitude(asWritten(TField::LATITUDE, p.LATITUDE));
         nmea_.SetAltitude(Text(p, TField::ALTITUDE));
-        nmea_.SetGPSDateTime(p.IsNull(TField::GPS_DATETIME) ? std::nullopt
-                                                            : std::optional(LocalDateTime(dm_.PointUtc(p), 0)));
+        nmea_.SetGPSDateTimeParts(p.IsNull(TField::GPS_DATETIME) ? nullptr : &utcParts_.Of(dm_.PointUtc(p)));
         const TMeasureUnit unit = dm_.Settings.MesureUnit;
         nmea_.SetSpeed(asWritten(TField::SPEED, unit == TMeasureUnit::Metric
                                                     ? p.SPEED : p.SPEED * MetresPerSecondOf(unit) * KmhPerMetresPerSecond));
@@ -218,6 +234,7 @@ private:
     }
     const TdmVelmora& dm_;
     TNMEA nmea_;
+    TUtcParts utcParts_;
     std::string scratch_;
 };
 
@@ -252,37 +269,53 @@ std::unique_ptr<TExportWriter> MakeWriter(const TdmVelmora& dm, int32_t format, 
     }
 }
 
-// Points per run formatted on one core: a few megabytes of text at most.
+// Kept points per run formatted on one core: a few megabytes of text at most.
 constexpr size_t RunLength = 8192;
 
 // Formatted runs a run may be ahead of the one written: a few megabytes.
 constexpr size_t RunsAhead = 4;
 
-// Adds the kept points in order. On two cores, runs of them are formatted
-// into fragments on both and joined in order, which writes them; the bytes
-// are those of one pass. The last point, which may close the KML path, is
-// always added last and alone.
-void AddKeptPoints(TExportWriter& writer, const std::vector<const TTrackPoint*>& kept, bool lastKept,
-                   bool bothCores) {
-    const size_t count = kept.size();
-    const size_t shared = lastKept ? count - 1 : count;
+// Adds the points the rule keeps of the view, in order, and returns their
+// number. On two cores, runs of view positions are thinned and formatted
+// into fragments on both and joined in order, which writes them; each point
+// is judged alone, so no list of the kept points is made first, and the
+// bytes are those of one pass. The view's last point, which may close the
+// KML path, is always added last and alone.
+size_t AddKeptPoints(TExportWriter& writer, const TTrackTable& table, const TKeepRule& rule, bool bothCores) {
+    const size_t count = table.Active() ? table.ViewCount() : 0;
+    const size_t shared = count > 0 ? count - 1 : 0;
+    // Positions a run: about RunLength kept points at a small interval.
+    const size_t span = RunLength * std::min<size_t>(rule.Interval, 64);
+    size_t kept = 0;
     size_t i = 0;
-    if (bothCores && shared >= 2 * RunLength && std::thread::hardware_concurrency() > 1) {
-        const size_t runs = shared / RunLength;
-        MakeAndTakeInOrder<std::unique_ptr<TExportWriter>>(
+    if (bothCores && shared >= 2 * span && std::thread::hardware_concurrency() > 1) {
+        struct TRun {
+            std::unique_ptr<TExportWriter> Fragment;
+            size_t Kept = 0;
+        };
+        const size_t runs = shared / span;
+        MakeAndTakeInOrder<TRun>(
             runs, RunsAhead,
             [&](size_t run) {
-                std::unique_ptr<TExportWriter> fragment = writer.Fragment();
-                for (size_t k = run * RunLength; k < (run + 1) * RunLength; ++k) fragment->Add(*kept[k]);
-                return fragment;
+                TRun made{writer.Fragment()};
+                ForEachKeptPointIn(table, rule, run * span, (run + 1) * span, [&](const TTrackPoint& p, bool) {
+                    made.Fragment->Add(p);
+                    ++made.Kept;
+                }, [] {});
+                return made;
             },
-            [&](std::unique_ptr<TExportWriter>& fragment) { writer.Join(*fragment); });
-        i = runs * RunLength;
+            [&](TRun& made) {
+                writer.Join(*made.Fragment);
+                kept += made.Kept;
+            });
+        i = runs * span;
     }
-    for (; i < count; ++i) {
-        if (lastKept && i + 1 == count) writer.MarkLast();
-        writer.Add(*kept[i]);
-    }
+    ForEachKeptPointIn(table, rule, i, count, [&](const TTrackPoint& p, bool last) {
+        if (last) writer.MarkLast();
+        writer.Add(p);
+        ++kept;
+    }, [] {});
+    return kept;
 }
 
 // Beside a NAV file, the offsets its journeys' local times were made with,
@@ -293,6 +326,11 @@ void WriteZoneFile(const TdmVelmora& dm, const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+TKeepRule ExportKeepRule(const TdmVelmora& dm, int32_t format) {
+    return {static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)), format == ExportKml,
+            CarriesPhotograph};
+}
 
 size_t ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& baseName) {
     std::string file = baseName.string();
@@ -308,19 +346,12 @@ size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::p
     const bool any = table.Active() && table.ViewCount() > 0;
     std::unique_ptr<TExportWriter> writer = MakeWriter(dm, format, any ? &table.Row(0) : nullptr, documentName);
     if (!writer) return 0;
-    const TKeepRule rule{static_cast<size_t>(UsableRecordInterval(dm.Settings.RecordInterval)),
-                         format == ExportKml, CarriesPhotograph};
-    std::vector<const TTrackPoint*> kept;
-    bool lastKept = false;
-    ForEachKeptPoint(table, rule, [&](const TTrackPoint& p, bool last) {
-        kept.push_back(&p);
-        lastKept = last;
-    });
+    const TKeepRule rule = ExportKeepRule(dm, format);
     writer->StreamTo(file);
-    AddKeptPoints(*writer, kept, lastKept, bothCores);
+    const size_t kept = AddKeptPoints(*writer, table, rule, bothCores);
     writer->Save(file);
     if (format == ExportNav) WriteZoneFile(dm, file);
-    return kept.size();
+    return kept;
 }
 
 void SaveLogAsNav(TdmVelmora& dm, const std::filesystem::path& file) {

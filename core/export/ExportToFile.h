@@ -1,6 +1,8 @@
 #pragma once
 // The export driver: the data module's current view written in one of the
 // five formats (TExportFormat: 1 nav .. 5 kml), thinned by the keep rule.
+#include "core/export/KeepRule.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,10 @@ size_t ExportToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path&
 // are those of one pass on one core (`bothCores` false), which tests compare.
 size_t ExportViewToFile(TdmVelmora& dm, int32_t format, const std::filesystem::path& file,
                         std::string_view documentName, bool bothCores = true);
+
+// The points of the view an export in `format` writes (a GPX also leaves
+// out those without a position).
+TKeepRule ExportKeepRule(const TdmVelmora& dm, int32_t format);
 
 // The whole log, every point (landmarks too) in time order and none left
 // out, as a .nav log in exactly `file`, replaced atomically: an imported log

@@ -4,10 +4,13 @@
 
 namespace trelvix {
 
+double SignedCoordinate(const TTrackPoint& p, TField f) {
+    if (f == TField::LONGITUDE) return p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE;
+    return p.NS == 'S' ? -p.LATITUDE : p.LATITUDE;
+}
+
 void AppendSignedCoordinate(std::string& out, const TTrackPoint& p, TField f) {
-    if (p.IsNull(f)) return;
-    if (f == TField::LONGITUDE) AppendFloat(out, p.EW == 'W' ? -p.LONGITUDE : p.LONGITUDE);
-    else AppendFloat(out, p.NS == 'S' ? -p.LATITUDE : p.LATITUDE);
+    if (!p.IsNull(f)) AppendFloat(out, SignedCoordinate(p, f));
 }
 
 std::string SignedCoordinateText(const TTrackPoint& p, TField f) {

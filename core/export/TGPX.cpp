@@ -1,5 +1,7 @@
 #include "core/export/TGPX.h"
 
+#include <cstring>
+
 namespace trelvix {
 
 namespace {
@@ -31,16 +33,75 @@ void TGPX::AddTrackPoint() {
 
 void TGPX::AddTrackPoint(const TPointFields& fields) {
     auto kept = [](std::string_view text) { return text.substr(0, TPropertyText::CutLength(text)); };
-    const std::string_view time = kept(fields.Time), altitude = kept(fields.Altitude), speed = kept(fields.Speed);
+    const TPointFields cut{kept(fields.Time),  kept(fields.Latitude), kept(fields.Longitude),
+                           kept(fields.Altitude), kept(fields.Speed), kept(fields.Desc)};
+    if (TXmlDocument::Plain(cut.Time) && TXmlDocument::Plain(cut.Latitude) && TXmlDocument::Plain(cut.Longitude) &&
+        TXmlDocument::Plain(cut.Altitude) && TXmlDocument::Plain(cut.Speed) && TXmlDocument::Plain(cut.Desc)) {
+        AddPlainTrackPoint(cut);
+        return;
+    }
     const auto trkpt = doc_.Add(trkseg_, "trkpt");
-    doc_.Attribute(trkpt, "lat", kept(fields.Latitude));
-    doc_.Attribute(trkpt, "lon", kept(fields.Longitude));
+    doc_.Attribute(trkpt, "lat", cut.Latitude);
+    doc_.Attribute(trkpt, "lon", cut.Longitude);
     // GPX 1.1 has no empty height or time, and no speed of its own: the
     // speed stands in the extensions, in metres a second.
-    if (!altitude.empty()) doc_.Add(trkpt, "ele", altitude);
-    if (!time.empty()) doc_.Add(trkpt, "time", time);
-    doc_.Add(trkpt, "desc", kept(fields.Desc));
-    if (!speed.empty()) doc_.Add(doc_.Add(trkpt, "extensions"), "trelvix:speed", speed);
+    if (!cut.Altitude.empty()) doc_.Add(trkpt, "ele", cut.Altitude);
+    if (!cut.Time.empty()) doc_.Add(trkpt, "time", cut.Time);
+    doc_.Add(trkpt, "desc", cut.Desc);
+    if (!cut.Speed.empty()) doc_.Add(doc_.Add(trkpt, "extensions"), "trelvix:speed", cut.Speed);
+}
+
+namespace {
+
+char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+}  // namespace
+
+// The trkpt the document's elements above make of texts that need no
+// escaping (numbers and times, nearly always), written whole at once: a
+// million points would otherwise take six million elements one by one.
+void TGPX::AddPlainTrackPoint(const TPointFields& f) {
+    std::string& out = doc_.ChildrenText(trkseg_);
+    if (pointIndent_ == 0) pointIndent_ = doc_.ChildIndent(trkseg_);
+    static constexpr std::string_view Spaces = "                                ";
+    const std::string_view i1 = Spaces.substr(0, pointIndent_), i2 = Spaces.substr(0, pointIndent_ + 2),
+                           i3 = Spaces.substr(0, pointIndent_ + 4);
+    const size_t room = f.Time.size() + f.Latitude.size() + f.Longitude.size() + f.Altitude.size() +
+                        f.Speed.size() + f.Desc.size() + 8 * Spaces.size() + 256;
+    if (point_.size() < room) point_.resize(room);
+    char* const start = point_.data();
+    char* t = Put(start, i1);
+    t = Put(t, "<trkpt lat=\"");
+    t = Put(t, f.Latitude);
+    t = Put(t, "\" lon=\"");
+    t = Put(t, f.Longitude);
+    t = Put(t, "\">\r\n");
+    if (!f.Altitude.empty()) {
+        t = Put(Put(t, i2), "<ele>");
+        t = Put(Put(t, f.Altitude), "</ele>\r\n");
+    }
+    if (!f.Time.empty()) {
+        t = Put(Put(t, i2), "<time>");
+        t = Put(Put(t, f.Time), "</time>\r\n");
+    }
+    t = Put(t, i2);
+    if (f.Desc.empty()) {
+        t = Put(t, "<desc/>\r\n");
+    } else {
+        t = Put(Put(Put(t, "<desc>"), f.Desc), "</desc>\r\n");
+    }
+    if (!f.Speed.empty()) {
+        t = Put(Put(t, i2), "<extensions>\r\n");
+        t = Put(Put(t, i3), "<trelvix:speed>");
+        t = Put(Put(t, f.Speed), "</trelvix:speed>\r\n");
+        t = Put(Put(t, i2), "</extensions>\r\n");
+    }
+    t = Put(Put(t, i1), "</trkpt>\r\n");
+    out.append(start, t);
+    doc_.ChildrenAppended();
 }
 
 void TGPX::SaveToFile(const std::filesystem::path& file) { doc_.SaveToFile(file); }

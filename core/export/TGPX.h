@@ -6,6 +6,7 @@
 #include "core/export/TXmlDocument.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace trelvix {
@@ -46,9 +47,13 @@ public:
     void SaveToFile(const std::filesystem::path& file);
 
 private:
+    void AddPlainTrackPoint(const TPointFields& fields);
+
     TXmlDocument doc_;
     TXmlDocument::TElement trk_;
     TXmlDocument::TElement trkseg_;
+    size_t pointIndent_ = 0;  // of a trkpt line, found at the first
+    std::string point_;       // room for one trkpt
 };
 
 }  // namespace trelvix

@@ -21,9 +21,12 @@ constexpr double Millionths = 1e6;
 // precision of the statistics' rounding.
 double RoundTo(double value, double scale) { return RoundHalfEven(value * scale) / scale; }
 
-void AppendTwoDigits(std::string& out, int value) {
-    out.push_back(static_cast<char>('0' + value / 10 % 10));
-    out.push_back(static_cast<char>('0' + value % 10));
+// "hhmmss" or "ddmmyy": three numbers of two digits (the last two of each).
+void AssignSixDigits(std::string& out, int a, int b, int c) {
+    const char text[] = {static_cast<char>('0' + a / 10 % 10), static_cast<char>('0' + a % 10),
+                         static_cast<char>('0' + b / 10 % 10), static_cast<char>('0' + b % 10),
+                         static_cast<char>('0' + c / 10 % 10), static_cast<char>('0' + c % 10)};
+    out.assign(text, sizeof text);
 }
 
 // The properties keep 255 characters, so that is what the conversions see.
@@ -108,58 +111,110 @@ void TNMEA::SetSpeed(std::optional<double> value) {
 }
 
 void TNMEA::SetGPSDateTime(std::optional<TDateTime> time) {
-    timeText_.clear();
-    dateText_.clear();
-    if (!time) return;
-    const TDateTimeParts p = DecodeDateTime(*time);
-    AppendTwoDigits(timeText_, p.hour);
-    AppendTwoDigits(timeText_, p.minute);
-    AppendTwoDigits(timeText_, p.second);
-    AppendTwoDigits(dateText_, p.day);
-    AppendTwoDigits(dateText_, p.month);
-    AppendTwoDigits(dateText_, ((p.year % 100) + 100) % 100);
+    if (!time) return SetGPSDateTimeParts(nullptr);
+    const TDateTimeParts parts = DecodeDateTime(*time);
+    SetGPSDateTimeParts(&parts);
 }
 
-void TNMEA::CloseSentence(size_t from) {
-    std::string& out = text_.Tail();
-    out.resize(from + TPropertyText::CutLength(std::string_view(out).substr(from)));  // at most 255 characters
+void TNMEA::SetGPSDateTimeParts(const TDateTimeParts* parts) {
+    if (!parts) {
+        timeText_.clear();
+        dateText_.clear();
+        return;
+    }
+    const TDateTimeParts& p = *parts;
+    // Within the minute of the last time only the seconds change.
+    if (!timeText_.empty() && p.minute == textMinute_.minute && p.hour == textMinute_.hour &&
+        p.day == textMinute_.day && p.month == textMinute_.month && p.year == textMinute_.year) {
+        timeText_[4] = static_cast<char>('0' + p.second / 10 % 10);
+        timeText_[5] = static_cast<char>('0' + p.second % 10);
+        return;
+    }
+    AssignSixDigits(timeText_, p.hour, p.minute, p.second);
+    AssignSixDigits(dateText_, p.day, p.month, ((p.year % 100) + 100) % 100);
+    textMinute_ = p;
+}
+
+namespace {
+
+char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+}  // namespace
+
+char* TNMEA::CloseSentence(char* body, char* end) {
+    end = body + TPropertyText::CutLength(std::string_view(body, static_cast<size_t>(end - body)));  // at most 255 characters
     // The checksum eight bytes at a time: the exclusive-or of the words'
     // bytes is that of all the bytes.
-    const char* d = out.data() + from;
-    const size_t n = out.size() - from;
+    const size_t n = static_cast<size_t>(end - body);
     uint64_t word = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
-        std::memcpy(&w, d + i, 8);
+        std::memcpy(&w, body + i, 8);
         word ^= w;
     }
     unsigned sum = 0;
-    for (; i < n; ++i) sum ^= static_cast<unsigned char>(d[i]);
+    for (; i < n; ++i) sum ^= static_cast<unsigned char>(body[i]);
     for (int b = 0; b < 64; b += 8) sum ^= static_cast<unsigned>(word >> b) & 0xFF;
     static constexpr char Hex[] = "0123456789ABCDEF";
-    const char tail[] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
-    out.append(tail, sizeof tail);
+    const char tail[CloseLength] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
     ++lines_;
+    return Put(end, std::string_view(tail, sizeof tail));
 }
 
 void TNMEA::AddSentences() {
-    std::string& out = text_.Tail();
-    out.push_back('$');
-    size_t from = out.size();
-    out.append("GPRMC,").append(timeText_).append(",A,").append(latitudeText_).append(",").append(ns_);
-    out.append(",").append(longitudeText_).append(",").append(we_).append(",").append(knotsText_);
-    out.append(",0.000000,").append(dateText_).append(",,");
-    CloseSentence(from);
-    out.push_back('$');
-    from = out.size();
-    out.append("GPGGA,").append(timeText_).append(",").append(latitudeText_).append(",").append(ns_);
-    out.append(",").append(longitudeText_).append(",").append(we_).append(",1,00,0.0,").append(altitude_);
-    out.append(",M,0.0,M,,");
-    CloseSentence(from);
-    out.append(GsaLine).append("\r\n");
+    // The three lines are made in a scratch of room enough and appended at
+    // once: a million points make two million sentences.
+    const size_t fields = timeText_.size() + latitudeText_.size() + ns_.View().size() + longitudeText_.size() +
+                          we_.View().size();
+    const size_t room = 2 * fields + knotsText_.size() + dateText_.size() + altitude_.View().size() + 256;
+    if (sentences_.size() < room) sentences_.resize(room);
+    char* const start = sentences_.data();
+    char* t = start;
+    *t++ = '$';
+    char* body = t;
+    t = Put(t, "GPRMC,");
+    t = Put(t, timeText_);
+    t = Put(t, ",A,");
+    // The position, which the GGA line repeats: copied whole unless the
+    // RMC line was cut inside it.
+    auto putPosition = [this](char* at) {
+        at = Put(at, latitudeText_);
+        *at++ = ',';
+        at = Put(at, ns_);
+        *at++ = ',';
+        at = Put(at, longitudeText_);
+        *at++ = ',';
+        return Put(at, we_);
+    };
+    const char* const position = t;
+    t = putPosition(t);
+    const std::string_view positionText(position, static_cast<size_t>(t - position));
+    *t++ = ',';
+    t = Put(t, knotsText_);
+    t = Put(t, ",0.000000,");
+    t = Put(t, dateText_);
+    t = Put(t, ",,");
+    t = CloseSentence(body, t);
+    const bool positionWhole = t - CloseLength >= positionText.data() + positionText.size();
+    *t++ = '$';
+    body = t;
+    t = Put(t, "GPGGA,");
+    t = Put(t, timeText_);
+    *t++ = ',';
+    t = positionWhole ? Put(t, positionText) : putPosition(t);
+    t = Put(t, ",1,00,0.0,");
+    t = Put(t, altitude_);
+    t = Put(t, ",M,0.0,M,,");
+    t = CloseSentence(body, t);
+    static constexpr std::string_view Gsa = GsaLine;
+    t = Put(t, Gsa);
+    t = Put(t, "\r\n");
     ++lines_;
-    text_.Appended();
+    text_.Append(std::string_view(start, static_cast<size_t>(t - start)));
 }
 
 void TNMEA::Append(const TNMEA& other) {

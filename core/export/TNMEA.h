@@ -10,6 +10,7 @@
 #include "core/export/TTextBuffer.h"
 #include "core/app/DateTime.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
     void SetAltitude(std::string_view text) { altitude_ = text; }
     // A null time leaves the time and date fields empty.
     void SetGPSDateTime(std::optional<TDateTime> time);
+    // The same from the time's decoded parts; null for a null time.
+    void SetGPSDateTimeParts(const TDateTimeParts* parts);
     void SetSpeed(std::string_view text);      // through SpeedToKnots
     // The same from numbers, as their texts would read (FloatAsWritten):
     // what the exports hand, without writing and reading every number.
@@ -75,12 +78,15 @@ private:
     static void Convert(std::string& out, std::optional<double> value, double& degree, double& minutes,
                         double& seconds);
     static void SpeedToKnots(std::string& out, std::optional<double> speed);
-    // The sentence's body was appended to the tail after its '$' at `from`:
-    // cut to 255 characters, closed with its checksum and CR LF.
-    void CloseSentence(size_t from);
+    // The sentence's body lies in [body, end), after its '$': cut to 255
+    // characters and closed with its checksum and CR LF; returns the new end.
+    char* CloseSentence(char* body, char* end);
+    static constexpr ptrdiff_t CloseLength = 5;  // "*hh" CR LF
 
     TPropertyText altitude_, ns_, we_;
     std::string latitudeText_, longitudeText_, knotsText_, timeText_, dateText_;
+    TDateTimeParts textMinute_;  // the time timeText_ and dateText_ were made of
+    std::string sentences_;  // room for a point's lines
     TTextBuffer text_;
     size_t lines_ = 0;
 };

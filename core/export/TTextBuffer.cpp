@@ -20,13 +20,13 @@ void TTextBuffer::Seal() {
 void TTextBuffer::Append(const TTextBuffer& other) {
     if (other.sink_) throw std::logic_error("Text buffer: a streamed buffer cannot be appended");
     if (sink_) {
-        // Whole blocks go straight to the file, after what is pending here.
-        for (const std::string& b : other.blocks_) {
-            if (!current_.empty()) Seal();
-            sealedSize_ += b.size();
-            sink_->Write(b);
-        }
-        Append(other.current_);
+        // Its blocks go straight to the file after what is pending here, its
+        // last one too: a fragment's text is written, never copied.
+        if (other.Size() == 0) return;
+        if (!current_.empty()) Seal();
+        for (const std::string& b : other.blocks_) sink_->Write(b);
+        sink_->Write(other.current_);
+        sealedSize_ += other.Size();
         return;
     }
     for (const std::string& b : other.blocks_) Append(b);

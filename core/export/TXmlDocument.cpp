@@ -46,10 +46,20 @@ void TXmlDocument::OpenForChildren(TOpen& p) {
     out.append("\r\n");
 }
 
-TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name) {
-    const size_t depth = DepthOf(parent, "Add");
+size_t TXmlDocument::OpenChildren(TElement parent, const char* operation) {
+    const size_t depth = DepthOf(parent, operation);
     while (open_.size() > depth + 1) CloseTop();
     OpenForChildren(open_.back());
+    return depth;
+}
+
+std::string& TXmlDocument::ChildrenText(TElement parent) {
+    OpenChildren(parent, "ChildrenText");
+    return out_.Tail();
+}
+
+TXmlDocument::TElement TXmlDocument::Add(TElement parent, std::string_view name) {
+    const size_t depth = OpenChildren(parent, "Add");
     std::string& out = out_.Tail();
     Indent(depth + 1);
     out.push_back('<');
@@ -194,8 +204,7 @@ void TXmlDocument::AppendChildren(TElement parent, TXmlDocument& fragment) {
     if (depth != fragment.depthOffset_) throw std::logic_error("XML fragment made for another depth");
     fragment.Finish();
     if (fragment.out_.Size() == 0) return;
-    while (open_.size() > depth + 1) CloseTop();
-    OpenForChildren(open_.back());
+    OpenChildren(parent, "AppendChildren");
     out_.Append(fragment.out_);
 }
 
@@ -222,12 +231,20 @@ size_t FindSpecial(std::string_view text, size_t from) {
     const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
     const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"');
     const __m128i space = _mm_set1_epi8(' ');  // signed: also every byte from 0x80 on
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    auto specials = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i hit = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)), _mm_cmpeq_epi8(v, gt)),
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, apos), _mm_cmpeq_epi8(v, quot)), _mm_cmplt_epi8(v, space)));
-        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= text.size(); i += 16)
+        if (const unsigned mask = specials(text.data() + i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    // The last bytes of a text of sixteen or more: its last sixteen, less
+    // those looked at already.
+    if (i < text.size() && text.size() >= 16) {
+        const unsigned mask = specials(text.data() + text.size() - 16) >> (16 - (text.size() - i));
+        return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : text.size();
     }
 #endif
     for (; i < text.size(); ++i)
@@ -236,6 +253,8 @@ size_t FindSpecial(std::string_view text, size_t from) {
 }
 
 }  // namespace
+
+bool TXmlDocument::Plain(std::string_view text) { return FindSpecial(text, 0) == text.size(); }
 
 // Characters XML 1.0 does not allow in a document are left out, so any byte
 // a log holds still gives a well-formed file: control characters other than

@@ -62,6 +62,19 @@ public:
     // hold whole UTF-8 characters.
     void TextPiece(TElement element, std::string_view piece);
 
+    // For a writer of many elements alike, with their layout at hand: closes
+    // what lies deeper than `parent`, opens it for children and returns the
+    // text to append whole children to, in the layout above, each line
+    // indented by ChildIndent(parent) spaces and more for its depth; call
+    // ChildrenAppended() after.
+    std::string& ChildrenText(TElement parent);
+    size_t ChildIndent(TElement parent) const {
+        return 2 * (DepthOf(parent, "ChildIndent") + 1 + depthOffset_);
+    }
+    void ChildrenAppended() { out_.Appended(); }
+    // Whether AppendEscaped writes `text` as it is.
+    static bool Plain(std::string_view text);
+
     // Closes every element; nothing can be added afterwards.
     TTextBuffer& Finish();
     // Places the finished `fragment`'s elements as the next children of
@@ -87,6 +100,8 @@ private:
     };
     TOpen& OpenElement(TElement element, const char* operation);
     size_t DepthOf(TElement element, const char* operation) const;
+    // Closes what lies deeper than `parent` and opens it for children; its depth.
+    size_t OpenChildren(TElement parent, const char* operation);
     void SetText(TElement element, std::string_view text, bool escape);
     void AppendText(std::string_view text, bool escape);
     void CloseTop();

@@ -23,7 +23,7 @@ namespace {
 
 constexpr size_t ProgressStep = 1024;
 
-// Signed like the GPX the page draws its line from. An unknown coordinate
+// Signed like the points the page draws its line from. An unknown coordinate
 // is written as NaN: an empty text would break the page's script, and the
 // map leaves such a marker off instead.
 std::string CoordinateText(const TTrackPoint& p, TField f) {

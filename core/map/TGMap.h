@@ -2,7 +2,7 @@
 // TGMap writes the map page gmap.html: a page whose script asks the map
 // service for a map, centres it on the first point, puts a start marker
 // there, a photo marker on each point with a photo and an end marker on the
-// last point, and draws the track from gmap.gpx beside the page.
+// last point, and draws the track from gmap.bin beside the page (core/map/MapTrack.h).
 //
 // The generator knows no track table: the caller sets the properties from
 // each point and calls WriteHeader, WritePhotoMarker (per photo) and

@@ -484,7 +484,34 @@ void TNavFile::Open(const std::filesystem::path& file) {
     active_ = true;
 }
 
-void TNavFile::SortByDateTime() {
+namespace {
+
+using TKeyed = std::pair<double, uint32_t>;
+
+// The file indices in the stable order of their keys. Above `splitAbove`
+// each half is sorted on a core of its own and the halves merged, the first
+// half's on ties: the order of one stable sort of the whole.
+void StableOrder(std::vector<TKeyed>& keyed, std::vector<uint32_t>& order, size_t splitAbove) {
+    const auto less = [](const TKeyed& a, const TKeyed& b) { return a.first < b.first; };
+    const auto middle = keyed.begin() + static_cast<std::ptrdiff_t>(keyed.size() / 2);
+    order.resize(keyed.size());
+    std::optional<std::thread> second;
+    if (keyed.size() > splitAbove && std::thread::hardware_concurrency() > 1)
+        second = StartSecondThread([&] { std::stable_sort(middle, keyed.end(), less); });
+    if (!second) {
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+        for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+        return;
+    }
+    std::stable_sort(keyed.begin(), middle, less);  // stable_sort does not throw: short of memory it sorts in place
+    second->join();
+    auto a = keyed.begin(), b = middle;
+    for (uint32_t& next : order) next = (b == keyed.end() || (a != middle && !less(*b, *a)) ? *a++ : *b++).second;
+}
+
+}  // namespace
+
+void TNavFile::SortByDateTime(size_t splitAbove) {
     if (!active_) return;
     changed_ = true;
     if (points_.size() != count_) return;  // the records went to the table, which keeps its own order
@@ -500,11 +527,9 @@ void TNavFile::SortByDateTime() {
         }
         return;
     }
-    std::vector<std::pair<double, uint32_t>> keyed(count_);
+    std::vector<TKeyed> keyed(count_);
     for (size_t i = 0; i < count_; ++i) keyed[i] = {key(i), static_cast<uint32_t>(FileIndex(i))};
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    order_.resize(count_);
-    for (size_t i = 0; i < count_; ++i) order_[i] = keyed[i].second;
+    StableOrder(keyed, order_, splitAbove);
 }
 
 std::string TNavFile::Line(size_t i) const {

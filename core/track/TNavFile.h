@@ -67,8 +67,10 @@ public:
     // Stable sort by GPS_DATETIME ascending (null first); sets the changed mark.
     // A file found in order and exactly as the rewrite would write it (each
     // line ending in CR LF, no empty lines) needs no rewrite: its lines are
-    // let go at once.
-    void SortByDateTime();
+    // let go at once. A log of more than splitAbove points out of order is
+    // sorted in two halves on both cores, then merged: the same order.
+    static constexpr size_t SortSplitAbove = size_t{1} << 16;
+    void SortByDateTime(size_t splitAbove = SortSplitAbove);
     // Rewrites the file when the changed mark is set, then forgets it.
     // Throws ETrelvixError("Unable to write to csv file <name>") and keeps
     // the content open so nothing is lost. A file another program changed

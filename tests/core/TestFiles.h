@@ -3,11 +3,13 @@
 // folder per test, and whole-file reads and writes in bytes.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -56,6 +58,14 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
 inline std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Doubles as a program on this machine writes them in binary: their bytes
+// in the machine's own order, one after another.
+inline std::string NativeDoubles(const std::vector<double>& values) {
+    std::string bytes(values.size() * sizeof(double), '\0');
+    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
 }
 
 // A log of `points` one-second points written newest first, so that loading

@@ -1,4 +1,5 @@
-// A log read as the tool reads it, filtered by one of the selections, shown
+// A log read as the tool reads it (its sort on two cores the same as on
+// one), filtered by one of the selections, shown
 // as the tree and the summary, and exported in one of the five formats.
 // The selection and the format come from a hash of the input, so the
 // fuzzer reaches every pair without a header of its own in the log.
@@ -9,6 +10,7 @@
 #include "core/export/ExportFormat.h"
 #include "core/export/ExportToFile.h"
 #include "core/track/TJourneyTree.h"
+#include "core/track/TNavFile.h"
 
 #include <string>
 
@@ -69,6 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& warning : dm.CSVDSVelmora.Warnings())
         FUZZ_CHECK(!warning.empty());  // a warning always says what and where
     dm.CSVDSVelmora.Discard();
+    // The sort on two cores (here for any length) gives the order of one.
+    {
+        std::vector<uint32_t> orders[2];
+        for (size_t split : {size_t{0}, TNavFile::SortSplitAbove}) {
+            TNavFile file;
+            file.SetReadOnly(true);
+            file.Open(log);
+            file.SortByDateTime(split);
+            orders[split != 0] = file.Order();
+            file.Discard();
+        }
+        FUZZ_CHECK(orders[0] == orders[1]);
+    }
     tool::ApplySelection(dm, SelectionFor(knob, dm));
     (void)dm.ShowParameters();
     TJourneyTree tree;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 const std::string Log = test::DataPath("map/walk.nav");
 
-TEST(ToolMap, WritesPageGpxAndPhotoFolder) {
+TEST(ToolMap, WritesPageTrackAndPhotoFolder) {
     TTempDir dir;
     const fs::path out = dir / "My Trips";
     const auto r = RunTool({"map", "-o", out.string(), "--size", "800x600", Log});
@@ -30,9 +30,12 @@ TEST(ToolMap, WritesPageGpxAndPhotoFolder) {
     EXPECT_TRUE(fs::is_directory(out / "TempPhoto"));
     EXPECT_TRUE(fs::is_empty(out / "TempPhoto"));
 
-    // The line is drawn from the same selection as the export writes it.
+    // The line is drawn from the same selection as the export writes it: the
+    // view's points with a position, signed.
     ASSERT_EQ(RunTool({"export", "--format", "gpx", "-o", (dir / "view.gpx").string(), Log}).status, 0);
     EXPECT_EQ(ReadBytes(out / "gmap.gpx"), ReadBytes(dir / "view.gpx"));
+    EXPECT_EQ(ReadBytes(out / "gmap.bin"),
+              test::NativeDoubles({22.5, 22.50001, 22.50003, -22.50004, 120.25, 120.25001, 120.25003, -120.25004}));
 }
 
 // TempPhoto as a link to the user's folder: replaced by a folder of our own,

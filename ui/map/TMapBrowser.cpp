@@ -54,7 +54,7 @@ TMapBrowser::TMapBrowser(const TMapService& service, QWidget* parent) : QWebEngi
     connect(page, &QObject::destroyed, profile, &QObject::deleteLater);
     setPage(page);
     QWebEngineSettings* settings = page->settings();
-    // The page reads gmap.gpx and the photo copies beside it, and its tiles
+    // The page reads its track (gmap.bin) and the photo copies beside it, and its tiles
     // come from the network.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);

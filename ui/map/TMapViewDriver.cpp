@@ -1,12 +1,11 @@
-#include "core/export/ExportToFile.h"
 #include "core/map/MakeGoogleMap.h"
+#include "core/map/MapTrack.h"
 #include "ui/map/TMapViewDriver.h"
 
 #include "ui/map/ConnectToInternet.h"
 #include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
 #include "ui/common/TDesktop.h"
-#include "core/export/ExportFormat.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -77,7 +76,7 @@ void TMapViewDriver::RefreshMapView() {
     // showed, and the next press walks again.
     std::error_code ec;
     if (!Online() || !std::filesystem::exists(folder / "gmap.html", ec)) return;
-    ExportToFile(dm_.Module(), ExportGpx, folder / "gmap");
+    WriteMapTrack(dm_.Module(), folder);
     ShowPage(folder);
     flags.MappedNodeIndex = selected;
     flags.MapCurrent = true;

@@ -55,7 +55,8 @@ public:
     // Lets go of the data module's table, which goes before the window does.
     void Detach();
     // Walks the selection unless the page still shows the selected node;
-    // online it writes gmap.gpx and shows the page. The tree and the
+    // online it writes the track beside the page (gmap.bin, gmap.gpx) and
+    // shows the page. The tree and the
     // tool bars are disabled meanwhile and enabled again also when the walk
     // fails; a failure (ETrelvixError) goes on to the caller.
     void RefreshMapView();

@@ -62,6 +62,13 @@ TEST(NumberFormat, GeneralFormMatchesFifteenRoundedDigitsForManyValues) {
                                   // around the six-decimal shortcut's bounds
                                   999999999.999999, 999999999.9999995, 1e9, 0.0001, 0.000099999, 22.6188033,
                                   -120.0000005, 0.0000005};
+    // Each power of ten the fixed form spans and its neighbours in binary:
+    // where the decade found from the binary exponent changes.
+    for (double ten = 1e-6; ten < 1e17; ten *= 10) {
+        const double exact = std::stod("1e" + std::to_string(static_cast<int>(std::lround(std::log10(ten)))));
+        for (double v : {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300), exact * 9.99999999999999})
+            values.push_back(v);
+    }
     for (int i = 0; i < 200000; ++i) {
         const double decimal = static_cast<double>(random() % 100000000) / 1e6;
         values.push_back(decimal);

@@ -32,6 +32,32 @@ mode_t ModeOf(const fs::path& file) {
     return st.st_mode;
 }
 
+// Small pieces are gathered and large ones written as they come: the file
+// holds them all in order whatever their sizes, on each side of the sizes
+// where that changes (64 KiB written at once, 1 MiB gathered at most).
+TEST(AtomicFileWriter, PiecesOfAnySizeLandInOrder) {
+    const std::vector<std::vector<size_t>> cases = {
+        {10, (64 << 10) - 1, 5, 64 << 10, 3},
+        {(1 << 20) - 1, 1, 2, 1 << 20, 0, (64 << 10) + 1, 7},
+        {600 << 10, 600 << 10, 100, (3 << 20) + 5},
+    };
+    test::TTempDir dir;
+    for (const std::vector<size_t>& sizes : cases) {
+        std::string all;
+        {
+            TAtomicFileWriter writer(dir / "pieces", "Cannot write pieces");
+            for (size_t size : sizes) {
+                std::string piece(size, '\0');
+                for (size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (all.size() + i) % 23);
+                writer.Write(piece);
+                all += piece;
+            }
+            writer.Commit();
+        }
+        EXPECT_TRUE(ReadBytes(dir / "pieces") == all) << sizes.size() << " pieces, " << all.size() << " bytes";
+    }
+}
+
 TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
     test::TTempDir dir;
     WriteBytes(dir / "out.gpx", "old");

@@ -1,4 +1,5 @@
 #include "core/app/TimeZone.h"
+#include "core/app/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,26 @@ TEST(TimeZone, LocalAndUtcConvertExactlyBothWays) {
         }
     }
     EXPECT_EQ(FormatLogDateTime(LocalDateTime(0, -12600)), "1969/12/31 20:30:00");
+}
+
+// Decoded once a minute, a run of times gives the parts each decodes to
+// alone: every second of days at the edges of months, years and the range
+// of four-digit years, and times that jump back, ahead and before 1970.
+TEST(TimeZone, UtcPartsOfOneTimeAfterAnotherAreThoseOfEach) {
+    auto same = [](const TDateTimeParts& a, const TDateTimeParts& b) {
+        return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+               a.minute == b.minute && a.second == b.second && a.msec == b.msec;
+    };
+    const TUnixSeconds days[] = {0,           951782400 /* 2000-02-29 */, 1230681600 /* 2008-12-31 */,
+                                 2147472000 /* 2038-01-19 */, 253402214400 /* 9999-12-31 */};
+    TUtcParts parts;
+    for (TUnixSeconds day : days)
+        for (TUnixSeconds utc = day; utc < day + 86400 + 120; ++utc)
+            ASSERT_TRUE(same(parts.Of(utc), DecodeDateTime(LocalDateTime(utc, 0)))) << utc;
+    const TUnixSeconds jumps[] = {1230681659, 1230681600, 1230681659, 1230681660, 1230681601, 59, 60, -1, -60,
+                                  -61, 0, -86401, 86399, 253402300799, 253402300800, 1230681601};
+    for (TUnixSeconds utc : jumps)
+        EXPECT_TRUE(same(parts.Of(utc), DecodeDateTime(LocalDateTime(utc, 0)))) << utc;
 }
 
 TEST(TimeZone, TheSystemZoneComesFromTz) {

@@ -58,6 +58,29 @@ TEST(CreateDBTree, OnePointBuildsTheTreeButSelectsNothing) {
     EXPECT_EQ(o.dm.Filter.Level, LevelAllModes);
 }
 
+// The summary after opening is that of the node the tree selected, as a
+// selection of it after a plain load makes it; with no node selected, that
+// of the level-0 pass the load makes.
+TEST(CreateDBTree, OpeningGivesTheStatisticsOfTheSelectedNode) {
+    auto lines = [](const TdmVelmora& dm) {
+        std::string text;
+        const TSummaryTexts texts = dm.ShowParameters();
+        for (const auto& [caption, value] : texts.Lines()) text.append(caption).append(value).append("\n");
+        return text;
+    };
+    for (const char* fixture : {"journeys.nav", "mixed.nav", "onepoint.nav"}) {
+        SCOPED_TRACE(fixture);
+        TOpened opened(fixture);
+        test::TTempDir dir;
+        test::WriteBytes(dir / "log.nav", test::TestData(std::string("track/") + fixture));
+        TdmVelmora loaded;
+        loaded.LoadNav(dir / "log.nav");
+        if (opened.selected) loaded.TreeView1Change(*opened.selected);
+        EXPECT_EQ(lines(opened.dm), lines(loaded));
+        EXPECT_GT(opened.dm.Statistics.HighestAltitude, 0);  // measured, not left as reset
+    }
+}
+
 TEST(CreateDBTree, LabelsAreOrderedAsTextsAndPaddedToThreeDigits) {
     TOpened o("numbers.nav");
     EXPECT_EQ(o.tree.Outline(),

@@ -222,19 +222,52 @@ std::vector<std::string> ManyLines() {
     return lines;
 }
 
+// Runs of the view are thinned and formatted apart, each point judged
+// alone: whatever the interval (a run spans more positions at a larger one,
+// and too few for two runs leave it to one pass) and whatever the view
+// (every row, a few long stretches, rows here and there), the count and the
+// bytes are those of one pass.
 TEST(ExportToFile, BothCoresWriteTheBytesOfOnePass) {
     const std::vector<std::string> lines = ManyLines();
+    struct TCase {
+        int32_t Interval;
+        int Filter;  // 0 every row, 1 long stretches, 2 rows here and there
+    };
+    const TCase cases[] = {{1, 0}, {3, 0}, {2, 1}, {1, 2}, {40, 0}, {25000, 0}};
     TTempDir dir;
-    for (int32_t interval : {1, 3}) {
+    for (const TCase& c : cases) {
         TdmVelmora dm;
-        OpenView(dm, lines, interval);
+        OpenView(dm, lines, c.Interval);
+        if (c.Filter == 1) dm.CDSVelmora.ApplyFilter([](const TTrackPoint& p) { return p.JOURNEY_INDEX % 7 != 3; });
+        if (c.Filter == 2) dm.CDSVelmora.ApplyFilter([](const TTrackPoint& p) { return p.ALTITUDE % 3 != 0; });
         for (int32_t format : {ExportNav, ExportCsv, ExportGpx, ExportNmea, ExportKml}) {
-            ExportViewToFile(dm, format, dir / "both", "doc", true);
-            ExportViewToFile(dm, format, dir / "one", "doc", false);
-            const std::string both = ReadBytes(dir / "both");
-            ASSERT_GT(both.size(), 200000u) << format;
-            ASSERT_TRUE(both == ReadBytes(dir / "one")) << "format " << format << " interval " << interval;
+            const size_t both = ExportViewToFile(dm, format, dir / "both", "doc", true);
+            const size_t one = ExportViewToFile(dm, format, dir / "one", "doc", false);
+            const std::string bytes = ReadBytes(dir / "both");
+            ASSERT_EQ(both, one) << "format " << format << " case " << (&c - cases);
+            ASSERT_TRUE(bytes == ReadBytes(dir / "one")) << "format " << format << " case " << (&c - cases);
+            if (c.Interval < 10) {
+                ASSERT_GT(bytes.size(), 200000u) << format;
+            }
         }
+    }
+}
+
+// A write that fails part way, with runs still being formatted on the other
+// core, is reported and leaves the old file and nothing else.
+TEST(ExportToFile, BothCoresWritingAFileThatFailsPartWayLeaveTheOldFile) {
+    const std::vector<std::string> lines = ManyLines();
+    TTempDir dir;
+    TdmVelmora dm;
+    OpenView(dm, lines);
+    for (int32_t format : {ExportGpx, ExportNmea}) {
+        test::WriteBytes(dir / "big", "old");
+        {
+            test::TFileSizeLimit limit(3 << 20);  // a few runs' text
+            EXPECT_THROW(ExportViewToFile(dm, format, dir / "big", "doc", true), ETrelvixError) << format;
+        }
+        EXPECT_EQ(ReadBytes(dir / "big"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     }
 }
 

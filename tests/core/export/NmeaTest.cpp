@@ -123,6 +123,40 @@ TEST(NMEA, TimeDateAndEmptyFields) {
     }
 }
 
+// One point after another: the time and date texts of each, whether its
+// time differs from the last in the second only or in anything else (the
+// year alone too), or is null.
+TEST(NMEA, TimesOfPointsInARow) {
+    struct TCase {
+        std::optional<TDateTimeParts> Time;
+        const char* TimeText;
+        const char* DateText;
+    };
+    const TCase cases[] = {
+        {TDateTimeParts{2010, 1, 2, 0, 0, 7}, "000007", "020110"},
+        {TDateTimeParts{2010, 1, 2, 0, 0, 8}, "000008", "020110"},
+        {TDateTimeParts{2010, 1, 2, 0, 1, 8}, "000108", "020110"},
+        {TDateTimeParts{2011, 1, 2, 0, 1, 9}, "000109", "020111"},
+        {TDateTimeParts{2011, 1, 3, 0, 1, 9}, "000109", "030111"},
+        {std::nullopt, "", ""},
+        {TDateTimeParts{2011, 1, 3, 0, 1, 10}, "000110", "030111"},
+        {TDateTimeParts{2011, 1, 3, 1, 1, 10}, "010110", "030111"},
+    };
+    TNMEA nmea = ExamplePoint();
+    std::string expected;
+    for (const TCase& c : cases) {
+        if (c.Time) nmea.SetGPSDateTimeParts(&*c.Time);
+        else nmea.SetGPSDateTime(std::nullopt);
+        nmea.AddSentences();
+        for (const std::string& body :
+             {"GPRMC," + std::string(c.TimeText) + ",A,2237.13058,N,12018.74052,E,6.803456,0.000000," + c.DateText + ",,",
+              "GPGGA," + std::string(c.TimeText) + ",2237.13058,N,12018.74052,E,1,00,0.0,35,M,0.0,M,,"})
+            expected += "$" + body + "*" + TNMEA::NmeaChecksum(body) + "\r\n";
+        expected += std::string(TNMEA::GsaLine) + "\r\n";
+    }
+    EXPECT_EQ(nmea.Text(), expected);
+}
+
 // The exports hand the numbers, not their texts: each must give the lines
 // and the degree properties its text gives, also where the text is no
 // number (nullopt) or the value needs 16 or 17 digits.
@@ -160,15 +194,36 @@ TEST(NMEA, NumbersGiveWhatTheirTextsGive) {
     }
 }
 
+// Texts of many bytes: 300 digits, and letters whose bytes are mostly
+// UTF-8 continuation bytes, which count as no character of their own.
 TEST(NMEA, ASentenceBodyHoldsAtMost255Characters) {
-    TNMEA nmea = ExamplePoint();
-    nmea.SetAltitude(std::string(300, '9'));
-    nmea.AddSentences();
-    const std::string text = nmea.Text();
-    const size_t gga = text.find("$GPGGA");
-    const std::string body = text.substr(gga + 1, text.find('*', gga) - gga - 1);
-    EXPECT_EQ(body.size(), 255u);
-    EXPECT_EQ(text.substr(gga + 1 + 255, 5), "*" + TNMEA::NmeaChecksum(body) + "\r\n");
+    struct TCase {
+        std::string Altitude, NS, WE;
+    };
+    const TCase cases[] = {
+        {std::string(300, '9'), "N", "E"},
+        {"35", std::string(300, 'N'), "E"},  // the RMC line cut inside the position
+        {"35", "N", std::string(240, 'E')},
+        {"35", std::string(3000, '\x80') + "N", "E"},
+        {std::string(2000, '\x80'), "N", std::string(1000, '\x80') + "W"},
+    };
+    for (const TCase& c : cases) {
+        TNMEA nmea = ExamplePoint();
+        nmea.SetAltitude(c.Altitude);
+        nmea.SetNS(c.NS);
+        nmea.SetWE(c.WE);
+        nmea.AddSentences();
+        const std::string rmc = "GPRMC,143005,A,2237.13058," + c.NS + ",12018.74052," + c.WE +
+                                ",6.803456,0.000000,120508,,";
+        const std::string gga =
+            "GPGGA,143005,2237.13058," + c.NS + ",12018.74052," + c.WE + ",1,00,0.0," + c.Altitude + ",M,0.0,M,,";
+        std::string expected;
+        for (const std::string& whole : {rmc, gga}) {
+            const std::string body = whole.substr(0, TPropertyText::CutLength(whole));
+            expected += "$" + body + "*" + TNMEA::NmeaChecksum(body) + "\r\n";
+        }
+        EXPECT_TRUE(nmea.Text() == expected + TNMEA::GsaLine + "\r\n") << (&c - cases);
+    }
 }
 
 }  // namespace

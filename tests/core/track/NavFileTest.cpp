@@ -243,6 +243,39 @@ TEST_F(NavFileOnDisk, RewriteSortsStablyWithCrLfAndWholeLines) {
     EXPECT_EQ(ReadBytes(dir / "log.nav"), l4 + "\r\n" + l2 + "\r\n" + l1 + "\r\n" + l3 + "\r\n");
 }
 
+// Sorted in two halves on both cores, a log gets the order one stable sort
+// gives: equal times keep their file order, also across the halves, and
+// points without a time come first. Halves of odd and even length.
+TEST_F(NavFileOnDisk, TwoCoreSortGivesTheOneCoreOrder) {
+    for (int points : {7, 8, 1001}) {
+        SCOPED_TRACE(points);
+        std::string log;
+        for (int i = 0; i < points; ++i) {
+            const int second = (i * 37) % 11;  // out of order, many equal times
+            char line[80];
+            if (i % 13 == 5) std::snprintf(line, sizeof line, ",%d,E,1,N,1,1,1,1,,,\r\n", i);
+            else std::snprintf(line, sizeof line, "2008/05/01 07:00:%02d,%d,E,1,N,1,1,1,1,,,\r\n", second, i);
+            log += line;
+        }
+        WriteBytes(dir / "log.nav", log);
+        std::vector<uint32_t> orders[2];
+        for (size_t split : {size_t{0}, TNavFile::SortSplitAbove}) {
+            TNavFile file;
+            file.Open(dir / "log.nav");
+            file.SortByDateTime(split);
+            orders[split != 0] = file.Order();
+            file.Discard();
+        }
+        ASSERT_EQ(orders[0].size(), size_t(points));
+        EXPECT_EQ(orders[0], orders[1]);
+        auto key = [](uint32_t i) { return i % 13 == 5 ? -1 : int(i * 37 % 11); };
+        for (size_t k = 1; k < orders[0].size(); ++k) {
+            const uint32_t before = orders[0][k - 1], after = orders[0][k];
+            EXPECT_TRUE(key(before) < key(after) || (key(before) == key(after) && before < after)) << k;
+        }
+    }
+}
+
 TEST_F(NavFileOnDisk, ASortedFileIsRewrittenOnlyWhenTheRewriteWouldChangeIt) {
     const std::string a = "2008/05/01 07:00:01,1,E,1,N,1,1,1,1,,,";
     const std::string b = "2008/05/01 07:00:02,2,E,2,N,2,2,1,1,\"two\r\nlines\",,";

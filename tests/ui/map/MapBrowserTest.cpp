@@ -1,10 +1,9 @@
 // The map page in a real browser: a journey is walked into a page in a
-// temporary working folder, its GPX is written beside it, and the page is
+// temporary working folder, its track is written beside it, and the page is
 // asked what it drew. Runs under xvfb-run (registered on its own in CTest).
-#include "core/export/ExportToFile.h"
 #include "tests/ui/map/PageScript.h"
 #include "core/map/MakeGoogleMap.h"
-#include "core/export/ExportFormat.h"
+#include "core/map/MapTrack.h"
 #include "ui/map/TMapBrowser.h"
 #include "core/datamodule/TdmVelmora.h"
 
@@ -17,6 +16,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -47,16 +48,19 @@ std::string NavLog(const TJourney& j) {
     return log;
 }
 
-// Walks the journey's log in `work` into a page and its GPX and shows it in
-// the browser; false when the page did not load.
-bool ShowWalkedPage(TMapBrowser& browser, const std::filesystem::path& work, const TJourney& j) {
+// Walks the journey's log in `work` into a page and its track (without
+// gmap.bin when `withTrack` is false) and shows it in the browser; false
+// when the page did not load.
+bool ShowWalkedPage(TMapBrowser& browser, const std::filesystem::path& work, const TJourney& j,
+                    bool withTrack = true) {
     std::filesystem::create_directories(work);
     std::ofstream(work / "gps_log.nav", std::ios::binary) << NavLog(j);
     TdmVelmora dm;
     dm.LoadNav(work / "gps_log.nav");
     EXPECT_EQ(dm.CDSVelmora.ViewCount(), size_t(j.points));
     MakeGoogleMap(dm, {work, 640, 480, TMapService{}});
-    ExportToFile(dm, ExportGpx, work / "gmap");
+    WriteMapTrack(dm, work);
+    if (!withTrack) std::filesystem::remove(work / "gmap.bin");
 
     browser.resize(640, 480);
     browser.show();
@@ -68,6 +72,23 @@ bool ShowWalkedPage(TMapBrowser& browser, const std::filesystem::path& work, con
     return QTest::qWaitFor([&] { return loaded; }, 60000);
 }
 
+// What the page reports it drew, once `done` holds for it; nullopt (and
+// the last report in `last`) when it never does.
+std::optional<QJsonObject> PageStats(TMapBrowser& browser, const std::function<bool(const QJsonObject&)>& done,
+                                     QJsonObject& last) {
+    const bool held = QTest::qWaitFor(
+        [&] {
+            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
+                                                   "JSON.stringify(TrelvixMap.stats())");
+            last = QJsonDocument::fromJson(v.toString().toUtf8()).object();
+            return done(last);
+        },
+        30000);
+    return held ? std::optional(last) : std::nullopt;
+}
+
+bool BasemapBuilt(const QJsonObject& stats) { return stats.value("basemap").toObject().value("loaded").toBool(); }
+
 class MapBrowser : public ::testing::TestWithParam<TJourney> {};
 
 TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
@@ -77,18 +98,11 @@ TEST_P(MapBrowser, DrawsTheJourneysMarkersAndLine) {
     ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "My Trips-1", j))
         << "the page did not load";
 
-    // The line comes from gmap.gpx, fetched after the page has loaded, and is
+    // The line comes from gmap.bin, fetched after the page has loaded, and is
     // painted on the map's canvas in the next frame.
     QJsonObject stats;
-    const bool drawn = QTest::qWaitFor(
-        [&] {
-            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
-                                                   "JSON.stringify(TrelvixMap.stats())");
-            stats = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-            return stats.value("linesPainted").toInt() >= 1;
-        },
-        30000);
-    ASSERT_TRUE(drawn) << QJsonDocument(stats).toJson().toStdString();
+    ASSERT_TRUE(PageStats(browser, [](const QJsonObject& s) { return s.value("linesPainted").toInt() >= 1; }, stats))
+        << QJsonDocument(stats).toJson().toStdString();
 
     // Start and end markers (one point still gets both) and one per photo.
     const int markers = 2 + int(j.photoPositions.size());
@@ -148,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TJourney{"SouthWest", 40, {7}, true, true}),
     [](const ::testing::TestParamInfo<TJourney>& info) { return std::string(info.param.name); });
 
+// A page whose track file is missing draws its markers and no line, and
+// its basemap does not wait for the track that never comes.
+TEST(MapBrowserWithoutTrack, MarkersAndBasemapWithoutALine) {
+    QTemporaryDir dir;
+    TMapBrowser browser;
+    ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
+                               TJourney{"Zigzag", 30, {12}, true, false}, false));
+    QJsonObject stats;
+    ASSERT_TRUE(PageStats(browser, BasemapBuilt, stats)) << QJsonDocument(stats).toJson().toStdString();
+    EXPECT_EQ(stats.value("markers").toInt(), 3);  // start, photo, end
+    EXPECT_EQ(stats.value("polylines").toInt(), 0);
+    EXPECT_EQ(stats.value("linesPainted").toInt(), 0);
+}
+
 // Without tiles (the tile server is not reached) the world is
 // drawn under the track: land where there is land, water where there is sea,
 // on the online map and on the offline basemap the layer button offers.
@@ -158,16 +186,13 @@ TEST(MapBasemapBrowser, WorldUnderTheTrackWithoutTiles) {
     TMapBrowser browser(unreachable);
     ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
                                TJourney{"Line", 20, {}, false, false}));
-    QJsonObject basemap;
-    const bool loaded = QTest::qWaitFor(
-        [&] {
-            const QVariant v = Ask(browser.page(), "typeof TrelvixMap == 'undefined' ? '{}' : "
-                                                   "JSON.stringify(TrelvixMap.stats().basemap || {})");
-            basemap = QJsonDocument::fromJson(v.toString().toUtf8()).object();
-            return basemap.value("loaded").toBool();
-        },
-        30000);
-    ASSERT_TRUE(loaded) << QJsonDocument(basemap).toJson().toStdString();
+    QJsonObject stats;
+    ASSERT_TRUE(PageStats(browser, BasemapBuilt, stats)) << QJsonDocument(stats).toJson().toStdString();
+    QJsonObject basemap = stats.value("basemap").toObject();
+    // Built after the page's track was painted: the line does not wait for it.
+    const QJsonObject timings = stats.value("timings").toObject();
+    ASSERT_TRUE(timings.value("painted").isDouble());
+    EXPECT_LT(timings.value("painted").toDouble(), basemap.value("builtAt").toDouble());
     const QJsonObject counts = basemap.value("counts").toObject();
     EXPECT_GT(counts.value("land").toInt(), 1000);  // polygons of land, islands included
     EXPECT_GT(counts.value("lakes").toInt(), 100);

@@ -91,7 +91,8 @@ TEST_F(MapView, OfflineWalkWritesThePageWithTheControlsHeld) {
     EXPECT_EQ(Window().sGauge1->maximum(), 3);
     EXPECT_EQ(Window().sGauge1->value(), 3);
     EXPECT_EQ(Dm().CDSVelmora.RecNo(), 0u);  // the walk hands the cursor back where it was
-    // Offline: no GPX, no browser, and the next press walks again.
+    // Offline: no track, no browser, and the next press walks again.
+    EXPECT_FALSE(QFile::exists(WorkPath("gmap.bin")));
     EXPECT_FALSE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_EQ(Driver().Browser(), nullptr);
     EXPECT_FALSE(Dm().Flags.MapCurrent);
@@ -195,7 +196,7 @@ TEST_F(MapView, NothingIsWalkedWithoutPoints) {
 // A file the walk must write is taken by a folder of that name, which fails
 // for root too.
 TEST_F(MapView, FailedWalkReleasesTheControlsAndNamesTheFile) {
-    for (const char* blocked : {"gmap.html", "gmap.gpx"}) {
+    for (const char* blocked : {"gmap.html", "gmap.bin", "gmap.gpx"}) {
         SCOPED_TRACE(blocked);
         desktop_->Errors.clear();
         ASSERT_TRUE(QDir(work_.path()).mkdir(blocked));
@@ -241,6 +242,7 @@ TEST_F(MapViewBrowser, MapButtonWalksOnceUntilTheTreeChanges) {
     Window().ButtonGMap->click();
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.html")));
+    EXPECT_TRUE(QFile::exists(WorkPath("gmap.bin")));
     EXPECT_TRUE(QFile::exists(WorkPath("gmap.gpx")));
     EXPECT_TRUE(QFile::exists(WorkPath("PolylineEncoder.js")));
     EXPECT_EQ(ReadFile(WorkPath("TempPhoto/2.jpg")), "\xFF\xD8\xFF" "photo a");

@@ -2,10 +2,9 @@
 // the page is viewed online, the server then answers nothing, and the page
 // viewed again draws the same tiles from the cache without asking the
 // network for anything. Runs under xvfb-run with the other browser tests.
-#include "core/export/ExportToFile.h"
 #include "tests/ui/map/PageScript.h"
 #include "core/map/MakeGoogleMap.h"
-#include "core/export/ExportFormat.h"
+#include "core/map/MapTrack.h"
 #include "core/map/TTileCache.h"
 #include "ui/map/TMapBrowser.h"
 #include "ui/map/TTileService.h"
@@ -129,7 +128,7 @@ TEST(TileCacheBrowser, TilesSeenOnlineAreDrawnAgainOffline) {
     TdmVelmora dm;
     dm.LoadNav(work / "gps_log.nav");
     MakeGoogleMap(dm, {work, 640, 480, service});
-    ExportToFile(dm, ExportGpx, work / "gmap");
+    WriteMapTrack(dm, work);
 
     TMapBrowser browser(service);
     browser.resize(640, 480);

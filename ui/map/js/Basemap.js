@@ -3,6 +3,10 @@
 // under the tiles and the track. The map service sends the data as a script
 // (basemap.js) that hands it to basemapLoaded; until then, and where it
 // cannot be had, the basemap is an empty layer over the water colour.
+// Building its layers takes a few hundred milliseconds, so it waits for the
+// page's own requests (its track) and their paint (parts.whenPageIdle,
+// GMapApi.js), and builds one layer a task, so that a click or a call of the
+// program gets in between.
 (function (window) {
 "use strict";
 
@@ -81,21 +85,41 @@ function bordersOf(countries, arcs) {
                             .map(function (arc) { return arcs[arc]; });
 }
 
-var data = null;       // the decoded layers, once loaded
-var waiting = [];      // basemaps made before the data came
+var data = null;       // the decoded layers, once built
+var topology = null;   // the data as it came, until the page is idle
+var waiting = [];      // basemaps made before the data was decoded
 var requested = false;
 
-function fill(basemap) {
-  var renderer = basemap.renderer;
-  ["land", "lakes"].forEach(function (name) {
-    basemap.counts[name] = data[name].length;
-    basemap.group.addLayer(L.polygon(data[name], L.extend({renderer: renderer, interactive: false}, styles[name])));
+// The steps that fill a basemap, one layer each; the last marks it loaded.
+function fillSteps(basemap) {
+  var options = function (name) { return L.extend({renderer: basemap.renderer, interactive: false}, styles[name]); };
+  return ["land", "lakes", "coastlines", "borders"].map(function (name) {
+    return function () {
+      basemap.counts[name] = data[name].length;
+      var areas = name === "land" || name === "lakes";
+      basemap.group.addLayer(areas ? L.polygon(data[name], options(name)) : L.polyline(data[name], options(name)));
+      if (name === "borders") {
+        basemap.loaded = true;
+        basemap.builtAt = performance.now();  // for the tests: after the page's track
+      }
+    };
   });
-  ["coastlines", "borders"].forEach(function (name) {
-    basemap.counts[name] = data[name].length;
-    basemap.group.addLayer(L.polyline(data[name], L.extend({renderer: renderer, interactive: false}, styles[name])));
-  });
-  basemap.loaded = true;
+}
+function runInTasks(steps) {
+  if (!steps.length) return;
+  steps.shift()();
+  setTimeout(function () { runInTasks(steps); }, 0);
+}
+
+function decode() {
+  var arcs = decodeArcs(topology), o = topology.objects;
+  data = {
+    land: polygonsOf(o.land, arcs),
+    lakes: polygonsOf(o.lakes, arcs),
+    coastlines: linesOf(o.coastlines, arcs),
+    borders: bordersOf(o.countries, arcs)
+  };
+  topology = null;
 }
 
 function request(base) {
@@ -107,15 +131,14 @@ function request(base) {
   (document.head || document.documentElement).appendChild(script);
 }
 
-parts.basemapLoaded = function (topology) {
-  var arcs = decodeArcs(topology), o = topology.objects;
-  data = {
-    land: polygonsOf(o.land, arcs),
-    lakes: polygonsOf(o.lakes, arcs),
-    coastlines: linesOf(o.coastlines, arcs),
-    borders: bordersOf(o.countries, arcs)
+parts.basemapLoaded = function (world) {
+  topology = world;
+  var build = function () {
+    decode();
+    runInTasks([].concat.apply([], waiting.splice(0).map(fillSteps)));
   };
-  waiting.splice(0).forEach(fill);
+  if (parts.whenPageIdle) parts.whenPageIdle(function () { setTimeout(build, 0); });
+  else build();
 };
 
 // A basemap layer for one map: its own pane under the tiles, on the water
@@ -133,9 +156,10 @@ parts.Basemap = function (map, base) {
     group: L.layerGroup(),
     counts: {},
     loaded: false,
+    builtAt: null,
     failed: false
   };
-  if (data) fill(basemap);
+  if (data) fillSteps(basemap).forEach(function (step) { step(); });
   else {
     waiting.push(basemap);
     request(base);

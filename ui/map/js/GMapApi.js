@@ -10,9 +10,9 @@ var config = window.TrelvixMapConfig || {};
 var parts = window.TrelvixMapParts;  // GpxDocument.js and TrackLine.js, sent before this file
 var maps = [];
 // Milliseconds since the page began loading, for the benchmarks: the API
-// arrived, the first document was parsed (the page has its track file),
-// the first line was added, the first line was painted; and how long the
-// last move of the cursor and its last pan took.
+// arrived, the page had its track file (the first positions read, or the
+// first document parsed), the first line was added, the first line was
+// painted; and how long the last move of the cursor and its last pan took.
 var timings = {api: performance.now(), parsed: null, line: null, painted: null, cursor: null, cursorPan: null};
 
 // ---- events ----------------------------------------------------------------
@@ -176,23 +176,47 @@ GMarker.prototype.removeFrom = function () {
 };
 
 // ---- lines -------------------------------------------------------------------
+// The track's points as the service's positions file (gmap.bin) holds them:
+// the latitudes, then the longitudes, as doubles in the machine's byte order.
+// The line takes the numbers as they are; a point object is made only when
+// a page asks for one. A file that is no whole number of pairs holds none.
+function TTrackPoints(buffer) {
+  var bytes = buffer instanceof ArrayBuffer ? buffer : new ArrayBuffer(0);
+  var count = bytes.byteLength % 16 === 0 ? bytes.byteLength / 16 : 0;
+  this.length = count;
+  this.lats = new Float64Array(bytes, 0, count);
+  this.lngs = new Float64Array(bytes, 8 * count, count);
+}
+
 // Drawn on the map's canvas by TrackLine (TrackLine.js), which thins the
-// points to what the zoom level can show.
+// points to what the zoom level can show. `points`: GLatLngs (or GPoints,
+// x the longitude) or a TTrackPoints.
 function GPolyline(points, color, weight, opacity) {
   var self = this;
   var given = points || [], count = given.length;
   var lats = new Float64Array(count), lngs = new Float64Array(count), known = 0;
-  for (var i = 0; i < count; i++) {
-    var p = given[i];
-    if (!isKnown(p)) continue;
-    lats[known] = p.y;  // a GLatLng, or a GPoint with x the longitude
-    lngs[known] = p.x;
-    known++;
+  if (given instanceof TTrackPoints) {
+    for (var k = 0; k < count; k++) {
+      var lat = given.lats[k], lng = given.lngs[k];
+      if (!isFinite(lat) || !isFinite(lng)) continue;
+      lats[known] = lat;
+      lngs[known] = lng;
+      known++;
+    }
+  } else {
+    for (var i = 0; i < count; i++) {
+      var p = given[i];
+      if (!isKnown(p)) continue;
+      lats[known] = p.y;  // a GLatLng, or a GPoint with x the longitude
+      lngs[known] = p.x;
+      known++;
+    }
   }
   // Points without a position are left off the line.
-  this.points = known === count ? given.slice() : given.filter(isKnown);
+  this.lats = lats.subarray(0, known);
+  this.lngs = lngs.subarray(0, known);
   this.map = null;
-  this.leaflet = new parts.TrackLine(lats.subarray(0, known), lngs.subarray(0, known), {
+  this.leaflet = new parts.TrackLine(this.lats, this.lngs, {
     color: color || "#0000ff", weight: weight === undefined ? 5 : weight, opacity: opacity === undefined ? 0.45 : opacity
   });
   this.leaflet.on("click", function (e) {
@@ -202,8 +226,10 @@ function GPolyline(points, color, weight, opacity) {
   });
   this.leaflet.on("paint", function () { if (timings.painted === null) timings.painted = performance.now(); });
 }
-GPolyline.prototype.getVertexCount = function () { return this.points.length; };
-GPolyline.prototype.getVertex = function (i) { return this.points[i]; };
+GPolyline.prototype.getVertexCount = function () { return this.lats.length; };
+GPolyline.prototype.getVertex = function (i) {
+  return i >= 0 && i < this.lats.length ? new GLatLng(this.lats[i], this.lngs[i]) : undefined;
+};
 GPolyline.prototype.getBounds = function () {
   var bounds = new GLatLngBounds(), b = this.leaflet.getBounds();
   if (b.isValid()) {
@@ -374,7 +400,40 @@ GMap2.prototype.remove = function () {
 };
 
 // ---- requests and documents ----------------------------------------------------
-var GXmlHttp = {create: function () { return new XMLHttpRequest(); }};
+// The page's own requests (its track) come before the basemap, whose layers
+// take a while to build: whenPageIdle runs a callback once no request the
+// page sent is open and the frame after the last one has been drawn (or a
+// moment later, for a page not on the screen, which draws no frames).
+var openRequests = 0, idleWaiters = [];
+function pageIdle() {
+  if (openRequests > 0 || !idleWaiters.length) return;
+  var waiters = idleWaiters.splice(0), done = false;
+  var run = function () {
+    if (done) return;
+    done = true;
+    waiters.forEach(function (callback) { callback(); });
+  };
+  requestAnimationFrame(function () { setTimeout(run, 0); });
+  setTimeout(run, 500);
+}
+parts.whenPageIdle = function (callback) {
+  idleWaiters.push(callback);
+  pageIdle();
+};
+var GXmlHttp = {
+  create: function () {
+    var request = new XMLHttpRequest(), send = request.send;
+    request.send = function () {
+      openRequests++;
+      request.addEventListener("loadend", function () {
+        openRequests--;
+        pageIdle();
+      });
+      return send.apply(request, arguments);
+    };
+    return request;
+  }
+};
 // A parsed document is read from its text (GpxDocument.js); an empty text
 // gives a document without elements of interest.
 var GXml = {
@@ -385,7 +444,7 @@ var GXml = {
   value: parts.xmlValue
 };
 function GDownloadUrl(url, onLoad) {
-  var request = new XMLHttpRequest();
+  var request = GXmlHttp.create();
   request.open("GET", url, true);
   request.onreadystatechange = function () {
     if (request.readyState === 4) onLoad(request.responseText, request.status || 200);
@@ -430,10 +489,17 @@ function showCursorOn(map) {
   }
 }
 
-// What the page drew, for the program and its tests to ask.
+// What the page drew, for the program and its tests to ask; and the page's
+// own reader of its track.
 var TrelvixMap = {
   maps: maps,
   timings: timings,
+  // The points of a positions file the page fetched (an ArrayBuffer), for
+  // its line.
+  trackPoints: function (buffer) {
+    if (timings.parsed === null) timings.parsed = performance.now();
+    return new TTrackPoints(buffer);
+  },
   // The cursor at a place (signed degrees), or taken off with nulls;
   // pan false keeps the view even when the place is outside it.
   showCursor: function (lat, lng, pan) {
@@ -457,7 +523,7 @@ var TrelvixMap = {
                   linesPainted: 0, paintedPoints: 0, basemap: null};
     if (maps.length) {
       var b = maps[0].basemap;
-      result.basemap = {loaded: b.loaded, failed: b.failed, counts: b.counts, shown: maps[0].leaflet.hasLayer(b.group),
+      result.basemap = {loaded: b.loaded, builtAt: b.builtAt, failed: b.failed, counts: b.counts, shown: maps[0].leaflet.hasLayer(b.group),
                         tiles: maps[0].leaflet.hasLayer(maps[0].tiles)};
     }
     maps.forEach(function (map) {
