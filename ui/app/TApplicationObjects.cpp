@@ -12,6 +12,7 @@
 #include "ui/device/TDeviceArea.h"
 #include "ui/device/TFrmParameters.h"
 #include "core/device/TPortList.h"
+#include "core/datamodule/TDataModuleFace.h"
 #include "core/datamodule/TdmVelmora.h"
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TPlanArea.h"
@@ -35,25 +36,25 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
     // The window owns its export, photo, device and charts areas and its map view, each
     // handed only what it asks for.
     const auto desktop = [this]() -> TDesktop& { return FrmMain->Desktop(); };
-    auto* exportArea = new TExportArea({{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ,
-                                        FrmMain->ComboBoxRecordInterval,
-                                        [this] { return FrmMain->TreeView1->SelectedNode(); }},
-                                       *dmVelmora_);
-    exportArea->KmzIconAddress = [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); };
+    // The areas reach the data module through its narrow face only.
+    const TDataModuleFace dm(*dmVelmora_);
+    auto* exportArea = new TExportArea(
+        {{FrmMain, desktop}, FrmMain->ButtonSaveFile, FrmMain->ButtonKMZ, FrmMain->ComboBoxRecordInterval,
+         [this] { return FrmMain->TreeView1->SelectedNode(); },
+         [this] { return ReadKmzIconAddress(machine_, settingsStore_.KeyPath()); }},
+        dm);
     auto* photo = new TPhotoPanel(FrmMain->sPanel2,
                                   {{FrmMain, desktop}, FrmMain->dbgrd1, [this] { return FrmMain->JourneyTreeModel(); },
                                    FrmMain->ActionUndo},
-                                  *dmVelmora_);
+                                  dm);
     QObject::connect(photo, &TPhotoPanel::GridWanted, FrmMain, &TFrmMain::ShowGridPanel);
-    const auto bringToFront = [this](QWidget* panel) { FrmMain->ViewArea->BringToFront(panel); };
-    auto* charts = new TChartsArea(
-        {{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude, FrmMain->spnlSpeed, FrmMain->spnlAltitude,
-         bringToFront},
-        dmVelmora_->CDSVelmora);
+    auto* charts = new TChartsArea({{FrmMain, desktop}, FrmMain->ButtonSpeed, FrmMain->ButtonAltitude,
+                                    FrmMain->spnlSpeed, FrmMain->spnlAltitude},
+                                   dm.Table());
+    QObject::connect(charts, &TChartsArea::PanelWanted, FrmMain->ViewArea, &TViewArea::BringToFront);
     TMapViewPlaces places{{FrmMain, desktop},
                           FrmMain->ButtonGMap,
                           FrmMain->spnlGoogleMap,
-                          bringToFront,
                           charts->ChartSpeed(),
                           charts->ChartAltitude(),
                           FrmMain->sGauge1,
@@ -61,28 +62,29 @@ TApplicationObjects::TApplicationObjects(const std::filesystem::path& settingsFo
                           WorkingFolder,
                           [this] { return FrmMain->SelectedNodeAbsoluteIndex(); }};
     auto* mapView =
-        new TMapViewDriver(std::move(places), *dmVelmora_, ReadMapService(machine_, settingsStore_.KeyPath()));
+        new TMapViewDriver(std::move(places), dm, ReadMapService(machine_, settingsStore_.KeyPath()));
+    QObject::connect(mapView, &TMapViewDriver::PanelWanted, FrmMain->ViewArea, &TViewArea::BringToFront);
+
+    // The download parameters dialog, which the device area opens.
+    frmParameters_ = std::make_unique<TFrmParameters>();
+    FrmParameters = frmParameters_.get();
+    FrmParameters->CentreOn = FrmMain;
+    FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
+    FrmParameters->LanguageFolder = WorkingFolder;
     auto* device = new TDeviceArea({{FrmMain, desktop}, FrmMain->ButtonDownload, FrmMain->ButtonDeleteLog,
                                     FrmMain->ActionOpenMemoryImage, FrmMain->ComboBoxComport,
                                     FrmMain->CheckBoxEnableManualDownload, FrmMain->slblUsage,
                                     FrmMain->WorkingFolder(), [this] { return FrmMain->KeepChangedLog(); },
                                     [this] { FrmMain->CloseLog(); },
-                                    [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); }},
-                                   *dmVelmora_);
+                                    [this](const TTimeZone& zone) { return FrmMain->ChangeZone(zone); },
+                                    FrmParameters},
+                                   dm);
     deviceArea_ = device;
     QObject::connect(device, &TDeviceArea::LogReplaced, FrmMain, &TFrmMain::LoadLogAgain);
     QObject::connect(device, &TDeviceArea::LogReplacing, mapView, [mapView] {
         if (mapView->Browser()) mapView->Browser()->load(QUrl(QStringLiteral("about:blank")));
     });
     device->NamedSerialDevices = [this] { return ReadNamedSerialDevices(machine_, settingsStore_.KeyPath()); };
-
-    // The download parameters dialog.
-    frmParameters_ = std::make_unique<TFrmParameters>();
-    FrmParameters = frmParameters_.get();
-    FrmParameters->CentreOn = FrmMain;
-    FrmParameters->SystemLanguageId = [this] { return FrmMain->SystemLanguageId(); };
-    FrmParameters->LanguageFolder = WorkingFolder;
-    device->Parameters = FrmParameters;
     QObject::connect(FrmParameters, &TFrmParameters::LoggerSettingsAsked, device, &TDeviceArea::ShowLoggerSettings);
 
     // The plan side (4 to 7): its own area, which the download reaches
@@ -105,7 +107,6 @@ TApplicationObjects::~TApplicationObjects() {
     frmPhysical = nullptr;
     dmSta = nullptr;
     planArea_.reset();
-    deviceArea_->Parameters = nullptr;
     frmParameters_.reset();
     FrmParameters = nullptr;
     // The window and the KMZ export let go of the data module's table before the module goes.

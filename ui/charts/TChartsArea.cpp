@@ -33,7 +33,7 @@ void TChartsArea::Detach() {
 
 void TChartsArea::ShowChart(QWidget* panel) {
     // In front first: the panel then has the width the series is thinned for.
-    host_.BringToFront(panel);
+    emit PanelWanted(panel);
     host_.Desktop().Guarded(host_.Window, [this] { RefreshCharts(); });
 }
 

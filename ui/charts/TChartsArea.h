@@ -13,8 +13,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class QToolButton;
 class QWidget;
 
@@ -29,8 +27,6 @@ struct TChartsAreaHost : TAreaHost {
     QToolButton *ButtonSpeed = nullptr, *ButtonAltitude = nullptr;
     // The panels the two charts fill.
     QWidget *SpeedPanel = nullptr, *AltitudePanel = nullptr;
-    // Brings a view panel in front of the others.
-    std::function<void(QWidget*)> BringToFront;
 };
 
 class TChartsArea : public QObject, private TTrackTableObserver {
@@ -50,6 +46,10 @@ public:
 
     TTrackChart* ChartSpeed() const { return chartSpeed_; }
     TTrackChart* ChartAltitude() const { return chartAltitude_; }
+
+signals:
+    // A chart's button was pressed: its panel to the front of the view area.
+    void PanelWanted(QWidget* panel);
 
 private:
     // Brings the panel forward, then refreshes; a failure reaches the user.

@@ -18,7 +18,7 @@
 #include "core/device/DownloadCall.h"
 #include "core/device/TDeviceLibrary.h"
 #include "core/device/TPortList.h"
-#include "core/datamodule/TdmVelmora.h"
+#include "core/datamodule/TDataModuleFace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,6 +36,7 @@
 #include <ctime>
 
 #include <optional>
+#include <utility>
 
 namespace trelvix::ui {
 
@@ -121,7 +122,12 @@ QString DoneLine(const TDownloadReport& r, bool image) {
 
 }  // namespace
 
-TDeviceArea::TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm) : QObject(host.Window), host_(std::move(host)), dm_(dm) {
+TDeviceArea::TDeviceArea(TDeviceAreaHost host, TDataModuleFace dm)
+    : QObject(host.Window),
+      host_(std::move(host)),
+      dm_(dm),
+      // Held only here, where its end is noticed.
+      parameters_(std::exchange(host_.Parameters, nullptr)) {
     connect(host_.ButtonDownload, &QToolButton::clicked, this, &TDeviceArea::ButtonDownloadClick);
     connect(host_.ButtonDeleteLog, &QToolButton::clicked, this, &TDeviceArea::ButtonDeleteLogClick);
     connect(host_.ActionOpenMemoryImage, &QAction::triggered, this, &TDeviceArea::OpenMemoryImageClick);
@@ -129,6 +135,8 @@ TDeviceArea::TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm) : QObject(host.Wi
 }
 
 TDeviceArea::~TDeviceArea() = default;
+
+TFrmParameters* TDeviceArea::Parameters() const { return parameters_; }
 
 void TDeviceArea::Guarded(const std::function<void()>& handler, const QString& file) {
     host_.Desktop().Guarded(host_.Window, handler, file);
@@ -189,7 +197,7 @@ bool TDeviceArea::eventFilter(QObject* watched, QEvent* event) {
     if (watched != host_.Window) return false;
     if (event->type() == QEvent::Show && !shown_) {
         shown_ = true;
-        if (Parameters) Parameters->SelectStored(dm_.Settings.MesureUnit);
+        if (parameters_) parameters_->SelectStored(dm_.Unit());
         GetDownloadComport();
     } else if (event->type() == QEvent::Close) {
         // While the logger's memory is read its logging is off: the download
@@ -218,12 +226,14 @@ void TDeviceArea::FetchLog(const QString& image) {
     emit DownloadStarting();
     if (!QFileInfo::exists(WorkingLogIn(host_.WorkingFolder))) emit FirstDownload();
     // Escape or the close box on the parameters means no: nothing has changed yet.
-    if (Parameters) Parameters->ShowZone(dm_.Settings.Zone);
-    if (Parameters && Parameters->exec() != QDialog::Accepted) return;
+    if (parameters_) parameters_->ShowZone(dm_.Zone());
+    if (parameters_ && parameters_->exec() != QDialog::Accepted) return;
     emit LogReplacing();
     // What the window shows now (a .nav log or an imported track): loaded
-    // again after a cancel or a failure, and named.
-    const QString previous = QFile::decodeName(dm_.LogFileName().c_str());
+    // again after a cancel or a failure, and named. The module's name, not
+    // the file layer's: after an imported track the latter still names the
+    // .nav log closed before it.
+    const QString previous = QFile::decodeName(dm_.LogName().c_str());
     bool closed = false;
     Guarded([&] {
         host_.CloseLog();
@@ -232,8 +242,8 @@ void TDeviceArea::FetchLog(const QString& image) {
     if (!closed) return;
     // The zone chosen in the parameters becomes the program's; the log is
     // closed, so nothing is read again.
-    if (Parameters && !(Parameters->Zone() == dm_.Settings.Zone) && host_.ChangeZone &&
-        !host_.ChangeZone(Parameters->Zone())) {
+    if (parameters_ && !(parameters_->Zone() == dm_.Zone()) && host_.ChangeZone &&
+        !host_.ChangeZone(parameters_->Zone())) {
         if (!previous.isEmpty()) emit LogReplaced(previous);
         return;
     }
@@ -241,14 +251,14 @@ void TDeviceArea::FetchLog(const QString& image) {
     TDownloadOptions options;
     options.Port = ChosenPort();
     // A library without zones takes the offset in force now, in hours.
-    options.DaylightSaving = dm_.Settings.Zone.OffsetAt(std::time(nullptr)) / 3600.0;
-    options.Unit = Parameters ? Parameters->Unit() : TMeasureUnit::Metric;
-    options.FullRead = Parameters && Parameters->FullRead();
+    options.DaylightSaving = dm_.Zone().OffsetAt(std::time(nullptr)) / 3600.0;
+    options.Unit = parameters_ ? parameters_->Unit() : TMeasureUnit::Metric;
+    options.FullRead = parameters_ && parameters_->FullRead();
     options.Folder = QFile::encodeName(QDir::toNativeSeparators(host_.WorkingFolder)).toStdString();
     TDownloadReport report;
     if (TDeviceLibrary* lib = LoadedDeviceLibrary(report.Why)) {
         // The log's times are written in the program's zone, by its rules.
-        if (lib->SetTimeZone) lib->SetTimeZone(dm_.Settings.Zone.Name().c_str());
+        if (lib->SetTimeZone) lib->SetTimeZone(dm_.Zone().Name().c_str());
         if (options.Folder.size() > MaxDownloadFolderLength) {
             // The call takes at most 255 characters; a cut path would put the
             // log into another folder.
@@ -272,7 +282,7 @@ void TDeviceArea::FetchLog(const QString& image) {
     if (report.Result < 0) {
         // Nothing was replaced: what showed before shows again.
         if (!previous.isEmpty()) emit LogReplaced(previous);
-        else dm_.Statistics.ResetParameters();  // nothing shows: the summary has no totals either
+        else dm_.ClearSummary();  // nothing shows: the summary has no totals either
     }
     if (report.Result == HalvoCancelledResult) {
         host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), "Download cancelled");
@@ -292,13 +302,11 @@ void TDeviceArea::FetchLog(const QString& image) {
         const QString notice = DownloadNotice(report);
         if (!notice.isEmpty()) host_.Desktop().Notice(host_.Window, host_.Window->windowTitle(), notice);
     }
-    dm_.PublishParameters();
+    dm_.PublishSummary();
 }
 
 void TDeviceArea::StoreDownloadSettings(const TDownloadOptions& options) {
-    dm_.Settings.DayLightSavingTime = options.DaylightSaving;
-    dm_.Settings.MesureUnit = options.Unit;
-    if (dm_.SettingsStore) Guarded([&] { dm_.SettingsStore->WriteDownload(options.DaylightSaving, options.Unit); });
+    Guarded([&] { dm_.StoreDownloadSettings(options.DaylightSaving, options.Unit); });
 }
 
 void TDeviceArea::ButtonDeleteLogClick() {

@@ -9,10 +9,12 @@
 #include "ui/common/TAreaHost.h"
 #include "core/app/MeasureUnit.h"
 #include "core/app/TimeZone.h"
+#include "core/datamodule/TDataModuleFace.h"
 #include "core/device/DownloadCall.h"
 #include "ui/device/TDeviceCallDialog.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <filesystem>
@@ -30,7 +32,6 @@ class QWidget;
 
 namespace trelvix {
 class TDeviceLibrary;
-class TdmVelmora;
 }
 
 namespace trelvix::ui {
@@ -57,12 +58,16 @@ struct TDeviceAreaHost : TAreaHost {
     // Makes a zone the program's (the parameters dialog's choice); false when
     // it could not be stored.
     std::function<bool(const TTimeZone&)> ChangeZone;
+    // The download parameters dialog (a long-lived object of its own, which
+    // may go before the area does); without one a download asks nothing and
+    // reads the new points in metric units.
+    TFrmParameters* Parameters = nullptr;
 };
 
 class TDeviceArea : public QObject {
     Q_OBJECT
 public:
-    TDeviceArea(TDeviceAreaHost host, TdmVelmora& dm);
+    TDeviceArea(TDeviceAreaHost host, TDataModuleFace dm);
     ~TDeviceArea() override;
 
     void GetDownloadComport();
@@ -71,11 +76,11 @@ public:
     void OpenMemoryImageClick();
     void ButtonDeleteLogClick();
     // The "Logger settings" dialog over `over`, read from the logger and
-    // written back to it (TDeviceAreaLoggerSettings.cpp).
+    // written back to it (TDeviceAreaLoggerSetup.cpp).
     void ShowLoggerSettings(QWidget* over);
 
-    // The download parameters dialog (a long-lived object of its own).
-    TFrmParameters* Parameters = nullptr;
+    // The download parameters dialog; null once it has gone.
+    TFrmParameters* Parameters() const;
     // Device paths named in the settings; they join the port list.
     std::function<std::vector<std::string>()> NamedSerialDevices;
     // The port table's names ("COM3"), by default from the machine's devices.
@@ -118,7 +123,8 @@ private:
     void Guarded(const std::function<void()>& handler, const QString& file = {});
 
     TDeviceAreaHost host_;
-    TdmVelmora& dm_;
+    TDataModuleFace dm_;
+    QPointer<TFrmParameters> parameters_;
     bool shown_ = false;
     std::unique_ptr<TDeviceLibrary> deviceLibrary_;
     TDeviceCallDialog* deviceCall_ = nullptr;  // the device call running, if any

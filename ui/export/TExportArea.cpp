@@ -20,7 +20,7 @@
 
 namespace trelvix::ui {
 
-TExportArea::TExportArea(TExportAreaHost host, TdmVelmora& dm)
+TExportArea::TExportArea(TExportAreaHost host, TDataModuleFace dm)
     : QObject(host.Window), host_(std::move(host)), dm_(dm) {
     setObjectName("ExportArea");
     connect(host_.ButtonSaveFile, &QToolButton::clicked, this, [this] { ButtonSaveFileClick(); });
@@ -37,7 +37,7 @@ void TExportArea::Guarded(const std::function<void()>& handler, const QString& f
     host_.Desktop().Guarded(host_.Window, handler, file);
 }
 
-bool TExportArea::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }
+bool TExportArea::HasPoints() const { return dm_.HasPoints(); }
 
 QString TExportArea::ProposedExportName() const {
     // A journey node's caption is its number, "." and its first time; the
@@ -63,7 +63,7 @@ void TExportArea::ButtonSaveFileClick() {
             QString base = choice->FileName;
             if (base.endsWith(extension) && QFileInfo(base).fileName().size() > extension.size())
                 base.chop(extension.size());
-            const size_t points = ExportToFile(dm_, choice->FilterIndex, LocalPath(base));
+            const size_t points = ExportToFile(dm_.Module(), choice->FilterIndex, LocalPath(base));
             const QString written = base + extension;
             ShowStatusLine(host_.Window, QString("Saved %1 (%2)").arg(QFileInfo(written).fileName(), PointCount(points)));
         },
@@ -80,11 +80,11 @@ void TExportArea::ButtonKMZClick() {
     job.Archive = LocalPath(archive);
     job.Title = TdmVelmora::ApplicationTitle;
     job.RecordInterval = TryStrToInt(ToBytes(host_.RecordInterval->currentText())).value_or(1);
-    if (KmzIconAddress) job.IconAddress = KmzIconAddress();
+    if (host_.KmzIconAddress) job.IconAddress = host_.KmzIconAddress();
 
-    kmzWorker_ = new TKmzWorker(dm_, std::move(job), this);
+    kmzWorker_ = new TKmzWorker(dm_.Module(), std::move(job), this);
     connect(kmzWorker_, &QThread::finished, this, &TExportArea::KmzWorkerFinished);
-    TKmzProgressDialog progress(*kmzWorker_, static_cast<int>(dm_.CDSVelmora.ViewCount()), host_.Window);
+    TKmzProgressDialog progress(*kmzWorker_, static_cast<int>(dm_.ViewCount()), host_.Window);
     progress.Run();
     // The dialog may close before the worker returns (packing, or Cancel).
     // Until then the window takes no input: the worker still uses the table.

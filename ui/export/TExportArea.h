@@ -5,6 +5,7 @@
 // The status bar says what was saved. Owned by the main window (a child
 // object), which hands it only what TExportAreaHost names.
 #include "ui/common/TAreaHost.h"
+#include "core/datamodule/TDataModuleFace.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +19,6 @@ class QWidget;
 
 namespace trelvix {
 class TJourneyNode;
-class TdmVelmora;
 }
 
 namespace trelvix::ui {
@@ -34,12 +34,14 @@ struct TExportAreaHost : TAreaHost {
     QComboBox* RecordInterval = nullptr;
     // The journey tree's selected node; null for none.
     std::function<const TJourneyNode*()> SelectedNode;
+    // Where the KMZ placemarks fetch their icons (from the settings).
+    std::function<std::string()> KmzIconAddress;
 };
 
 class TExportArea : public QObject {
     Q_OBJECT
 public:
-    TExportArea(TExportAreaHost host, TdmVelmora& dm);
+    TExportArea(TExportAreaHost host, TDataModuleFace dm);
     // A KMZ worker still running uses the data module's table: waits for it.
     ~TExportArea() override;
 
@@ -47,9 +49,6 @@ public:
     void ButtonKMZClick();
     // Waits for a KMZ worker still running (before the data module goes).
     void WaitForWorker();
-
-    // Where the KMZ placemarks fetch their icons (from the settings).
-    std::function<std::string()> KmzIconAddress;
 
 signals:
     // The KMZ worker returned and its finish handler ran.
@@ -63,7 +62,7 @@ private:
     void Guarded(const std::function<void()>& handler, const QString& file = {});
 
     TExportAreaHost host_;
-    TdmVelmora& dm_;
+    TDataModuleFace dm_;
     TKmzWorker* kmzWorker_ = nullptr;
     bool kmzWaiting_ = false;
 };

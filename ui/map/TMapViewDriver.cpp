@@ -6,7 +6,6 @@
 #include "ui/map/TLinkedCursor.h"
 #include "ui/map/TMapBrowser.h"
 #include "ui/common/TDesktop.h"
-#include "core/datamodule/TdmVelmora.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -38,17 +37,17 @@ private:
 
 }  // namespace
 
-TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapService service)
+TMapViewDriver::TMapViewDriver(TMapViewPlaces places, TDataModuleFace dm, TMapService service)
     : QObject(places.Window), places_(std::move(places)), dm_(dm), service_(std::move(service)) {
     setObjectName("MapView");
     Online = [this] { return ConnectToInternet(service_); };
     Refresh = [this] { RefreshMapView(); };
-    cursor_ = new TLinkedCursor(dm.CDSVelmora, {places_.ChartSpeed, places_.ChartAltitude}, this);
+    cursor_ = new TLinkedCursor(dm.Table(), {places_.ChartSpeed, places_.ChartAltitude}, this);
     connect(places_.ButtonGMap, &QToolButton::clicked, this, &TMapViewDriver::ButtonGMapClick);
 }
 
 void TMapViewDriver::ButtonGMapClick() {
-    places_.BringToFront(places_.MapPanel);
+    emit PanelWanted(places_.MapPanel);
     if (Refresh) places_.Desktop().Guarded(places_.Window, Refresh);
 }
 
@@ -59,14 +58,15 @@ void TMapViewDriver::Detach() {
 
 void TMapViewDriver::RefreshMapView() {
     const int selected = places_.SelectedNode();
-    if (!dm_.CDSVelmora.HasPoints() || dm_.Flags.MapCurrent || selected == dm_.Flags.MappedNodeIndex) return;
+    TViewFlags& flags = dm_.Flags();
+    if (!dm_.HasPoints() || flags.MapCurrent || selected == flags.MappedNodeIndex) return;
 
     TControlsDisabled disabled(places_.HeldDuringWalk);
     const std::filesystem::path& folder = places_.WorkingFolder;
     // The browser fills the map panel, so the panel's size is the page's.
     const QSize size = places_.MapPanel->size();
     QProgressBar* gauge = places_.Gauge;
-    MakeGoogleMap(dm_, {folder, size.width(), size.height(), service_}, [gauge](size_t position, size_t total) {
+    MakeGoogleMap(dm_.Module(), {folder, size.width(), size.height(), service_}, [gauge](size_t position, size_t total) {
         gauge->setRange(0, static_cast<int>(total));
         gauge->setValue(static_cast<int>(position));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -76,10 +76,10 @@ void TMapViewDriver::RefreshMapView() {
     // showed, and the next press walks again.
     std::error_code ec;
     if (!Online() || !std::filesystem::exists(folder / "gmap.html", ec)) return;
-    WriteMapTrack(dm_, folder);
+    WriteMapTrack(dm_.Module(), folder);
     ShowPage(folder);
-    dm_.Flags.MappedNodeIndex = selected;
-    dm_.Flags.MapCurrent = true;
+    flags.MappedNodeIndex = selected;
+    flags.MapCurrent = true;
 }
 
 void TMapViewDriver::ShowPage(const std::filesystem::path& workingFolder) {

@@ -11,6 +11,7 @@
 // panels belong to those panels. The data module must outlive every call of
 // RefreshMapView.
 #include "ui/common/TAreaHost.h"
+#include "core/datamodule/TDataModuleFace.h"
 #include "core/map/TMapService.h"
 
 #include <QObject>
@@ -22,10 +23,6 @@
 class QProgressBar;
 class QToolButton;
 class QWidget;
-
-namespace trelvix {
-class TdmVelmora;
-}
 
 namespace trelvix::ui {
 
@@ -40,8 +37,6 @@ struct TMapViewPlaces : TAreaHost {
     QToolButton* ButtonGMap = nullptr;
     // The panel the browser fills.
     QWidget* MapPanel = nullptr;
-    // Brings a view panel in front of the others.
-    std::function<void(QWidget*)> BringToFront;
     // The charts the linked cursor moves (the charts area's).
     TTrackChart *ChartSpeed = nullptr, *ChartAltitude = nullptr;
     QProgressBar* Gauge = nullptr;
@@ -55,7 +50,7 @@ struct TMapViewPlaces : TAreaHost {
 class TMapViewDriver : public QObject {
     Q_OBJECT
 public:
-    TMapViewDriver(TMapViewPlaces places, TdmVelmora& dm, TMapService service);
+    TMapViewDriver(TMapViewPlaces places, TDataModuleFace dm, TMapService service);
 
     // Lets go of the data module's table, which goes before the window does.
     void Detach();
@@ -79,11 +74,15 @@ public:
     TTrackChart* ChartSpeed() const { return places_.ChartSpeed; }
     TTrackChart* ChartAltitude() const { return places_.ChartAltitude; }
 
+signals:
+    // "Google Map" was pressed: the map panel to the front of the view area.
+    void PanelWanted(QWidget* panel);
+
 private:
     void ShowPage(const std::filesystem::path& workingFolder);
 
     TMapViewPlaces places_;
-    TdmVelmora& dm_;
+    TDataModuleFace dm_;
     TMapService service_;
     TMapBrowser* browser_ = nullptr;
     TLinkedCursor* cursor_ = nullptr;  // observes the table: gone before the data module (Detach)

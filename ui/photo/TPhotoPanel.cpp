@@ -2,7 +2,7 @@
 
 #include "core/app/TInterfaceTexts.h"
 #include "core/app/TrelvixError.h"
-#include "core/datamodule/TdmVelmora.h"
+#include "core/track/TTrackPoint.h"
 #include "core/photo/CameraOffset.h"
 #include "core/photo/ExifDateTime.h"
 #include "core/photo/PhotoMapping.h"
@@ -53,7 +53,7 @@ QStringList PictureFiles(const QString& folder) {
 
 }  // namespace
 
-TPhotoPanel::TPhotoPanel(QWidget* place, TPhotoPanelHost host, TdmVelmora& dm)
+TPhotoPanel::TPhotoPanel(QWidget* place, TPhotoPanelHost host, TDataModuleFace dm)
     : QObject(host.Window), host_(std::move(host)), dm_(dm) {
     CreateControls(place);
     auto click = [this](QToolButton* button, void (TPhotoPanel::*handler)()) {
@@ -84,7 +84,7 @@ TPhotoPanel::TPhotoPanel(QWidget* place, TPhotoPanelHost host, TdmVelmora& dm)
 // The photos' kept bytes go with the session.
 TPhotoPanel::~TPhotoPanel() = default;
 
-bool TPhotoPanel::HasPoints() const { return dm_.CDSVelmora.HasPoints(); }
+bool TPhotoPanel::HasPoints() const { return dm_.HasPoints(); }
 
 void TPhotoPanel::ClearLabels() {
     labelTime_->clear();
@@ -120,7 +120,7 @@ void TPhotoPanel::OpenPhotoFolder(const QString& chosen) {
     // The offset this folder was last mapped with; none yet, none.
     std::optional<int32_t> kept;
     try {
-        if (dm_.SettingsStore) kept = dm_.SettingsStore->ReadCameraOffset(ToBytes(folder_));
+        kept = dm_.CameraOffset(ToBytes(folder_));
     } catch (const ETrelvixError&) {
         // Unreadable settings: the folder starts without an offset.
     }
@@ -162,8 +162,8 @@ void TPhotoPanel::PhotoThumbnailsSelect(int index) {
     // The point the photo is recorded on, which a hand mapping may have put
     // away from its time; else the point its time belongs to. A photo with
     // neither leaves the grid where it is.
-    if (IsFileExistInDB(dm_, LocalPath(thumbnails_->PathAt(index)))) return;
-    if (taken) FindPictureInDB(dm_, *taken);
+    if (IsFileExistInDB(dm_.Module(), LocalPath(thumbnails_->PathAt(index)))) return;
+    if (taken) FindPictureInDB(dm_.Module(), *taken);
 }
 
 void TPhotoPanel::RefreshSelectedPhoto() {
@@ -171,9 +171,10 @@ void TPhotoPanel::RefreshSelectedPhoto() {
 }
 
 void TPhotoPanel::dbgrd1CellClick() {
-    if (running_ || !HasPoints() || !dm_.CDSVelmora.HasCurrent()) return;
-    const TTrackPoint& p = dm_.CDSVelmora.Current();
-    const QString name = FromBytes(p.PATH().Str() + "/" + p.FILENAME().Str());
+    if (running_ || !HasPoints()) return;
+    const TTrackPoint* p = dm_.CurrentPoint();
+    if (!p) return;
+    const QString name = FromBytes(p->PATH().Str() + "/" + p->FILENAME().Str());
     if (!QFileInfo(name).isFile()) return;
     const int index = thumbnails_->IndexOf(name);
     if (index < 0) return;
@@ -192,8 +193,7 @@ std::optional<int64_t> TPhotoPanel::TakeCameraOffset() {
     }
     editOffset_->setText(FromBytes(CameraOffsetText(*offset)));
     try {
-        if (dm_.SettingsStore && !folder_.isEmpty())
-            dm_.SettingsStore->WriteCameraOffset(ToBytes(folder_), static_cast<int32_t>(*offset));
+        if (!folder_.isEmpty()) dm_.KeepCameraOffset(ToBytes(folder_), static_cast<int32_t>(*offset));
     } catch (const ETrelvixError&) {
         // Not kept for the next time; this run still uses it.
     }
@@ -210,13 +210,14 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     const std::optional<int64_t> offset = TakeCameraOffset();
     if (!offset) return;
     BeginUndo("photo mapping");
-    DeleteAllMapping(dm_);
+    DeleteAllMapping(dm_.Module());
     std::vector<std::filesystem::path> photos;
     for (int i = 0; i < thumbnails_->count(); ++i) photos.push_back(LocalPath(thumbnails_->PathAt(i)));
     const size_t total = photos.size();
 
     running_ = true;
-    dm_.Flags.MappingRun = true;
+    std::atomic<bool>& run = dm_.Flags().MappingRun;
+    run = true;
     emit GridWanted();
     // The grid lets go of the table while the worker edits it, and the tree
     // keeps its pictures without asking; both come back after.
@@ -226,16 +227,16 @@ void TPhotoPanel::ButtonPhotoMappingClick() {
     TMappingOptions options;
     options.Undo = undo_.get();
     options.OffsetSeconds = *offset;
-    TPhotoMappingWorker worker(dm_, std::move(photos), options, host_.Window);
-    TPhotoProgressDialog progress(worker, dm_.Flags.MappingRun, host_.Window);
+    TPhotoMappingWorker worker(dm_.Module(), std::move(photos), options, host_.Window);
+    TPhotoProgressDialog progress(worker, run, host_.Window);
     progress.Run();
     worker.WaitForEnd();  // the window only closes once the worker has ended
 
     // FinishAll
-    dm_.Flags.MappingRun = false;
+    run = false;
     host_.TreeModel()->Hold(false);
-    host_.Grid->SetTable(&dm_.CDSVelmora);
-    if (dm_.CDSVelmora.HasCurrent()) host_.Grid->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
+    host_.Grid->SetTable(&dm_.Table());
+    if (const std::optional<size_t> row = dm_.CurrentRow()) host_.Grid->selectRow(static_cast<int>(*row));
     host_.Grid->setEnabled(true);
     running_ = false;
     EndUndo();
@@ -264,12 +265,12 @@ void TPhotoPanel::ButtonSinglePhotoMappingClick() {
     TMappingOptions options;
     options.Undo = undo_.get();
     options.OffsetSeconds = *offset;
-    const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_, LocalPath(path), options);
+    const TPhotoOutcome outcome = PhotoGPSMappingSingle(dm_.Module(), LocalPath(path), options);
     EndUndo();
     host_.Grid->viewport()->update();
     RefreshSelectedPhoto();
     // A photo that was not mapped says why (its time outside the points, no EXIF block, ...).
-    const QString why = FromBytes(SingleMappingText(dm_, outcome));
+    const QString why = FromBytes(SingleMappingText(dm_.Module(), outcome));
     if (outcome.Kind == TPhotoOutcome::TKind::Failed) host_.Desktop().Error(host_.Window, why);
     else if (!why.isEmpty()) host_.Desktop().Notice(host_.Window, Message(TMessage::MessageForOperation), why);
     ShowStatusLine(host_.Window, QString("%1 %2 with the camera offset %3")
@@ -282,12 +283,12 @@ void TPhotoPanel::ButtonManualPhotoMappingClick() {
     if (running_ || thumbnails_->count() == 0 || !HasPoints()) return;
     const QString path = thumbnails_->PathAt(thumbnails_->currentRow());
     if (path.isEmpty()) return;
-    dm_.Flags.MapCurrent = false;
+    dm_.Flags().MapCurrent = false;
     BeginUndo("photo mapping");
     try {
         undo_->KeepPhoto(LocalPath(path));
         try {
-            AddPicturePathManually(dm_, LocalPath(path));
+            AddPicturePathManually(dm_.Module(), LocalPath(path));
         } catch (const ETrelvixError&) {
             undo_->ForgetPhoto(LocalPath(path));  // it was left as it was
             throw;
@@ -303,7 +304,7 @@ void TPhotoPanel::ButtonManualPhotoMappingClick() {
 void TPhotoPanel::ButtonDeleteSingleMappingClick() {
     if (running_ || !HasPoints()) return;
     BeginUndo("removal of the mapping");
-    if (DeleteSingleMapping(dm_)) dm_.Flags.MapCurrent = false;
+    if (DeleteSingleMapping(dm_.Module())) dm_.Flags().MapCurrent = false;
     EndUndo();
 }
 
@@ -312,9 +313,9 @@ void TPhotoPanel::ButtonDeleteAllMappingClick() {
     const QString caption = Message(TMessage::MessageForOperation);
     if (!host_.Desktop().Confirm(host_.Window, caption, Message(TMessage::MessageForMappingDeletion))) return;
     BeginUndo("removal of all mappings");
-    DeleteAllMapping(dm_);
+    DeleteAllMapping(dm_.Module());
     EndUndo();
-    dm_.Flags.MapCurrent = false;
+    dm_.Flags().MapCurrent = false;
     host_.Desktop().Notice(host_.Window, caption, Message(TMessage::MessageForCompleted));
 }
 

@@ -12,6 +12,7 @@
 // table while the worker edits it.
 #include "ui/common/TAreaHost.h"
 #include "core/app/DateTime.h"
+#include "core/datamodule/TDataModuleFace.h"
 
 #include <QObject>
 
@@ -29,7 +30,6 @@ class QToolButton;
 class QWidget;
 
 namespace trelvix {
-class TdmVelmora;
 class TPhotoUndo;
 }
 
@@ -54,7 +54,7 @@ class TPhotoPanel : public QObject {
     Q_OBJECT
 public:
     // Fills `place` (the window's photo column) with the panel's controls.
-    TPhotoPanel(QWidget* place, TPhotoPanelHost host, TdmVelmora& dm);
+    TPhotoPanel(QWidget* place, TPhotoPanelHost host, TDataModuleFace dm);
     ~TPhotoPanel() override;
 
     void ButtonOpenPhotoClick();
@@ -109,7 +109,7 @@ private:
     void RefreshUndo();
 
     TPhotoPanelHost host_;
-    TdmVelmora& dm_;
+    TDataModuleFace dm_;
     QLabel* view_ = nullptr;
     QWidget* controls_ = nullptr;
     QLabel *labelTime_ = nullptr, *labelLongitude_ = nullptr, *labelLatitude_ = nullptr;

@@ -3,7 +3,6 @@
 // photos get their bytes back; the grid and the photo's labels show it.
 #include "ui/photo/TPhotoPanel.h"
 
-#include "core/datamodule/TdmVelmora.h"
 #include "core/photo/PhotoUndo.h"
 #include "ui/common/StatusLine.h"
 #include "ui/common/TDesktop.h"
@@ -15,30 +14,30 @@
 
 namespace trelvix::ui {
 
-void TPhotoPanel::BeginUndo(const char* what) { undo_->Begin(dm_, what); }
+void TPhotoPanel::BeginUndo(const char* what) { undo_->Begin(dm_.Module(), what); }
 
 void TPhotoPanel::EndUndo() {
-    undo_->End(dm_);
+    undo_->End(dm_.Module());
     RefreshUndo();
 }
 
 void TPhotoPanel::RefreshUndo() {
     if (!host_.ActionUndo) return;
-    const bool can = !running_ && undo_->CanUndo(dm_);
+    const bool can = !running_ && undo_->CanUndo(dm_.Module());
     host_.ActionUndo->setEnabled(can);
     host_.ActionUndo->setText(can ? "&Undo " + FromBytes(undo_->What()) : QString("&Undo"));
 }
 
 void TPhotoPanel::UndoClick() {
     if (running_) return;
-    if (!undo_->CanUndo(dm_)) {
+    if (!undo_->CanUndo(dm_.Module())) {
         RefreshUndo();
         return;
     }
     const QString what = FromBytes(undo_->What());
-    const TPhotoUndo::TResult result = undo_->Undo(dm_);
+    const TPhotoUndo::TResult result = undo_->Undo(dm_.Module());
     host_.Grid->viewport()->update();
-    if (dm_.CDSVelmora.HasCurrent()) host_.Grid->selectRow(static_cast<int>(dm_.CDSVelmora.RecNo()));
+    if (const std::optional<size_t> row = dm_.CurrentRow()) host_.Grid->selectRow(static_cast<int>(*row));
     RefreshSelectedPhoto();
     RefreshUndo();
     ShowStatusLine(host_.Window, QString("Undid the %1: %2 and %3 as they were")

@@ -54,7 +54,6 @@ TTrackChart::TTrackChart(TKind kind, QWidget* parent) : QChartView(parent), kind
     chart->legend()->hide();
     chart->setBackgroundBrush(Qt::white);
 
-    line_ = new QLineSeries(chart);
     top_ = new QLineSeries(chart);
     baseline_ = new QLineSeries(chart);
     area_ = new QAreaSeries(top_, speed ? baseline_ : nullptr);
@@ -125,8 +124,7 @@ void TTrackChart::Fill(const std::vector<TSeriesPoint>& points, const std::vecto
         lower.reserve(edge.size());
         for (const QPointF& p : edge) lower.append(QPointF(p.x(), 0));
     }
-    line_->replace(upper);  // one batch: a single repaint
-    top_->replace(edge);
+    top_->replace(edge);  // each series in one batch: a single repaint
     baseline_->replace(lower);
     outline_->replace(tops.empty() ? QList<QPointF>() : upper);
     ShowRange(upper, {bottom, maxY});
@@ -167,9 +165,9 @@ void TTrackChart::ShowRange(const QList<QPointF>& pairs, std::pair<double, doubl
     axisY_->setTickCount(ticks.Count);
 }
 
-int TTrackChart::PointCount() const { return static_cast<int>(line_->count()); }
+int TTrackChart::PointCount() const { return static_cast<int>(pairs_.size()); }
 
-double TTrackChart::YAt(int i) const { return line_->at(i).y(); }
+double TTrackChart::YAt(int i) const { return pairs_.at(i).y(); }
 
 QString TTrackChart::SaveBitmap(const QString& fileName) {
     QImage picture(size(), QImage::Format_RGB32);

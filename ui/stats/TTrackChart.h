@@ -86,7 +86,6 @@ private:
     double XOf(TDateTime time) const;
 
     TKind kind_;
-    QLineSeries* line_ = nullptr;     // the pairs
     QLineSeries* top_ = nullptr;      // the area's upper edge: the pairs, or their column tops
     QLineSeries* outline_ = nullptr;  // the pairs' line over column tops; empty otherwise
     QLineSeries* baseline_ = nullptr;
@@ -94,7 +93,9 @@ private:
     QCategoryAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     QMenu* popup_ = nullptr;
-    QList<QPointF> pairs_;  // shares the series' list: ordered by x
+    // The pairs, ordered by x: the cursor's and the hover's lookups. Shares
+    // its list with the series that draw them (the area's edge, or the outline).
+    QList<QPointF> pairs_;
     std::optional<TDateTime> cursor_;
     QString hover_;
     std::optional<QPointF> hoverPair_;

@@ -44,7 +44,7 @@ TEST_F(Startup, ObjectsAreCreatedInOrderAndReachEachOther) {
     EXPECT_EQ(Dm().Window, static_cast<TVelmoraWindow*>(&Window()));
     EXPECT_EQ(Window().DataModule(), &Dm());
     ASSERT_NE(objects_->FrmParameters, nullptr);
-    EXPECT_EQ(Device().Parameters, objects_->FrmParameters);
+    EXPECT_EQ(Device().Parameters(), objects_->FrmParameters);
     EXPECT_FALSE(objects_->CreateError.has_value());
     // The data module's create handler ran: first-run settings written.
     EXPECT_EQ(Dm().Settings.RecordInterval, 1);
@@ -252,7 +252,7 @@ TEST_F(Startup, EnterPressesDownloadUnlessAButtonHasTheFocus) {
     Device().DeviceLibraryCandidates = {WorkPath("no-library/libhalvo.so").toStdString()};
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() == Device().Parameters) Device().Parameters->accept();
+        if (QApplication::activeModalWidget() == Device().Parameters()) Device().Parameters()->accept();
     });
     answer.start(20);
     QSignalSpy pressed(Window().ButtonDownload, &QToolButton::clicked);

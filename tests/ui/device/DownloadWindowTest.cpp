@@ -14,7 +14,7 @@
 
 #include "ui/common/TImage.h"
 #include "ui/common/TTimeZoneDialog.h"
-#include "ui/device/TFrmLoggerSettings.h"
+#include "ui/device/TFrmLoggerSetup.h"
 #include "ui/device/TFrmParameters.h"
 #include "ui/plan/TFrmLogPlan.h"
 #include "ui/plan/TfrmPhysical.h"
@@ -139,9 +139,9 @@ protected:
             if (modal && modal == objects_->frmPhysical) {
                 steps_ << "profile";
                 QTest::keyClick(modal, Qt::Key_Escape);
-            } else if (modal && modal == Device().Parameters) {
+            } else if (modal && modal == Device().Parameters()) {
                 steps_ << "parameters";
-                TFrmParameters* dialog = Device().Parameters;
+                TFrmParameters* dialog = Device().Parameters();
                 dialog->ComboBoxUnit->setFocus();
                 for (int i = 0; i < downs_; ++i) QTest::keyClick(dialog->ComboBoxUnit, Qt::Key_Down);
                 if (toggleFullRead_) QTest::mouseClick(dialog->CheckBoxFullRead, Qt::LeftButton);
@@ -166,9 +166,9 @@ protected:
                     // The settings dialog runs its own loop inside the click:
                     // another timer answers it.
                     QObject::connect(&settingsAnswer_, &QTimer::timeout, [this] {
-                        auto* settings = qobject_cast<TFrmLoggerSettings*>(QApplication::activeModalWidget());
+                        auto* settings = qobject_cast<TFrmLoggerSetup*>(QApplication::activeModalWidget());
                         if (!settings || !onLoggerSettings_) return;
-                        std::function<void(TFrmLoggerSettings*)> once;
+                        std::function<void(TFrmLoggerSetup*)> once;
                         once.swap(onLoggerSettings_);
                         once(settings);
                     });
@@ -228,6 +228,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    // A phone's track of three points in the working folder; its path.
+    QString WriteWalk() {
+        QFile gpx(WorkPath("walk.gpx"));
+        EXPECT_TRUE(gpx.open(QIODevice::WriteOnly));
+        gpx.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"phone\" "
+                  "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+                  "<trkpt lat=\"47.1\" lon=\"8.1\"><time>2024-05-01T07:00:00Z</time></trkpt>"
+                  "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T07:10:00Z</time></trkpt>"
+                  "<trkpt lat=\"47.3\" lon=\"8.3\"><time>2024-05-01T07:20:00Z</time></trkpt>"
+                  "</trkseg></trk></gpx>\n");
+        return WorkPath("walk.gpx");
+    }
     QStringList WorkFolderEntries() const {
         return QDir(work_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
@@ -245,7 +257,7 @@ protected:
     bool toggleFullRead_ = false;  // click the full-read box in the parameters dialog
     // When set: "Logger settings..." in the parameters dialog, then this in
     // the settings dialog, once.
-    std::function<void(TFrmLoggerSettings*)> onLoggerSettings_;
+    std::function<void(TFrmLoggerSetup*)> onLoggerSettings_;
     QTimer settingsAnswer_;
     TParametersAnswer parametersAnswer_ = TParametersAnswer::Ok;
     // When set: "Change..." in the parameters dialog, this typed into the
@@ -349,7 +361,7 @@ TEST_F(DownloadWindow, AFailedDownloadShowsZeroAndWhyAndLoadsThePreviousLogAgain
     EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
     EXPECT_TRUE(NodeIndex("General").isValid());
     EXPECT_EQ(Dm().Settings.MesureUnit, unitBefore);
-    EXPECT_EQ(Device().Parameters->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
+    EXPECT_EQ(Device().Parameters()->ComboBoxUnit->currentIndex(), 2);  // the dialog keeps the choice
     EXPECT_TRUE(Window().isEnabled());
 }
 
@@ -360,16 +372,7 @@ TEST_F(DownloadWindow, AFailedDownloadLoadsAgainTheTrackThatShowedAndNamesIt) {
     Device().DeviceAnswerMilliseconds = 400;  // the logger's silence is the fault here
     WritePrevious(PreviousLog);
     OpenLog(WorkPath("gps_log.nav"));
-    QFile gpx(WorkPath("walk.gpx"));
-    ASSERT_TRUE(gpx.open(QIODevice::WriteOnly));
-    gpx.write("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"phone\" "
-              "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
-              "<trkpt lat=\"47.1\" lon=\"8.1\"><time>2024-05-01T07:00:00Z</time></trkpt>"
-              "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T07:10:00Z</time></trkpt>"
-              "<trkpt lat=\"47.3\" lon=\"8.3\"><time>2024-05-01T07:20:00Z</time></trkpt>"
-              "</trkseg></trk></gpx>\n");
-    gpx.close();
-    OpenLog(WorkPath("walk.gpx"));
+    OpenLog(WriteWalk());
     ASSERT_EQ(Dm().CDSVelmora.ViewCount(), 3u);
     const QStringList summary = SummaryValues();
     const QString caption = Window().windowTitle();
@@ -417,40 +420,55 @@ TEST_F(DownloadWindow, EscapeOrTheCloseBoxOnTheParametersChangesNothing) {
     EXPECT_TRUE(ReadFile(WorkPath("gps_log.nav")).startsWith("2024/05/01 07:00:00,8.5,E,47.25,N,1312,"));
 }
 
+// What showed before comes back: the folder's log, or a phone's track opened
+// after it (whose name the module knows, not the log's file layer).
 TEST_F(DownloadWindow, CancelStopsAfterTheBlockInHandAndLoadsThePreviousLogAgain) {
     WriteSource(ManyPoints(5000));
     StartWith({"--baud", "460800"});  // three blocks of about three seconds each
     WritePrevious(PreviousLog);
-    OpenLog(WorkPath("gps_log.nav"));
-    const QStringList summary = SummaryValues();
-    const QStringList entries = WorkFolderEntries();
-    desktop_->Notices.clear();
-    onBlocks_ = [](QWidget* dialog) {
-        auto* cancel = dialog->findChild<QPushButton*>("ButtonCancel");
-        ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    };
-    PressDownload();
-    // The bar followed the library's block counts until the transfer stopped,
-    // before its end.
-    EXPECT_EQ(seenAtBlocks_.Maximum, 3);
-    EXPECT_TRUE(seenAtBlocks_.Label.contains(QString("Blocks received: %1 of 3").arg(seenAtBlocks_.Value)))
-        << seenAtBlocks_.Label.toStdString();
-    EXPECT_LT(lastSeen_.Value, 3);
-    EXPECT_TRUE(lastSeen_.Label.contains("Stopping after the block in hand")) << lastSeen_.Label.toStdString();
+    const struct {
+        QString Shown;
+        size_t Points;
+    } cases[] = {{WorkPath("gps_log.nav"), 2}, {WriteWalk(), 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        OpenLog(WorkPath("gps_log.nav"));
+        if (c.Shown != WorkPath("gps_log.nav")) OpenLog(c.Shown);
+        const QStringList summary = SummaryValues();
+        const QString caption = Window().windowTitle();
+        const QStringList entries = WorkFolderEntries();
+        desktop_->Notices.clear();
+        seenAtBlocks_ = lastSeen_ = {};
+        onBlocks_ = [](QWidget* dialog) {
+            auto* cancel = dialog->findChild<QPushButton*>("ButtonCancel");
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        };
+        PressDownload();
+        // The bar followed the library's block counts until the transfer stopped,
+        // before its end.
+        EXPECT_EQ(seenAtBlocks_.Maximum, 3);
+        EXPECT_TRUE(seenAtBlocks_.Label.contains(QString("Blocks received: %1 of 3").arg(seenAtBlocks_.Value)))
+            << seenAtBlocks_.Label.toStdString();
+        EXPECT_LT(lastSeen_.Value, 3);
+        EXPECT_TRUE(lastSeen_.Label.contains("Stopping after the block in hand")) << lastSeen_.Label.toStdString();
 
-    EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
-    EXPECT_EQ(desktop_->Notices, QStringList({Window().windowTitle() + "|Download cancelled"}));
-    // The previous log is as it was, nothing was left beside it, and it is loaded again.
-    EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
-    EXPECT_EQ(WorkFolderEntries(), entries);
-    EXPECT_TRUE(Dm().CDSVelmora.Active());
-    EXPECT_EQ(Dm().CDSVelmora.ViewCount(), 2u);
-    EXPECT_TRUE(NodeIndex("General").isValid());
-    EXPECT_EQ(SummaryValues(), summary);
-    EXPECT_EQ(Window().slblUsage->text(), "0");
-    // The logger logs again.
-    EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+        EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
+        EXPECT_EQ(desktop_->Notices, QStringList({Window().windowTitle() + "|Download cancelled"}));
+        // The previous log is as it was, nothing was left beside it, and what
+        // showed is loaded again.
+        EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), PreviousLog);
+        EXPECT_EQ(WorkFolderEntries(), entries);
+        EXPECT_EQ(Dm().LogFileName().string(), c.Shown.toStdString());
+        EXPECT_EQ(Window().windowTitle(), caption);
+        EXPECT_TRUE(Dm().CDSVelmora.Active());
+        EXPECT_EQ(Dm().CDSVelmora.ViewCount(), c.Points);
+        EXPECT_TRUE(NodeIndex("General").isValid());
+        EXPECT_EQ(SummaryValues(), summary);
+        EXPECT_EQ(Window().slblUsage->text(), "0");
+        // The logger logs again.
+        EXPECT_EQ(LoggerLogging(emulator_->Terminal()), std::optional<bool>(true));
+    }
 }
 
 // The second download reads only what is new; the parameters dialog's box
@@ -474,7 +492,7 @@ TEST_F(DownloadWindow, TheFullReadBoxReadsTheWholeMemoryAgain) {
     EXPECT_EQ(ReadFile(WorkPath("gps_log.nav")), log);
     toggleFullRead_ = true;
     PressDownload();
-    EXPECT_TRUE(Device().Parameters->CheckBoxFullRead->isChecked());
+    EXPECT_TRUE(Device().Parameters()->CheckBoxFullRead->isChecked());
     EXPECT_TRUE(desktop_->Errors.isEmpty()) << desktop_->Errors.join("\n").toStdString();
     // The whole memory, then the first 2 KiB that confirm the kept memory,
     // then the whole memory again.
@@ -505,7 +523,7 @@ TEST_F(DownloadWindow, LoggerSettingsFromTheParametersDialog) {
     };
     QStringList shown, messages;
     bool closedAtTheEnd = false;
-    onLoggerSettings_ = [&](TFrmLoggerSettings* dialog) {
+    onLoggerSettings_ = [&](TFrmLoggerSetup* dialog) {
         shown = {dialog->EditFields->text(), dialog->EditInterval->text(), dialog->EditDistance->text(),
                  dialog->EditSpeed->text(), dialog->ComboBoxWhenFull->currentText()};
         Retype(dialog->EditInterval, "0");
@@ -846,7 +864,7 @@ TEST_F(DownloadWindow, PortListAndParametersDialog) {
     Window().CheckBoxEnableManualDownload->click();
     EXPECT_TRUE(Window().ComboBoxComport->isEnabled());
 
-    TFrmParameters* dialog = Device().Parameters;
+    TFrmParameters* dialog = Device().Parameters();
     EXPECT_EQ(dialog->windowTitle(), "Parameters");
     EXPECT_EQ(dialog->ComboBoxUnit->currentText(), "Metric");
     // The unit box has a caption a user reads, and its shortcut leads to the box.
@@ -893,7 +911,7 @@ TEST_F(DownloadWindow, TheZonePickedInTheParametersIsTheDownloadsAndStays) {
     zoneSearch_.clear();
     parametersAnswer_ = TParametersAnswer::Escape;
     PressDownload();
-    EXPECT_EQ(Device().Parameters->LabelTimeZone->text(), "Time zone: UTC+05:30");
+    EXPECT_EQ(Device().Parameters()->LabelTimeZone->text(), "Time zone: UTC+05:30");
 }
 
 }  // namespace trelvix::ui::test

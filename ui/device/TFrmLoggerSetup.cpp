@@ -1,4 +1,4 @@
-#include "ui/device/TFrmLoggerSettings.h"
+#include "ui/device/TFrmLoggerSetup.h"
 
 #include "core/device/LoggerFields.h"
 #include "ui/common/Text8Bit.h"
@@ -25,7 +25,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& hint) {
 
 }  // namespace
 
-TFrmLoggerSettings::TFrmLoggerSettings(QWidget* parent) : QDialog(parent) {
+TFrmLoggerSetup::TFrmLoggerSetup(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmLoggerSettings");
     setWindowTitle("Logger settings");
     setModal(true);
@@ -44,7 +44,7 @@ TFrmLoggerSettings::TFrmLoggerSettings(QWidget* parent) : QDialog(parent) {
     ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton("Cancel", this);
     ButtonCancel->setObjectName("ButtonCancel");
-    connect(ButtonOK, &QPushButton::clicked, this, &TFrmLoggerSettings::ButtonOKClick);
+    connect(ButtonOK, &QPushButton::clicked, this, &TFrmLoggerSetup::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
@@ -64,7 +64,7 @@ TFrmLoggerSettings::TFrmLoggerSettings(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(420);
 }
 
-void TFrmLoggerSettings::Show(const THalvoLoggerSettings& s) {
+void TFrmLoggerSetup::Show(const THalvoLoggerSettings& s) {
     EditFields->setText(FromBytes(LoggerFieldsText(s.Format)));
     EditInterval->setText(FromBytes(TenthsText(s.Interval)));
     EditDistance->setText(FromBytes(TenthsText(s.Distance)));
@@ -72,7 +72,7 @@ void TFrmLoggerSettings::Show(const THalvoLoggerSettings& s) {
     ComboBoxWhenFull->setCurrentIndex(s.WhenFull == 2 ? 1 : 0);
 }
 
-std::string TFrmLoggerSettings::Load() {
+std::string TFrmLoggerSetup::Load() {
     if (!Query) return "The device library cannot reach the logger's settings";
     THalvoLoggerSettings s{};
     std::string why = Query(s);
@@ -83,7 +83,7 @@ std::string TFrmLoggerSettings::Load() {
     return {};
 }
 
-void TFrmLoggerSettings::ButtonOKClick() {
+void TFrmLoggerSetup::ButtonOKClick() {
     THalvoLoggerSettings wanted = loaded_;
     const auto fields = ParseLoggerFields(ToBytes(EditFields->text()));
     if (!fields) {

@@ -1,9 +1,10 @@
 #pragma once
-// FrmLoggerSettings, "Logger settings": how the logger records (the fields
-// of each record, the interval, the distance and speed criteria, and what
-// happens when its memory is full), read from the logger when it opens and
-// written back on OK. A value out of range or one the logger refuses is
-// named in the dialog, which stays open; the logger then holds what it held.
+// The "Logger settings" dialog (object name FrmLoggerSettings): how the
+// logger records (the fields of each record, the interval, the distance and
+// speed criteria, and what happens when its memory is full), read from the
+// logger when it opens and written back on OK. A value out of range or one
+// the logger refuses is named in the dialog, which stays open; the logger
+// then holds what it held.
 #include "core/device/TDeviceLibrary.h"
 
 #include <QDialog>
@@ -18,10 +19,10 @@ class QPushButton;
 
 namespace trelvix::ui {
 
-class TFrmLoggerSettings : public QDialog {
+class TFrmLoggerSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmLoggerSettings(QWidget* parent = nullptr);
+    explicit TFrmLoggerSetup(QWidget* parent = nullptr);
 
     // The device calls, made by the window: each returns the reason of a
     // failure, or an empty text.

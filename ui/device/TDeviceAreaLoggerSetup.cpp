@@ -6,7 +6,7 @@
 #include "ui/common/TDesktop.h"
 #include "ui/common/Text8Bit.h"
 #include "ui/device/TDeviceCallDialog.h"
-#include "ui/device/TFrmLoggerSettings.h"
+#include "ui/device/TFrmLoggerSetup.h"
 #include "core/device/TDeviceLibrary.h"
 
 namespace trelvix::ui {
@@ -22,7 +22,7 @@ void TDeviceArea::ShowLoggerSettings(QWidget* over) {
         return;
     }
     const int32_t port = ChosenPort();
-    TFrmLoggerSettings dialog(over);
+    TFrmLoggerSetup dialog(over);
     // One call of the library behind the device call dialog; its reason on failure.
     const auto call = [&](const QString& text, const std::function<int32_t()>& work) {
         std::string reason;
