@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A page whose track file is missing draws its markers and no line, and
 // its basemap does not wait for the track that never comes.
-TEST(MapBrowserWithoutTrack, MarkersAndBasemapWithoutALine) {
+TEST(MapWithoutTrackBrowser, MarkersAndBasemapWithoutALine) {
     QTemporaryDir dir;
     TMapBrowser browser;
     ASSERT_TRUE(ShowWalkedPage(browser, std::filesystem::path(dir.path().toStdString()) / "trip",
