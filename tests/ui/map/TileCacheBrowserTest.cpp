@@ -85,7 +85,8 @@ private:
 };
 
 // The tiles the page shows, as "z/x/y", once every one of them has loaded and
-// the tile layer says none is still loading (Leaflet's own state, not a pause).
+// faded in and the tile layer says none is still loading (Leaflet's own
+// state, not a pause).
 QSet<QString> ShownTiles(QWebEnginePage* page) {
     QStringList shown;
     const bool settled = QTest::qWaitFor(
@@ -95,6 +96,9 @@ QSet<QString> ShownTiles(QWebEnginePage* page) {
                               " var all = document.querySelectorAll('img.leaflet-tile');"
                               " var loaded = document.querySelectorAll('img.leaflet-tile-loaded');"
                               " if (!all.length || all.length != loaded.length) return [];"
+                              // A loaded tile still fades in; its pixels are the tile's once opaque.
+                              " for (var k = 0; k < all.length; ++k)"
+                              "   if (getComputedStyle(all[k]).opacity != '1') return [];"
                               " return Array.prototype.map.call(all, function (i) {"
                               " return i.src.replace(/^.*\\/tiles\\//, '').replace(/\\.png$/, ''); }).sort(); })()")
                         .toStringList();
