@@ -2,7 +2,7 @@
 
 #include "core/stats/GeodesicDistance.h"
 #include "core/app/NumberFormat.h"
-#include "core/app/SecondThread.h"
+#include "core/app/TSecondCore.h"
 #include "core/track/TTrackTable.h"
 
 #include <algorithm>
@@ -152,10 +152,11 @@ size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, TMeasureU
     }
     // Rounds of `round` points; a short last one joins the round before.
     round = std::max<size_t>(round, 4);
+    TSecondCore second;  // one helper for every round
     size_t firstSplit = n;
     for (size_t begin = 0; begin < n;) {
         const size_t end = n - begin < 2 * round ? n : begin + round;
-        const size_t split = AddInTwoPieces(table, mesureUnit, begin, end);
+        const size_t split = AddInTwoPieces(table, mesureUnit, begin, end, second);
         if (begin == 0) firstSplit = split < end ? split : n;
         begin = end;
     }
@@ -163,8 +164,8 @@ size_t TJourneyStatistics::JourneyStatistics(const TTrackTable& table, TMeasureU
 }
 
 size_t TJourneyStatistics::AddInTwoPieces(const TTrackTable& table, TMeasureUnit mesureUnit, size_t begin,
-                                          size_t end) {
-    const size_t split = SplitPoint(table, begin, end);
+                                          size_t end, TSecondCore& second) {
+    const size_t split = second.Started() ? SplitPoint(table, begin, end) : end;
     if (split >= end) {
         for (size_t i = begin; i < end; ++i) JourneyStatistic(table.Row(i), mesureUnit);
         return end;
@@ -177,7 +178,7 @@ size_t TJourneyStatistics::AddInTwoPieces(const TTrackTable& table, TMeasureUnit
     piece.fed_ = fed_ + (split - begin);
     piece.addends_ = &addends;
     std::exception_ptr failed;
-    std::optional<std::thread> second = StartSecondThread([&] {
+    second.Post([&] {
         try {
             addends.Distances.reserve(end - split);
             addends.TripTimes.reserve(end - split);
@@ -188,12 +189,13 @@ size_t TJourneyStatistics::AddInTwoPieces(const TTrackTable& table, TMeasureUnit
             failed = std::current_exception();
         }
     });
-    if (!second) {
-        for (size_t i = begin; i < end; ++i) JourneyStatistic(table.Row(i), mesureUnit);
-        return end;
+    try {
+        for (size_t i = begin; i <= split; ++i) JourneyStatistic(table.Row(i), mesureUnit);
+    } catch (...) {
+        second.Wait();  // the helper's piece refers to this frame
+        throw;
     }
-    for (size_t i = begin; i <= split; ++i) JourneyStatistic(table.Row(i), mesureUnit);
-    second->join();
+    second.Wait();
     const bool met = !failed && PreviousLongitude == atSplit.PreviousLongitude &&
                      PreviousLatitude == atSplit.PreviousLatitude && PreviousTime == atSplit.PreviousTime &&
                      track_.SameState(atSplit.track_);

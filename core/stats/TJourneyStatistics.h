@@ -13,6 +13,7 @@
 
 namespace trelvix {
 
+class TSecondCore;
 class TTrackTable;
 
 // "HH:MM:SS" with the hours running past 24; "00:00:00" for 0 or less.
@@ -88,7 +89,9 @@ private:
     static constexpr uint64_t AnchorEvery = 32;
     // The view's points [begin, end) added in two pieces; returns where the
     // second took over, `end` when the first did them all.
-    size_t AddInTwoPieces(const TTrackTable& table, TMeasureUnit mesureUnit, size_t begin, size_t end);
+    // The second piece goes to `second` (one piece alone when it has no thread).
+    size_t AddInTwoPieces(const TTrackTable& table, TMeasureUnit mesureUnit, size_t begin, size_t end,
+                          TSecondCore& second);
     size_t SplitPoint(const TTrackTable& table, size_t begin, size_t end) const;
     void Join(const TJourneyStatistics& piece, const TAddends& addends);
 

@@ -5,6 +5,7 @@
 #include "core/app/PrintableText.h"
 #include "core/app/SafeFile.h"
 #include "core/app/SecondThread.h"
+#include "core/app/TSecondCore.h"
 #include "core/app/TrelvixError.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <thread>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <memory>
 #include <cmath>
 #include <limits>
@@ -206,14 +208,22 @@ TTrackPoint PointOf(const std::string_view (&values)[FieldCount]) {
     return p;
 }
 
-// Asks for huge pages under a large array reserved but not yet written:
-// filling a million points then takes a few hundred page faults instead of
-// tens of thousands. Only a hint; without it nothing changes but the speed.
-void AdviseHugePages(const void* data, size_t bytes) {
-    constexpr uintptr_t Huge = uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+// Faults in the pages of [begin, end) ready for writing, on the thread that
+// calls it (the helper, while the parser fills the pages before them). Only
+// a hint: where the kernel cannot, the writer faults them in itself. Small
+// pages, no huge-page advice: their faults are off the parser's path now,
+// and on a virtual machine that hands freed memory back to its host a
+// fresh huge page can cost ten times as much.
+void PrefaultForWriting(const char* begin, const char* end) {
+#if defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
+    const auto to = reinterpret_cast<uintptr_t>(end);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)end;
+#endif
 }
 
 // Blocks of the reader: large enough that the per-block work vanishes, small
@@ -275,6 +285,9 @@ void TNavFile::Reset() {
     std::vector<uint32_t>().swap(order_);
     std::vector<TTrackPoint>().swap(secondPoints_);
     std::vector<uint64_t>().swap(secondLines_);
+    pointsPerByte_ = 0;
+    prefaultedData_ = nullptr;
+    prefaulted_ = 0;
     count_ = 0;
     timeOrder_ = {};
     existed_ = false;
@@ -351,19 +364,22 @@ constexpr size_t SplitAbove = size_t{512} << 10;
 
 }  // namespace
 
-size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) {
+size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd, TSecondCore* second,
+                              const std::function<void()>& meanwhile) {
     const bool keep = !readOnly_;
-    // Two halves at the first LF past the middle, the second on another core.
+    // Two halves at the first LF past the middle, the second on the helper.
     // The split is a guess (the LF could lie in a quoted stretch); it holds
     // when the first half ends exactly there, else the second half's work is
     // dropped and the first goes on alone. Either way the result is the one
     // a single pass gives.
     const char* lf = nullptr;
-    if (text.size() >= SplitAbove && std::thread::hardware_concurrency() > 1)
+    if (text.size() >= SplitAbove && second && second->Started())
         lf = static_cast<const char*>(std::memchr(text.data() + text.size() / 2, '\n', text.size() - text.size() / 2));
     const size_t split = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size();
-    if (split >= text.size())
+    if (split >= text.size()) {
+        meanwhile();
         return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_, openQuoteAt_, timeOrder_);
+    }
 
     secondPoints_.clear();
     secondLines_.clear();
@@ -372,24 +388,26 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     uint64_t secondOpenQuote = NoOffset;
     TTimeOrder secondOrder;
     std::exception_ptr secondError;
-    std::optional<std::thread> second = StartSecondThread([&] {
+    const TPagesAhead ahead = PagesAhead(text.size());
+    second->Post([&, ahead] {
         try {
             secondUsed = ParseLines(text.substr(split), base + split, atEnd, keep, secondPoints_, secondLines_,
                                     secondAsWritten, secondOpenQuote, secondOrder);
         } catch (...) {
             secondError = std::current_exception();
         }
+        PrefaultForWriting(ahead.From, ahead.To);
     });
-    if (!second) return ParseLines(text, base, atEnd, keep, points_, lines_, asWritten_, openQuoteAt_, timeOrder_);
     size_t firstUsed = 0;
     try {
         firstUsed = ParseLines(text.substr(0, split), base, false, keep, points_, lines_, asWritten_, openQuoteAt_,
                                timeOrder_);
+        meanwhile();
     } catch (...) {
-        second->join();
+        second->Wait();
         throw;
     }
-    second->join();
+    second->Wait();
     if (firstUsed != split)
         return firstUsed + ParseLines(text.substr(firstUsed), base + firstUsed, atEnd, keep, points_, lines_,
                                       asWritten_, openQuoteAt_, timeOrder_);
@@ -403,14 +421,27 @@ size_t TNavFile::ParseSegment(std::string_view text, uint64_t base, bool atEnd) 
     return split + secondUsed;
 }
 
+TNavFile::TPagesAhead TNavFile::PagesAhead(size_t segmentBytes) {
+    // The points of this segment and the next, as the sample counts them.
+    auto* const data = reinterpret_cast<char*>(points_.data());
+    if (data != prefaultedData_) {  // a new array: what is past its points is untouched
+        prefaultedData_ = data;
+        prefaulted_ = points_.size() * sizeof(TTrackPoint);
+    }
+    const auto coming = static_cast<size_t>(2.0 * pointsPerByte_ * static_cast<double>(segmentBytes)) + 1;
+    const size_t to = std::min(points_.capacity(), points_.size() + coming) * sizeof(TTrackPoint);
+    const size_t from = std::min(prefaulted_, to);
+    prefaulted_ = std::max(prefaulted_, to);
+    return {data + from, data + to};
+}
+
 void TNavFile::ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines) {
     // From the lines of a sample, with a margin: pages reserved but never
     // written cost no memory.
     if (sampleBytes == 0 || sampleLines == 0) return;
-    const double perByte = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
-    const auto estimate = static_cast<size_t>(perByte * static_cast<double>(fileSize) * 1.1) + 16;
+    pointsPerByte_ = static_cast<double>(sampleLines) / static_cast<double>(sampleBytes);
+    const auto estimate = static_cast<size_t>(pointsPerByte_ * static_cast<double>(fileSize) * 1.1) + 16;
     points_.reserve(estimate);
-    AdviseHugePages(points_.data(), points_.capacity() * sizeof(TTrackPoint));
     if (!readOnly_) lines_.reserve(estimate);
 }
 
@@ -426,28 +457,38 @@ void TNavFile::ReadInBlocks() {
 
 void TNavFile::ReadBlocks(TBlockReader& reader) {
     identity_ = reader.Identity();
-    // Room for a block and the unfinished line carried over from the last one.
     // A small log gets a small block: setting up 4 MiB costs more than
     // reading its few lines.
     const size_t blockSize = std::clamp(reader.SizeHint() + 1, MinBlockSize, BlockSize);
-    std::unique_ptr<char[]> buffer(new char[blockSize + MaxLineLength + 2]);
-    size_t carried = 0;
+    // Two buffers: the next block is read into one while the other is
+    // parsed. Each has room before its block for the unfinished line
+    // carried over from the last one.
+    constexpr size_t Room = MaxLineLength + 2;
+    std::unique_ptr<char[]> buffers[2] = {std::make_unique_for_overwrite<char[]>(Room + blockSize),
+                                          std::make_unique_for_overwrite<char[]>(Room + blockSize)};
+    // One helper for the whole reading, for a log worth splitting.
+    std::optional<TSecondCore> second;
+    if (reader.SizeHint() >= SplitAbove && std::thread::hardware_concurrency() > 1) second.emplace();
+    size_t got = reader.Read(buffers[0].get() + Room, blockSize);
+    std::string_view text(buffers[0].get() + Room, got);
+    if (got > 0) {
+        const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+        ReserveFor(std::max(reader.SizeHint(), text.size()), text.size(), std::max(lf, cr) + 1);
+    }
     uint64_t base = 0;
-    bool first = true;
-    for (;;) {
-        const size_t got = reader.Read(buffer.get() + carried, blockSize);
+    for (size_t next = 1;; next ^= 1) {
         const bool atEnd = got == 0;
-        const std::string_view text(buffer.get(), carried + got);
-        if (first) {
-            const auto lf = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-            const auto cr = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
-            ReserveFor(std::max(reader.SizeHint(), text.size()), text.size(), std::max(lf, cr) + 1);
-            first = false;
-        }
-        const size_t used = ParseSegment(text, base, atEnd);
+        size_t nextGot = 0;
+        const size_t used = ParseSegment(text, base, atEnd, second ? &*second : nullptr, [&] {
+            if (!atEnd) nextGot = reader.Read(buffers[next].get() + Room, blockSize);
+        });
         if (atEnd) break;
-        carried = text.size() - used;
-        std::memmove(buffer.get(), buffer.get() + used, carried);
+        const size_t carried = text.size() - used;
+        char* const start = buffers[next].get() + Room - carried;
+        std::memcpy(start, text.data() + used, carried);
+        text = std::string_view(start, carried + nextGot);
+        got = nextGot;
         base += used;
     }
 }

@@ -13,12 +13,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace trelvix {
+
+class TSecondCore;
 
 // Whether the times (TimeSortKey) of the points read so far are in order:
 // the sort's question, answered while the points are at hand.
@@ -129,8 +132,18 @@ private:
     bool Rewrite();  // false: the file changed on disk and was kept
     // Parses the whole lines of `text` (which starts at file offset `base`)
     // and returns how many bytes they took; unless `atEnd`, a line that may
-    // go on past the end of `text` is left for the next call. Uses both cores.
-    size_t ParseSegment(std::string_view text, uint64_t base, bool atEnd);
+    // go on past the end of `text` is left for the next call. A long text
+    // is parsed in two halves, the second on `second` when it has a thread.
+    // Calls `meanwhile` once, while the helper parses its half.
+    size_t ParseSegment(std::string_view text, uint64_t base, bool atEnd, TSecondCore* second,
+                        const std::function<void()>& meanwhile);
+    // The bytes of the point array that the next segment's points and the
+    // ones after are likely to fill and that no one faulted in yet.
+    struct TPagesAhead {
+        const char* From;
+        const char* To;
+    };
+    TPagesAhead PagesAhead(size_t segmentBytes);
     void ReserveFor(size_t fileSize, size_t sampleBytes, size_t sampleLines);
     size_t FileIndex(size_t i) const { return order_.empty() ? i : order_[i]; }
 
@@ -146,6 +159,9 @@ private:
     TTimeOrder timeOrder_;             // of the points in file order
     std::vector<TTrackPoint> secondPoints_;  // the second half of a segment, parsed alongside
     std::vector<uint64_t> secondLines_;
+    double pointsPerByte_ = 0;          // in the first block read
+    const char* prefaultedData_ = nullptr;  // the point array whose pages the helper faults in
+    size_t prefaulted_ = 0;                 // its bytes faulted in so far
     size_t count_ = 0;
     int uncaughtAtOpen_ = 0;  // exceptions in flight when opened: more at the end means unwinding
     bool keptChangedFile_ = false;
