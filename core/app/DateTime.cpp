@@ -166,16 +166,16 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
 }
 
 void AppendLogDateTime(std::string& out, TDateTime value) {
-    if (!AppendLogDateTime(out, DecodeDateTime(value))) out += FormatDateTime("yyyy/mm/dd hh:nn:ss", value);
-}
-
-bool AppendLogDateTime(std::string& out, const TDateTimeParts& p) {
-    if (p.year < 0 || p.year > 9999) return false;
+    const TDateTimeParts p = DecodeDateTime(value);
     char buf[19];
     auto two = [&buf](int at, int v) {
         buf[at] = static_cast<char>('0' + v / 10 % 10);
         buf[at + 1] = static_cast<char>('0' + v % 10);
     };
+    if (p.year < 0 || p.year > 9999) {
+        out += FormatDateTime("yyyy/mm/dd hh:nn:ss", value);
+        return;
+    }
     two(0, p.year / 100);
     two(2, p.year % 100);
     buf[4] = '/';
@@ -189,7 +189,6 @@ bool AppendLogDateTime(std::string& out, const TDateTimeParts& p) {
     buf[16] = ':';
     two(17, p.second);
     out.append(buf, sizeof buf);
-    return true;
 }
 
 std::string FormatLogDateTime(TDateTime value) {

@@ -37,9 +37,6 @@ TDateTime FromUnixMilliseconds(double milliseconds);
 std::string FormatDateTime(std::string_view pattern, TDateTime value);
 // Hot-path forms for exports: "yyyy/mm/dd hh:nn:ss" appended to out.
 void AppendLogDateTime(std::string& out, TDateTime value);
-// The same from its decoded parts; false, with nothing written, for a year
-// outside 0..9999 (which takes the value's own overload).
-bool AppendLogDateTime(std::string& out, const TDateTimeParts& parts);
 std::string FormatLogDateTime(TDateTime value);
 
 // The log file's date-time grammar; nullopt where the text is no valid time.

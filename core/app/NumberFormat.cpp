@@ -17,6 +17,17 @@ constexpr char DigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes the last `places` digits of `value` at `at`, leading zeros
+// included, two at a time from the right.
+void PutDigits(char* at, int places, uint64_t value) {
+    char* t = at + places;
+    for (; t - at >= 2; value /= 100) {
+        t -= 2;
+        std::memcpy(t, DigitPairs + 2 * (value % 100), 2);
+    }
+    if (t > at) *--t = static_cast<char>('0' + value % 10);
+}
+
 // Most values (coordinates, speeds) are the nearest double to a decimal of
 // 15 significant digits or fewer in the fixed form's range, and that decimal
 // is then their shortest text: no other decimal of 15 digits or fewer reads
@@ -77,13 +88,7 @@ bool AppendFifteenDigits(std::string& out, double value) {
         if (fraction % 100 == 0) fraction /= 100, places -= 2;
         if (fraction % 10 == 0) fraction /= 10, --places;
         *t++ = '.';
-        // Two digits at a time from the right, leading zeros included.
-        char* at = t + places;
-        for (; at - t >= 2; fraction /= 100) {
-            at -= 2;
-            std::memcpy(at, DigitPairs + 2 * (fraction % 100), 2);
-        }
-        if (at > t) *--at = static_cast<char>('0' + fraction % 10);
+        PutDigits(t, places, static_cast<uint64_t>(fraction));
         t += places;
     }
     out.append(text, t);
@@ -117,7 +122,7 @@ void AppendMillionths(std::string& out, double millionths) {
     t = std::to_chars(t, text + 20, digits / 1000000).ptr;
     if (int64_t fraction = digits % 1000000; fraction != 0) {
         *t++ = '.';
-        for (int i = 4; i >= 0; i -= 2, fraction /= 100) std::memcpy(t + i, DigitPairs + 2 * (fraction % 100), 2);
+        PutDigits(t, 6, static_cast<uint64_t>(fraction));
         t += 6;
         while (t[-1] == '0') --t;
     }

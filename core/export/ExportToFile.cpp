@@ -88,9 +88,9 @@ private:
 };
 
 // "2008-05-12T14:30:05Z": the point's UTC.
-void AppendGpxTime(std::string& out, TUtcParts& decoded, TUnixSeconds utc) {
+void AppendGpxTime(std::string& out, TUnixSeconds utc) {
     const size_t from = out.size();
-    if (!AppendLogDateTime(out, decoded.Of(utc))) AppendLogDateTime(out, LocalDateTime(utc, 0));
+    AppendLogDateTime(out, LocalDateTime(utc, 0));
     for (size_t i = from; i < out.size(); ++i) {
         if (out[i] == '/') out[i] = '-';
         else if (out[i] == ' ') out[i] = 'T';
@@ -190,13 +190,12 @@ private:
             return;
         }
         time_.clear();
-        AppendGpxTime(time_, utcParts_, utc);
+        AppendGpxTime(time_, utc);
         // Only the usual form, "2008-05-12T14:30:05Z", is changed in place.
         timeMinute_ = utc >= 0 && time_.size() == 20 ? utc / 60 : -1;
     }
     const TdmVelmora& dm_;
     TGPX gpx_;
-    TUtcParts utcParts_;
     TUnixSeconds timeMinute_ = -1;  // utc / 60 of time_, -1 for none
     std::string time_, latitude_, longitude_, altitude_, elevation_, speed_, metresPerSecond_, scratch_;
 };

@@ -1,6 +1,6 @@
 #include "core/export/TGPX.h"
 
-#include <cstring>
+#include "core/export/TTextBuffer.h"
 
 namespace trelvix {
 
@@ -51,15 +51,6 @@ void TGPX::AddTrackPoint(const TPointFields& fields) {
     if (!cut.Speed.empty()) doc_.Add(doc_.Add(trkpt, "extensions"), "trelvix:speed", cut.Speed);
 }
 
-namespace {
-
-char* Put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-}
-
-}  // namespace
-
 // The trkpt the document's elements above make of texts that need no
 // escaping (numbers and times, nearly always), written whole at once: a
 // million points would otherwise take six million elements one by one.
@@ -73,33 +64,33 @@ void TGPX::AddPlainTrackPoint(const TPointFields& f) {
                         f.Speed.size() + f.Desc.size() + 8 * Spaces.size() + 256;
     if (point_.size() < room) point_.resize(room);
     char* const start = point_.data();
-    char* t = Put(start, i1);
-    t = Put(t, "<trkpt lat=\"");
-    t = Put(t, f.Latitude);
-    t = Put(t, "\" lon=\"");
-    t = Put(t, f.Longitude);
-    t = Put(t, "\">\r\n");
+    char* t = PutText(start, i1);
+    t = PutText(t, "<trkpt lat=\"");
+    t = PutText(t, f.Latitude);
+    t = PutText(t, "\" lon=\"");
+    t = PutText(t, f.Longitude);
+    t = PutText(t, "\">\r\n");
     if (!f.Altitude.empty()) {
-        t = Put(Put(t, i2), "<ele>");
-        t = Put(Put(t, f.Altitude), "</ele>\r\n");
+        t = PutText(PutText(t, i2), "<ele>");
+        t = PutText(PutText(t, f.Altitude), "</ele>\r\n");
     }
     if (!f.Time.empty()) {
-        t = Put(Put(t, i2), "<time>");
-        t = Put(Put(t, f.Time), "</time>\r\n");
+        t = PutText(PutText(t, i2), "<time>");
+        t = PutText(PutText(t, f.Time), "</time>\r\n");
     }
-    t = Put(t, i2);
+    t = PutText(t, i2);
     if (f.Desc.empty()) {
-        t = Put(t, "<desc/>\r\n");
+        t = PutText(t, "<desc/>\r\n");
     } else {
-        t = Put(Put(Put(t, "<desc>"), f.Desc), "</desc>\r\n");
+        t = PutText(PutText(PutText(t, "<desc>"), f.Desc), "</desc>\r\n");
     }
     if (!f.Speed.empty()) {
-        t = Put(Put(t, i2), "<extensions>\r\n");
-        t = Put(Put(t, i3), "<trelvix:speed>");
-        t = Put(Put(t, f.Speed), "</trelvix:speed>\r\n");
-        t = Put(Put(t, i2), "</extensions>\r\n");
+        t = PutText(PutText(t, i2), "<extensions>\r\n");
+        t = PutText(PutText(t, i3), "<trelvix:speed>");
+        t = PutText(PutText(t, f.Speed), "</trelvix:speed>\r\n");
+        t = PutText(PutText(t, i2), "</extensions>\r\n");
     }
-    t = Put(Put(t, i1), "</trkpt>\r\n");
+    t = PutText(PutText(t, i1), "</trkpt>\r\n");
     out.append(start, t);
     doc_.ChildrenAppended();
 }

@@ -135,15 +135,6 @@ void TNMEA::SetGPSDateTimeParts(const TDateTimeParts* parts) {
     textMinute_ = p;
 }
 
-namespace {
-
-char* Put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-}
-
-}  // namespace
-
 char* TNMEA::CloseSentence(char* body, char* end) {
     end = body + TPropertyText::CutLength(std::string_view(body, static_cast<size_t>(end - body)));  // at most 255 characters
     // The checksum eight bytes at a time: the exclusive-or of the words'
@@ -162,7 +153,7 @@ char* TNMEA::CloseSentence(char* body, char* end) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     const char tail[CloseLength] = {'*', Hex[sum >> 4], Hex[sum & 15], '\r', '\n'};
     ++lines_;
-    return Put(end, std::string_view(tail, sizeof tail));
+    return PutText(end, std::string_view(tail, sizeof tail));
 }
 
 void TNMEA::AddSentences() {
@@ -176,43 +167,43 @@ void TNMEA::AddSentences() {
     char* t = start;
     *t++ = '$';
     char* body = t;
-    t = Put(t, "GPRMC,");
-    t = Put(t, timeText_);
-    t = Put(t, ",A,");
+    t = PutText(t, "GPRMC,");
+    t = PutText(t, timeText_);
+    t = PutText(t, ",A,");
     // The position, which the GGA line repeats: copied whole unless the
     // RMC line was cut inside it.
     auto putPosition = [this](char* at) {
-        at = Put(at, latitudeText_);
+        at = PutText(at, latitudeText_);
         *at++ = ',';
-        at = Put(at, ns_);
+        at = PutText(at, ns_);
         *at++ = ',';
-        at = Put(at, longitudeText_);
+        at = PutText(at, longitudeText_);
         *at++ = ',';
-        return Put(at, we_);
+        return PutText(at, we_);
     };
     const char* const position = t;
     t = putPosition(t);
     const std::string_view positionText(position, static_cast<size_t>(t - position));
     *t++ = ',';
-    t = Put(t, knotsText_);
-    t = Put(t, ",0.000000,");
-    t = Put(t, dateText_);
-    t = Put(t, ",,");
+    t = PutText(t, knotsText_);
+    t = PutText(t, ",0.000000,");
+    t = PutText(t, dateText_);
+    t = PutText(t, ",,");
     t = CloseSentence(body, t);
     const bool positionWhole = t - CloseLength >= positionText.data() + positionText.size();
     *t++ = '$';
     body = t;
-    t = Put(t, "GPGGA,");
-    t = Put(t, timeText_);
+    t = PutText(t, "GPGGA,");
+    t = PutText(t, timeText_);
     *t++ = ',';
-    t = positionWhole ? Put(t, positionText) : putPosition(t);
-    t = Put(t, ",1,00,0.0,");
-    t = Put(t, altitude_);
-    t = Put(t, ",M,0.0,M,,");
+    t = positionWhole ? PutText(t, positionText) : putPosition(t);
+    t = PutText(t, ",1,00,0.0,");
+    t = PutText(t, altitude_);
+    t = PutText(t, ",M,0.0,M,,");
     t = CloseSentence(body, t);
     static constexpr std::string_view Gsa = GsaLine;
-    t = Put(t, Gsa);
-    t = Put(t, "\r\n");
+    t = PutText(t, Gsa);
+    t = PutText(t, "\r\n");
     ++lines_;
     text_.Append(std::string_view(start, static_cast<size_t>(t - start)));
 }

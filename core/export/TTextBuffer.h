@@ -5,6 +5,7 @@
 // block goes to the file at once, so a large export never sits in memory.
 #include "core/app/SafeFile.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,13 @@ private:
     std::unique_ptr<TAtomicFileWriter> sink_;
     std::filesystem::path sinkFile_;
 };
+
+// Copies `text` to `at` and returns the end: for writers that make a
+// record's lines in a scratch of room enough and append them at once.
+inline char* PutText(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
 
 // The error text of a file an export cannot write.
 std::string CannotCreateText(const std::filesystem::path& file);
