@@ -9,7 +9,6 @@
 #include "core/datamodule/TdmVelmora.h"
 #include "core/export/ExportFormat.h"
 #include "core/export/ExportToFile.h"
-#include "core/import/ImportTrack.h"
 #include "core/track/TJourneyTree.h"
 #include "core/track/TNavFile.h"
 
@@ -73,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!warning.empty());  // a warning always says what and where
     dm.CSVDSVelmora.Discard();
     // The sort on two cores (here for any length) gives the order of one.
-    // A log whose head reads as another track format went to the importer,
+    // A file whose head reads as another track format went to the importer,
     // not to the log reader, so it has no such sort.
-    if (TrackFormatOfFile(log) == TTrackFormat::Nav) {
+    if (!dm.Imported) {
         std::vector<uint32_t> orders[2];
         for (size_t split : {size_t{0}, TNavFile::SortSplitAbove}) {
             TNavFile file;
